@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "extents.h"
+#include "fmc_command.h"
+#include "layer_table.h"
+#include "platform/text_lines.h"
+
+namespace korvane {
+
+class FileSystem;
+
+// The conversion engine's state for one program run, and the conversion job over it.
+// Several engines may run side by side; nothing here is global.
+class ConversionEngine {
+ public:
+  explicit ConversionEngine(FileSystem& fs);
+  ConversionEngine(const ConversionEngine&) = delete;
+  ConversionEngine& operator=(const ConversionEngine&) = delete;
+
+  // Job inputs.
+  std::string SourceFileName;
+  std::string TargetFileName;
+  bool CheckTargetOnly = false;
+  // Set by the stop command (possibly from a signal-watching thread); never cleared by a job.
+  std::atomic<bool> StopRequested{false};
+  bool DebugMode = false;
+  std::string GeneratorComment;
+  std::string SecondComment;
+  // Called once per command block in each pass, so that a GUI stays live.
+  std::function<void()> ProcessEvents;
+
+  // Job results; they keep their values until the next job.
+  std::int32_t Fehlerstatus = 0;
+  TextLines SourceLines;
+  LineRange CommandLines;
+  std::string LastSourceLine;
+  LayerTable Layers;
+  Extents JobExtents;
+
+  // Converts SourceFileName into TargetFileName and leaves the result code in Fehlerstatus.
+  void ConvertFile();
+  // The multi-line result text of the last job.
+  std::string StatusText() const;
+  // The copy of TargetFileName taken at the start of the last job.
+  const std::string& JobTarget() const { return job_target_; }
+
+ private:
+  void ReadSource();
+  void FirstPass(TFmcBefehl& command);
+  void SecondPass(TFmcBefehl& command, class TextWriter& out);
+  void ActOnCommand(const TFmcBefehl& command, TextWriter& out);
+
+  FileSystem& fs_;
+  std::string job_target_;
+};
+
+// The message that StatusText shows for a code.
+const char* FehlerstatusMessage(std::int32_t code);
+
+// Hook for contour elements; it writes nothing and changes no state.
+void AddContourElement(std::int32_t kind, bool radius_mode, bool contour_end, double x,
+                       double y, double cx, double cy, double r);
+
+}  // namespace korvane

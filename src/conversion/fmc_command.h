@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvane {
+
+// One parsed FMC command block. Field order is part of the record's definition.
+struct TFmcBefehl {
+  std::int32_t Code = 0;
+  double StartX = 0;
+  double EndX = 0;
+  double CentreX = 0;
+  double StartY = 0;
+  double EndY = 0;
+  double CentreY = 0;
+  double Radius = 0;
+  std::int32_t Colour = 0;
+  bool HasStartX = false;
+  bool HasEndX = false;
+  bool HasCentreX = false;
+  bool HasStartY = false;
+  bool HasEndY = false;
+  bool HasCentreY = false;
+  bool HasRadius = false;
+  bool HasColour = false;
+  bool Complete = false;
+  std::string Name;
+  std::string Layer;
+  // Not part of the record's layout: whether this block itself gave a radius (HasRadius stays
+  // set from earlier blocks). Reset per block like the other per-block flags.
+  bool RadiusInBlock = false;
+};
+
+// Command codes of the bracket words.
+namespace fmc_code {
+inline constexpr std::int32_t kNone = 0;
+inline constexpr std::int32_t kLine = 400;
+inline constexpr std::int32_t kArc = 403;
+inline constexpr std::int32_t kPoint = 404;
+inline constexpr std::int32_t kLayer = 5000;
+inline constexpr std::int32_t kCad = 5001;
+inline constexpr std::int32_t kCam = 5002;
+}  // namespace fmc_code
+
+}  // namespace korvane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fmc_command.h"
+
+namespace korvane {
+
+class TextWriter;
+
+struct TLayer {
+  std::string Name;           // empty = slot not in use
+  std::int32_t FmcColour = -1;  // -1 = none
+  std::int32_t AciColour = 0;
+};
+
+inline constexpr int kLayerSlots = 30;
+inline constexpr int kFirstFileLayerSlot = 9;
+
+struct LayerTable {
+  std::array<TLayer, kLayerSlots> Layers;
+  std::int32_t NextLayerSlot = kFirstFileLayerSlot;
+};
+
+void InitLayerTable(LayerTable& table);
+void RegisterLayer(LayerTable& table, const TFmcBefehl& command);
+void MapLayerColours(LayerTable& table);
+// After the first pass: MapLayerColours, then every colour below 1 becomes 7.
+void ApplyColourFallback(LayerTable& table);
+std::int32_t FmcColourToAci(std::int32_t fmc_colour);
+std::string SanitizeLayerName(std::string_view name);
+std::int32_t FindLayerIndex(const LayerTable& table, const TFmcBefehl& command);
+// The " 62" pair of an element, or nothing for a negative colour.
+void WriteEntityColour(TextWriter& out, const TFmcBefehl& command);
+
+}  // namespace korvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace korvane {
+
+// Coordinate, radius and bulge text: at most 17 significant digits, fixed point, trimmed.
+std::string FormatNumber(long double x);
+void TrimNumberText(std::string& text, bool leading, bool trailing);
+// One HEADER value: exactly ten characters, three decimals, right-aligned.
+std::string FormatHeaderValue(long double x);
+
+}  // namespace korvane

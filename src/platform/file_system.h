@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text_lines.h"
+
+namespace korvane {
+
+// The I/O result of a platform operation: 0 for success, otherwise an error number
+// (an errno value for real files).
+using IoResult = int;
+
+// Why reading a whole text file stopped.
+enum class ReadStatus { Ok, OpenFailed, ReadFailed, CloseFailed };
+
+// A text file open for writing. Writes are buffered; a failure does not stop the caller but
+// stays pending until TakeIoResult, which each unit of work calls once at its end.
+class TextWriter {
+ public:
+  virtual ~TextWriter() = default;
+  // Each call is one write operation (the test double counts them).
+  virtual void Write(std::string_view text) = 0;
+  // Writes the text and CR LF as one write operation.
+  virtual void WriteLine(std::string_view text) = 0;
+  // Returns the pending result and clears it. With flush set, buffered bytes go to the file
+  // first, so that their failure shows in this unit.
+  virtual IoResult TakeIoResult(bool flush = false) = 0;
+  // Flushes and closes; returns the close's own result or the flush's failure.
+  virtual IoResult Close() = 0;
+};
+
+// A file of bytes open for reading and writing without truncation.
+class ByteFile {
+ public:
+  virtual ~ByteFile() = default;
+  virtual IoResult WriteAt(std::uint64_t offset, std::string_view bytes) = 0;
+  virtual IoResult Close() = 0;
+};
+
+struct FolderEntry {
+  std::string name;
+  bool is_directory = false;  // a real folder, never a link to one
+};
+
+// Everything that touches the file system goes through here, so that tests can fail any
+// single operation.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens the file for reading and closes it again; true when both succeed.
+  virtual bool CanOpenForReading(const std::string& path) = 0;
+  // Reads a whole text file into lines (see TextLines::AssignFileContent). On ReadFailed the
+  // lines read before the failure are kept.
+  virtual ReadStatus ReadTextLines(const std::string& path, TextLines& lines) = 0;
+  // Reads up to max_bytes of a file as bytes.
+  virtual IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) = 0;
+
+  // Creates the file anew (an existing one is replaced).
+  virtual std::unique_ptr<TextWriter> CreateText(const std::string& path, IoResult& result) = 0;
+  // Opens an existing file for appending at its end; fails when it does not exist.
+  virtual std::unique_ptr<TextWriter> AppendText(const std::string& path, IoResult& result) = 0;
+  virtual std::unique_ptr<ByteFile> OpenBytesForUpdate(const std::string& path, IoResult& result) = 0;
+  // Writes the complete content beside the file and replaces the file only once that write
+  // and its close succeeded, so a failure never destroys the previous file.
+  virtual IoResult ReplaceFileContent(const std::string& path, std::string_view content) = 0;
+
+  // Creates the folder and every missing parent; true when the folder exists afterwards.
+  virtual bool CreateFolders(const std::string& path) = 0;
+  // Deletes a regular file, or a link (not what it points to); never a folder, device or FIFO.
+  virtual bool DeleteFile(const std::string& path) = 0;
+  // True when both paths name the same existing file (hard or symbolic links included).
+  virtual bool IsSameFile(const std::string& a, const std::string& b) = 0;
+  // The entries of a folder in the order the file system delivers them ("." and ".."
+  // included where the system reports them). False when the folder cannot be read.
+  virtual bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries) = 0;
+};
+
+// The real file system of the machine.
+std::unique_ptr<FileSystem> MakeNativeFileSystem();
+
+}  // namespace korvane
