@@ -1,0 +1,53 @@
+#include "path_style.h"
+
+namespace korvane {
+
+namespace {
+
+// Position just after the last separator, 0 when there is none.
+std::size_t FileNameStart(std::string_view path, PathStyle style) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsPathSeparator(path[i - 1], style)) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+PathStyle NativePathStyle() {
+#ifdef _WIN32
+  return PathStyle::Windows;
+#else
+  return PathStyle::Posix;
+#endif
+}
+
+char PathSeparator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
+
+bool IsPathSeparator(char c, PathStyle style) {
+  if (style == PathStyle::Windows) return c == '\\' || c == ':';
+  return c == '/';
+}
+
+bool EndsWithSeparator(std::string_view path, PathStyle style) {
+  return !path.empty() && IsPathSeparator(path.back(), style);
+}
+
+std::string_view FileNamePart(std::string_view path, PathStyle style) {
+  return path.substr(FileNameStart(path, style));
+}
+
+std::string_view FolderPart(std::string_view path, PathStyle style) {
+  return path.substr(0, FileNameStart(path, style));
+}
+
+std::string ReplaceExtension(std::string_view path, std::string_view ext, PathStyle style) {
+  const std::size_t name_start = FileNameStart(path, style);
+  const std::size_t dot = path.rfind('.');
+  const std::size_t stem_end = (dot != std::string_view::npos && dot >= name_start) ? dot : path.size();
+  std::string result(path.substr(0, stem_end));
+  result.append(ext);
+  return result;
+}
+
+}  // namespace korvane

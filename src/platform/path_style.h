@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// How paths are spelled: Windows separates folders with "\" (and a drive with ":"), POSIX with
+// "/". The helpers take the style as a parameter so that both spellings can be handled anywhere.
+enum class PathStyle { Windows, Posix };
+
+PathStyle NativePathStyle();
+
+// The folder separator that this program writes for the style.
+char PathSeparator(PathStyle style);
+// True for every character that ends a folder part in the style ("\" and ":" or "/").
+bool IsPathSeparator(char c, PathStyle style);
+bool EndsWithSeparator(std::string_view path, PathStyle style = NativePathStyle());
+
+// The text after the last separator (the whole path when there is none).
+std::string_view FileNamePart(std::string_view path, PathStyle style = NativePathStyle());
+// The text up to and including the last separator; empty when there is none.
+std::string_view FolderPart(std::string_view path, PathStyle style = NativePathStyle());
+
+// Replaces the extension of the file-name part (from its last "." on) by ext, which includes
+// its dot; a name without a dot gets ext appended.
+std::string ReplaceExtension(std::string_view path, std::string_view ext,
+                             PathStyle style = NativePathStyle());
+
+}  // namespace korvane
