@@ -1,0 +1,201 @@
+#include "fmc_numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <system_error>
+
+namespace korvane {
+
+// Letters are matched in either case: the reader hands values over as they stand, and matching
+// "e"/"x"/"a".."f" here gives exactly what upper-casing the value first would give, without a
+// copy of a possibly long value.
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsExponentMark(char c) { return c == 'E' || c == 'e'; }
+
+// The whole number formed by every digit of text[0, end), in order, whatever lies between them.
+// This is the value a malformed real stores. A number beyond the range of a double stores 0.
+double ValueOfDigitsRead(std::string_view text) {
+  // DBL_MAX has 309 integer digits; any whole number with more significant digits is too large.
+  constexpr std::size_t kMaxDigits = std::numeric_limits<double>::max_exponent10 + 1;
+  char digits[kMaxDigits];
+  std::size_t count = 0;
+  for (char c : text) {
+    if (!IsDigit(c) || (count == 0 && c == '0')) continue;
+    if (count == kMaxDigits) return 0.0;
+    digits[count++] = c;
+  }
+  if (count == 0) return 0.0;
+  double value = 0.0;
+  const auto [ptr, ec] = std::from_chars(digits, digits + count, value);
+  if (ec != std::errc() || !std::isfinite(value)) return 0.0;
+  return value;
+}
+
+ParsedValue<double> RealError(std::string_view text, std::size_t offending) {
+  return {ValueOfDigitsRead(text.substr(0, offending)), false};
+}
+
+// Decimal exponent of the first significant digit of an unsigned mantissa ("123.4" gives 3,
+// "0.05" gives -1); only its sign matters, to tell an underflow from an overflow.
+long SignificandMagnitude(std::string_view mantissa) {
+  long magnitude = 0;
+  bool before_point = true;
+  bool significant = false;
+  for (char c : mantissa) {
+    if (c == '.') {
+      before_point = false;
+    } else if (before_point) {
+      if (significant || c != '0') {
+        significant = true;
+        ++magnitude;
+      }
+    } else if (!significant) {
+      if (c != '0') return magnitude;
+      --magnitude;
+    }
+    if (magnitude > 1000000 || magnitude < -1000000) break;  // already decisive
+  }
+  return magnitude;
+}
+
+// The exponent's value, saturated far beyond any double's range.
+long ExponentValue(std::string_view exponent) {
+  bool negative = false;
+  if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
+    negative = exponent.front() == '-';
+    exponent.remove_prefix(1);
+  }
+  long value = 0;
+  for (char c : exponent) {
+    value = value * 10 + (c - '0');
+    if (value > 100000000) break;
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+ParsedValue<double> ParseFmcReal(std::string_view text) {
+  std::size_t pos = 0;
+  const std::size_t size = text.size();
+  bool negative = false;
+  if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  if (pos == size) return {0.0, false};  // nothing, or a sign alone
+
+  const std::size_t mantissa_begin = pos;
+  std::size_t mantissa_digits = 0;
+  while (pos < size && IsDigit(text[pos])) {
+    ++pos;
+    ++mantissa_digits;
+  }
+  if (pos < size && text[pos] == '.') {
+    ++pos;
+    while (pos < size && IsDigit(text[pos])) {
+      ++pos;
+      ++mantissa_digits;
+    }
+  }
+  const std::size_t mantissa_end = pos;
+  std::size_t exponent_begin = size;
+  if (pos < size && IsExponentMark(text[pos])) {
+    ++pos;
+    exponent_begin = pos;
+    if (pos < size && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    const std::size_t exponent_digits_begin = pos;
+    while (pos < size && IsDigit(text[pos])) ++pos;
+    if (pos == exponent_digits_begin) return RealError(text, pos);  // "E" needs a digit
+  }
+  if (pos != size) return RealError(text, pos);
+
+  // "." and "E5" carry no digits before the exponent: their value is zero.
+  if (mantissa_digits == 0) return {negative ? -0.0 : 0.0, true};
+
+  const std::string_view number = text.substr(mantissa_begin);
+  double value = 0.0;
+  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                         std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    const std::string_view mantissa = text.substr(mantissa_begin, mantissa_end - mantissa_begin);
+    const std::string_view exponent =
+        exponent_begin < size ? text.substr(exponent_begin) : std::string_view();
+    const long magnitude = SignificandMagnitude(mantissa) + ExponentValue(exponent);
+    if (magnitude > 0) return {0.0, false};  // too large for a double
+    value = 0.0;                             // too small: it rounds to zero
+  } else if (ec != std::errc() || ptr != number.data() + number.size() || !std::isfinite(value)) {
+    return {0.0, false};
+  }
+  return {negative ? -value : value, true};
+}
+
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::int32_t AsInt32(std::uint32_t pattern) { return static_cast<std::int32_t>(pattern); }
+
+// Length of a hex prefix at the start of text: "$", "X" or "0X"; 0 when there is none.
+std::size_t HexPrefixLength(std::string_view text) {
+  if (text.empty()) return 0;
+  if (text[0] == '$' || text[0] == 'X' || text[0] == 'x') return 1;
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'X' || text[1] == 'x')) return 2;
+  return 0;
+}
+
+ParsedValue<std::int32_t> ParseHex(std::string_view digits, bool negative) {
+  constexpr std::size_t kMaxHexDigits = 8;
+  std::uint32_t pattern = 0;
+  std::size_t count = 0;
+  for (char c : digits) {
+    const int digit = HexDigitValue(c);
+    if (digit < 0 || count == kMaxHexDigits) return {AsInt32(pattern), false};
+    pattern = (pattern << 4) | static_cast<std::uint32_t>(digit);
+    ++count;
+  }
+  if (count == 0) return {0, false};
+  return {AsInt32(negative ? 0u - pattern : pattern), true};
+}
+
+ParsedValue<std::int32_t> ParseDecimal(std::string_view digits, bool negative) {
+  // The magnitude of -2147483648 is one more than the largest positive value.
+  const std::uint32_t limit = negative ? 2147483648u : 2147483647u;
+  std::uint32_t magnitude = 0;
+  std::size_t count = 0;
+  for (char c : digits) {
+    if (!IsDigit(c)) return {AsInt32(magnitude), false};
+    const std::uint32_t digit = static_cast<std::uint32_t>(c - '0');
+    if (magnitude > (limit - digit) / 10) return {AsInt32(magnitude), false};
+    magnitude = magnitude * 10 + digit;
+    ++count;
+  }
+  if (count == 0) return {0, false};
+  return {AsInt32(negative ? 0u - magnitude : magnitude), true};
+}
+
+}  // namespace
+
+ParsedValue<std::int32_t> ParseFmcInteger(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (const std::size_t prefix = HexPrefixLength(text); prefix > 0) {
+    return ParseHex(text.substr(prefix), negative);
+  }
+  return ParseDecimal(text, negative);
+}
+
+}  // namespace korvane
