@@ -1,0 +1,143 @@
+#include "settings_record.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::size_t kVersionOffset = 0;
+constexpr std::size_t kReserviertOffset = 4;
+constexpr std::size_t kQuellordnerOffset = 260;
+constexpr std::size_t kZielordnerOffset = 516;
+constexpr std::size_t kAddOrdnerOffset = 772;
+constexpr std::size_t kZielordnerModusOffset = 1028;
+
+using RecordBytes = std::array<unsigned char, kSettingsRecordSize>;
+
+std::string GetText(const RecordBytes& bytes, std::size_t offset) {
+  const std::size_t length = bytes[offset];
+  return std::string(reinterpret_cast<const char*>(bytes.data() + offset + 1), length);
+}
+
+// Only the length byte and the text bytes change: whatever stood after the text stays.
+void PutText(RecordBytes& bytes, std::size_t offset, std::string_view text) {
+  const std::string_view stored = CutToFieldLength(text);
+  bytes[offset] = static_cast<unsigned char>(stored.size());
+  std::copy(stored.begin(), stored.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset + 1));
+}
+
+bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Number of bytes of the UTF-8 sequence that the lead byte opens; 0 when it opens none.
+std::size_t Utf8SequenceLength(unsigned char lead) {
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+// Where a cut at `limit` must move back to so that no well-formed UTF-8 character is split.
+// Bytes that are not well-formed UTF-8 are cut where the limit falls.
+std::size_t Utf8SafeCut(std::string_view text, std::size_t limit) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  std::size_t start = limit;
+  while (start > 0 && limit - start < 3 && IsUtf8Continuation(byte(start))) --start;
+  if (start == limit) return limit;
+  const std::size_t length = Utf8SequenceLength(byte(start));
+  if (length == 0 || start + length <= limit || start + length > text.size()) return limit;
+  for (std::size_t i = start + 1; i < start + length; ++i) {
+    if (!IsUtf8Continuation(byte(i))) return limit;
+  }
+  return start;
+}
+
+}  // namespace
+
+std::int32_t TSettingsRecord::Version() const {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{bytes[kVersionOffset + i]} << (8 * i);
+  return static_cast<std::int32_t>(value);
+}
+
+void TSettingsRecord::SetVersion(std::int32_t version) {
+  const auto value = static_cast<std::uint32_t>(version);
+  for (std::size_t i = 0; i < 4; ++i) bytes[kVersionOffset + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::string TSettingsRecord::Reserviert() const { return GetText(bytes, kReserviertOffset); }
+std::string TSettingsRecord::Quellordner() const { return GetText(bytes, kQuellordnerOffset); }
+void TSettingsRecord::SetQuellordner(std::string_view text) { PutText(bytes, kQuellordnerOffset, text); }
+std::string TSettingsRecord::Zielordner() const { return GetText(bytes, kZielordnerOffset); }
+void TSettingsRecord::SetZielordner(std::string_view text) { PutText(bytes, kZielordnerOffset, text); }
+std::string TSettingsRecord::AddOrdner() const { return GetText(bytes, kAddOrdnerOffset); }
+void TSettingsRecord::SetAddOrdner(std::string_view text) { PutText(bytes, kAddOrdnerOffset, text); }
+std::uint8_t TSettingsRecord::ZielordnerModus() const { return bytes[kZielordnerModusOffset]; }
+void TSettingsRecord::SetZielordnerModus(std::uint8_t mode) { bytes[kZielordnerModusOffset] = mode; }
+
+TSettingsRecord DefaultSettings() {
+  TSettingsRecord record;
+  record.SetVersion(kSettingsVersion);
+  return record;
+}
+
+std::string_view CutToFieldLength(std::string_view text, PathStyle style) {
+  if (text.size() <= kSettingsTextCapacity) return text;
+  const std::size_t cut =
+      style == PathStyle::Posix ? Utf8SafeCut(text, kSettingsTextCapacity) : kSettingsTextCapacity;
+  return text.substr(0, cut);
+}
+
+void ReadSettings(FileSystem& fs, const std::string& settings_file, TSettingsRecord& record) {
+  record = DefaultSettings();
+  // A file that cannot be opened for update is not used, like one that cannot be read.
+  IoResult result = 0;
+  std::unique_ptr<ByteFile> probe = fs.OpenBytesForUpdate(settings_file, result);
+  if (!probe || result != 0) return;
+  if (probe->Close() != 0) return;
+
+  std::string content;
+  if (fs.ReadBytes(settings_file, kSettingsRecordSize, content) != 0) return;
+  if (content.size() < kSettingsRecordSize) return;
+  TSettingsRecord read;
+  std::copy_n(content.begin(), kSettingsRecordSize, read.bytes.begin());
+  // A record of another version is never partly used.
+  if (read.Version() != kSettingsVersion) return;
+  record = read;
+}
+
+IoResult WriteSettings(FileSystem& fs, const std::string& settings_file, const TSettingsRecord& record) {
+  const std::string_view content(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
+  return fs.ReplaceFileContent(settings_file, content);
+}
+
+std::string SettingsWriteErrorText(const std::string& settings_file) {
+  return "Beim speichern der Datei\r\n" + settings_file + "\r\nist ein Fehler aufgetreten !!";
+}
+
+const char* const kOrdnerHilfeText =
+    "1. Beispiel zu (3).\r\n"
+    " Quellordner\r\n"
+    "    C:\\CNC\\FMC\r\n"
+    " Zielordner\r\n"
+    "    C:\\CNC\\DXF\r\n"
+    " Quelldatei\r\n"
+    "    C:\\CNC\\FMC\\KundeXYZ\\TeilXYZ.FMC\r\n"
+    " Zieldatei\r\n"
+    "    C:\\CNC\\DXF\\KundeXYZ\\TeilXYZ.DXF\r\n"
+    "(Im Zielordner werden analog zur Lage der Quelldatei Unterordner erstellt)\r\n"
+    "\r\n"
+    "\r\n"
+    "2. Beispiel zu (3).\r\n"
+    " Quellordner\r\n"
+    "    C:\\CNC\\FMC\r\n"
+    " Zielordner\r\n"
+    "    C:\\CNC\\DXF\r\n"
+    " Quelldatei\r\n"
+    "    D:\\Import\\TeilABC.FMC\r\n"
+    " Zieldatei\r\n"
+    "    C:\\CNC\\DXF\\TeilABC.DXF\r\n"
+    "(Weil die Quelldatei nicht unterhalb des Quellordners liegt,\r\n"
+    "erscheint die Zieldatei unmittelbar im Zielordner)\r\n";
+
+}  // namespace korvane

@@ -1,0 +1,55 @@
+#include "target_path.h"
+
+namespace korvane {
+
+namespace {
+
+// Only A to Z: other bytes, umlauts and UTF-8 sequences included, stay as they are.
+std::string LowerAscii(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
+std::string InFolder(std::string_view folder, std::string_view name, PathStyle style) {
+  std::string path(folder);
+  path += PathSeparator(style);
+  path += name;
+  return path;
+}
+
+// The source's folder part below Quellordner (found anywhere in it, letter case of A to Z
+// ignored), or empty when Quellordner is empty or not found. Windows treats both spellings as
+// the same folder and keeps the lowered text; on a case-sensitive file system the sub-folders
+// must keep the source's own spelling to name the folders that really mirror it.
+std::string MirroredSubFolder(std::string_view quellordner, std::string_view source_folder,
+                              PathStyle style) {
+  const std::string lowered_folder = LowerAscii(source_folder);
+  const std::string lowered_quelle = LowerAscii(quellordner);
+  if (lowered_quelle.empty() || lowered_folder.find(lowered_quelle) == std::string::npos) return {};
+  const std::size_t k = lowered_quelle.size();
+  if (style == PathStyle::Windows) return lowered_folder.substr(k);
+  return std::string(source_folder.substr(k));
+}
+
+}  // namespace
+
+std::string DeriveTargetPath(const TSettingsRecord& settings, std::string_view source, PathStyle style) {
+  const std::string name = ReplaceExtension(FileNamePart(source, style), ".dxf", style);
+  switch (settings.ZielordnerModus()) {
+    case 1:
+      return InFolder(settings.Zielordner(), name, style);
+    case 2: {
+      const std::string rest =
+          MirroredSubFolder(settings.Quellordner(), FolderPart(source, style), style);
+      if (rest.empty()) return InFolder(settings.Zielordner(), name, style);
+      return settings.Zielordner() + rest + name;
+    }
+    default:
+      return ReplaceExtension(source, ".dxf", style);
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "persistence/settings_record.h"
+#include "platform/path_style.h"
+
+namespace korvane {
+
+// The target DXF path of a new job, from the source path and the folder rule of the settings:
+// mode 1 puts it straight into Zielordner, mode 2 into a sub-folder tree below Zielordner that
+// mirrors the source's position below Quellordner, every other mode beside the source.
+// Folder texts are used as stored; no separator is added or removed beyond the single one
+// between Zielordner and a file name. Touches no file.
+std::string DeriveTargetPath(const TSettingsRecord& settings, std::string_view source,
+                             PathStyle style = NativePathStyle());
+
+}  // namespace korvane
