@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "cli/convert_command.h"
+#include "platform/file_system.h"
+#include "support/temp_folder.h"
+
+namespace korvane {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+const std::string kDrawing =
+    "[NCAD400]\r\nSPX=0\r\nSPY=0\r\nEPX=10\r\nEPY=0\r\n[NCAD404]\r\nX=5\r\nY=7\r\n";
+
+struct Run {
+  int exit_code;
+  std::string out;
+  std::string err;
+};
+
+class ConvertCommand : public ::testing::Test {
+ protected:
+  Run Convert(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int code = RunConvertCommand(args, *fs, out, err);
+    return {code, out.str(), err.str()};
+  }
+
+  TempFolder dir;
+  std::unique_ptr<FileSystem> fs = MakeNativeFileSystem();
+};
+
+TEST_F(ConvertCommand, ConvertsOneFileToTheGivenTarget) {
+  WriteFileBytes(dir / "teil.fmc", kDrawing);
+  const Run run = Convert({dir / "teil.fmc", "-o", dir / "aus/teil.dxf"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "Fehlerstatus: 0\r\n Quelldatei: " + (dir / "teil.fmc") +
+                         "\r\n Zieldatei:  " + (dir / "aus/teil.dxf") +
+                         "\r\n Datei wurde fehlerfrei konvertiert!\r\n");
+  EXPECT_TRUE(ReadFileBytes(dir / "aus/teil.dxf").ends_with("EOF\r\n"));
+}
+
+TEST_F(ConvertCommand, PutsTargetsBesideTheirSources) {
+  WriteFileBytes(dir / "a.FMC", kDrawing);
+  WriteFileBytes(dir / "b.teil.fmc", kDrawing);
+  const Run run = Convert({dir / "a.FMC", dir / "b.teil.fmc"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "a.dxf"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "b.teil.dxf"));
+}
+
+TEST_F(ConvertCommand, LeavesAnExistingTargetAloneUnlessOverwriting) {
+  WriteFileBytes(dir / "teil.fmc", kDrawing);
+  WriteFileBytes(dir / "teil.dxf", "alt");
+  Run run = Convert({dir / "teil.fmc"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.out.starts_with("Fehlerstatus: 12\r\n"));
+  EXPECT_EQ(ReadFileBytes(dir / "teil.dxf"), "alt");
+
+  run = Convert({"--overwrite", dir / "teil.fmc"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.out.starts_with("Fehlerstatus: 0\r\n"));
+  EXPECT_NE(ReadFileBytes(dir / "teil.dxf"), "alt");
+}
+
+TEST_F(ConvertCommand, FailedJobsGiveExitOneAndKeepTheirTargetOnlyInDebugMode) {
+  WriteFileBytes(dir / "kurz.fmc", "eine Zeile\r\n");
+  Run run = Convert({dir / "fehlt.fmc", dir / "kurz.fmc"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("Fehlerstatus: 50\r\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Fehlerstatus: 55\r\n"), std::string::npos);
+
+  WriteFileBytes(dir / "kurz.dxf", "alt");
+  run = Convert({"--debug", "--overwrite", dir / "kurz.fmc"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(ReadFileBytes(dir / "kurz.dxf"), "alt");
+  run = Convert({"--overwrite", dir / "kurz.fmc"});
+  EXPECT_FALSE(std::filesystem::exists(dir / "kurz.dxf"));
+}
+
+TEST_F(ConvertCommand, UsageErrorsGiveExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--gibt-es-nicht", "a.fmc"},
+      {"-o"},
+      {"a.fmc", "b.fmc", "-o", "x.dxf"},
+  };
+  for (const auto& args : cases) {
+    const Run run = Convert(args);
+    EXPECT_EQ(run.exit_code, 2) << ::testing::PrintToString(args);
+    EXPECT_FALSE(run.err.empty());
+  }
+}
+
+TEST(ConvertBinary, RelativePathsAreMadeAbsolute) {
+  TempFolder dir;
+  WriteFileBytes(dir / "teil.fmc", kDrawing);
+  const std::string command = "cd '" + dir.path().string() + "' && '" KORVANE_CONVERT_PATH
+                              "' teil.fmc > log.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_NE(ReadFileBytes(dir / "log.txt").find(" Zieldatei:  " + (dir / "teil.dxf")),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "teil.dxf"));
+}
+
+}  // namespace
+}  // namespace korvane

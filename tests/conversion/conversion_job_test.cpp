@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "conversion/conversion_engine.h"
+#include "platform/file_system.h"
+#include "platform/memory_file_system.h"
+#include "support/temp_folder.h"
+
+namespace korvane {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+constexpr const char* kSource = "/job/in/teil.fmc";
+constexpr const char* kTarget = "/job/out/teil.dxf";
+
+// Two layers, a line, a point and a layer block after the elements that use it.
+const std::string kDrawing =
+    "[LAYER]\r\nNAME=Kontur\r\nFCOL=12\r\n"
+    "[NCAD400]\r\nLAYER=Kontur\r\nSPX=0\r\nSPY=0\r\nEPX=10\r\nEPY=0\r\n"
+    "[NCAD404]\r\nLAYER=Spaet\r\nX=5\r\nY=7\r\n"
+    "[LAYER]\r\nNAME=Spaet\r\nFCOL=3\r\n";
+
+class ConversionJob : public ::testing::Test {
+ protected:
+  ConversionJob() : engine(fs) {
+    engine.SourceFileName = kSource;
+    engine.TargetFileName = kTarget;
+    engine.GeneratorComment = "Generator: test";
+  }
+
+  void Convert(const std::string& source_text) {
+    fs.files[kSource] = source_text;
+    engine.ConvertFile();
+  }
+  bool TargetExists() const { return fs.files.count(kTarget) != 0; }
+
+  MemoryFileSystem fs;
+  ConversionEngine engine;
+};
+
+TEST_F(ConversionJob, ConvertsAndRegistersLayersFromTheWholeFileFirst) {
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 0);
+  ASSERT_TRUE(TargetExists());
+  EXPECT_EQ(engine.Layers.Layers[9].Name, "KONTUR");
+  EXPECT_EQ(engine.Layers.Layers[10].Name, "SPAET");
+  const std::string& dxf = fs.files[kTarget];
+  EXPECT_NE(dxf.find("POINT\r\n  8\r\nSPAET\r\n"), std::string::npos);
+  EXPECT_NE(dxf.find("LINE\r\n  8\r\nKONTUR\r\n"), std::string::npos);
+  EXPECT_TRUE(dxf.ends_with("ENDSEC\r\n  0\r\nEOF\r\n"));
+  EXPECT_TRUE(fs.folders.count("/job/out/") || fs.folders.count("/job/out"));
+}
+
+TEST_F(ConversionJob, SourceWithoutBlocksGivesACompleteEmptyDocument) {
+  Convert("Kopfzeile\r\nnoch eine\r\nX=1\r\n");
+  EXPECT_EQ(engine.Fehlerstatus, 0);
+  ASSERT_TRUE(TargetExists());
+  EXPECT_NE(fs.files[kTarget].find("ENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"),
+            std::string::npos);
+}
+
+TEST_F(ConversionJob, CheckTargetOnlyReportsAnExistingTargetAndTouchesNothing) {
+  fs.files[kTarget] = "alt";
+  engine.CheckTargetOnly = true;
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 12);
+  EXPECT_EQ(fs.files[kTarget], "alt");
+  EXPECT_TRUE(engine.SourceLines.empty());
+}
+
+TEST_F(ConversionJob, CheckTargetOnlyWithMissingTargetLeavesSourceLinesAlone) {
+  Convert(kDrawing);
+  const std::size_t lines = engine.SourceLines.size();
+  fs.files.erase(kTarget);
+  engine.CheckTargetOnly = true;
+  fs.files[kSource] = "[NCAD404]\r\n";
+  engine.ConvertFile();
+  EXPECT_EQ(engine.Fehlerstatus, 0);
+  EXPECT_EQ(engine.SourceLines.size(), lines);
+  EXPECT_FALSE(TargetExists());
+}
+
+TEST_F(ConversionJob, UnreadableSourceGives50AndKeepsTheLastLineOfAnEarlierJob) {
+  Convert("eins\r\nzwei\r\ndrei\r\nletzte");
+  ASSERT_EQ(engine.Fehlerstatus, 0);
+  engine.SourceFileName = "/job/in/fehlt.fmc";
+  engine.ConvertFile();
+  EXPECT_EQ(engine.Fehlerstatus, 50);
+  EXPECT_TRUE(engine.SourceLines.empty());
+  EXPECT_EQ(engine.LastSourceLine, "letzte");
+  EXPECT_NE(engine.StatusText().find("(letzte)\r\n"), std::string::npos);
+}
+
+TEST_F(ConversionJob, ReadAndCloseFailuresOfTheSource) {
+  fs.faults.fail_read = true;
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 51);
+  fs.faults.fail_read = false;
+  fs.faults.fail_close_read = true;
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 52);
+  EXPECT_FALSE(TargetExists());
+}
+
+TEST_F(ConversionJob, ShortSourcesGive55AndRemoveAnExistingTargetUnlessDebugging) {
+  for (const char* text : {"", "[NCAD400]", "[NCAD400]\r\nX=1\r\n"}) {
+    SCOPED_TRACE(text);
+    fs.files[kTarget] = "alt";
+    engine.DebugMode = false;
+    Convert(text);
+    EXPECT_EQ(engine.Fehlerstatus, 55);
+    EXPECT_FALSE(TargetExists());
+
+    fs.files[kTarget] = "alt";
+    engine.DebugMode = true;
+    Convert(text);
+    EXPECT_EQ(engine.Fehlerstatus, 55);
+    EXPECT_EQ(fs.files[kTarget], "alt");
+  }
+}
+
+TEST_F(ConversionJob, ProcessesEventsOncePerBlockInEachPass) {
+  int calls = 0;
+  engine.ProcessEvents = [&] { ++calls; };
+  Convert(kDrawing);  // four blocks
+  EXPECT_EQ(calls, 8);
+}
+
+TEST_F(ConversionJob, StopInTheFirstPassCompletesTheLayerTableButWritesNoTarget) {
+  fs.files[kTarget] = "alt";
+  engine.ProcessEvents = [&] { engine.StopRequested = true; };
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 11);
+  EXPECT_FALSE(TargetExists());
+  // The pass ends at the block after the stop; the first "[LAYER]" block was still acted on.
+  EXPECT_EQ(engine.Layers.Layers[9].Name, "KONTUR");
+  EXPECT_EQ(engine.Layers.Layers[9].AciColour, 1);
+  EXPECT_EQ(engine.Layers.Layers[0].AciColour, 7);
+  EXPECT_FALSE(fs.folders.count("/job/out/") || fs.folders.count("/job/out"));
+}
+
+TEST_F(ConversionJob, StopInTheSecondPassWritesTheCurrentBlockFirst) {
+  int calls = 0;
+  engine.DebugMode = true;  // keep the partial target to look at it
+  engine.ProcessEvents = [&] {
+    if (++calls == 6) engine.StopRequested = true;  // second block of the second pass
+  };
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 11);
+  ASSERT_TRUE(TargetExists());
+  const std::string& dxf = fs.files[kTarget];
+  EXPECT_NE(dxf.find("LINE\r\n"), std::string::npos);
+  EXPECT_EQ(dxf.find("POINT\r\n"), std::string::npos);
+  EXPECT_EQ(dxf.find("EOF"), std::string::npos);
+  EXPECT_NE(dxf.find("0000000000"), std::string::npos) << "a failed job is never patched";
+
+  engine.DebugMode = false;
+  engine.StopRequested = false;
+  calls = 0;
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 11);
+  EXPECT_FALSE(TargetExists());
+}
+
+TEST_F(ConversionJob, AWriteFailureInTheStoppedBlockReplacesTheStop) {
+  int calls = 0;
+  engine.ProcessEvents = [&] {
+    if (++calls == 6) engine.StopRequested = true;  // the LINE block of the second pass
+  };
+  Convert(kDrawing);
+  ASSERT_EQ(engine.Fehlerstatus, 11);
+  // Nothing is written after the stopped block, so the last write was the LINE's last line.
+  const int writes_until_stop = fs.write_count();
+
+  engine.StopRequested = false;
+  calls = 0;
+  fs.ResetCounters();
+  fs.faults.fail_write_number = writes_until_stop;
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 80);
+}
+
+TEST_F(ConversionJob, FailedCreateAndCloseOfTheTarget) {
+  fs.faults.fail_create = true;
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 60);
+  fs.faults.fail_create = false;
+  fs.faults.fail_close = true;
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 67);
+  EXPECT_FALSE(TargetExists());
+  fs.faults.fail_close = false;
+  fs.faults.fail_create_folders = true;
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 70);
+}
+
+TEST_F(ConversionJob, TargetWithoutFolderPartIsAFolderFailure) {
+  engine.TargetFileName = "teil.dxf";
+  Convert(kDrawing);
+  EXPECT_EQ(engine.Fehlerstatus, 70);
+}
+
+TEST(ConversionJobOnDisk, CreatesMissingNestedTargetFolders) {
+  TempFolder dir;
+  const auto fs = MakeNativeFileSystem();
+  ConversionEngine engine(*fs);
+  engine.SourceFileName = dir / "teil.fmc";
+  engine.TargetFileName = dir / "a/b/c/teil.dxf";
+  WriteFileBytes(engine.SourceFileName, kDrawing);
+  engine.ConvertFile();
+  EXPECT_EQ(engine.Fehlerstatus, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(engine.TargetFileName));
+}
+
+TEST(ConversionJobOnDisk, FolderPartThatIsAFileGives70) {
+  TempFolder dir;
+  const auto fs = MakeNativeFileSystem();
+  ConversionEngine engine(*fs);
+  engine.SourceFileName = dir / "teil.fmc";
+  WriteFileBytes(engine.SourceFileName, kDrawing);
+  WriteFileBytes(dir / "datei", "kein Ordner");
+  engine.TargetFileName = dir / "datei/teil.dxf";
+  engine.ConvertFile();
+  EXPECT_EQ(engine.Fehlerstatus, 70);
+  EXPECT_EQ(ReadFileBytes(dir / "datei"), "kein Ordner");
+}
+
+TEST(ConversionJobOnDisk, TargetThatIsTheSourceIsRefusedAndKept) {
+  TempFolder dir;
+  const auto fs = MakeNativeFileSystem();
+  ConversionEngine engine(*fs);
+  const std::string source = dir / "teil.dxf";
+  WriteFileBytes(source, kDrawing);
+  std::filesystem::create_symlink(source, dir / "link.dxf");
+  for (const std::string& target : {source, dir / "./teil.dxf", dir / "link.dxf"}) {
+    SCOPED_TRACE(target);
+    engine.SourceFileName = source;
+    engine.TargetFileName = target;
+    engine.ConvertFile();
+    EXPECT_EQ(engine.Fehlerstatus, 60);
+    EXPECT_EQ(ReadFileBytes(source), kDrawing);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dxf"));
+  }
+}
+
+TEST(StatusText, LinesForSuccessExistingTargetShortSourceAndUnknownCodes) {
+  MemoryFileSystem fs;
+  ConversionEngine engine(fs);
+  engine.SourceFileName = "/q/a.fmc";
+  engine.TargetFileName = "/z/a.dxf";
+  fs.files["/q/a.fmc"] = "eins\r\nzwei\r\n";
+  engine.ConvertFile();
+  ASSERT_EQ(engine.Fehlerstatus, 55);
+  EXPECT_EQ(engine.StatusText(),
+            "Fehlerstatus: 55\r\n Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n"
+            " Quelldatei hat weniger als 3 Zeilen!\r\n(zwei)\r\n");
+
+  engine.Fehlerstatus = 53;
+  EXPECT_EQ(engine.StatusText(),
+            "Fehlerstatus: 53\r\n Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n"
+            " Unbekannter Fehler!\r\n(zwei)\r\n");
+
+  fs.files["/z/a.dxf"] = "da";
+  engine.CheckTargetOnly = true;
+  engine.ConvertFile();
+  EXPECT_EQ(engine.StatusText(),
+            "Fehlerstatus: 12\r\n Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n"
+            " Zieldatei bereits vorhanden! \r\n");
+
+  engine.CheckTargetOnly = false;
+  fs.files["/q/a.fmc"] = "eins\r\nzwei\r\ndrei\r\n";
+  engine.ConvertFile();
+  EXPECT_EQ(engine.StatusText(),
+            "Fehlerstatus: 0\r\n Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n"
+            " Datei wurde fehlerfrei konvertiert!\r\n");
+}
+
+TEST(StatusText, MessageRanges) {
+  const struct {
+    int code;
+    const char* message;
+  } cases[] = {
+      {0, "Datei wurde fehlerfrei konvertiert!"},
+      {10, "Konvertierung durch Benutzer abgebrochen! "},
+      {11, "Konvertierung durch Benutzer abgebrochen! "},
+      {12, "Zieldatei bereits vorhanden! "},
+      {13, "Unbekannter Fehler!"},
+      {50, "Fehler beim Lesen der Quelldatei!"},
+      {52, "Fehler beim Lesen der Quelldatei!"},
+      {53, "Unbekannter Fehler!"},
+      {55, "Quelldatei hat weniger als 3 Zeilen!"},
+      {60, "Fehler beim Schreiben der DXF-Datei!"},
+      {67, "Fehler beim Schreiben der DXF-Datei!"},
+      {68, "Unbekannter Fehler!"},
+      {71, "Fehler! Kann Zielordner nicht erstellen!"},
+      {80, "Fehler beim Schreiben der DXF-Datei!"},
+      {86, "Fehler beim Schreiben der DXF-Datei!"},
+      {87, "Unbekannter Fehler!"},
+      {-1, "Unbekannter Fehler!"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(FehlerstatusMessage(c.code), c.message) << c.code;
+}
+
+}  // namespace
+}  // namespace korvane
