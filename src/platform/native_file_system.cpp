@@ -1,0 +1,360 @@
+// The machine's own file system through POSIX calls. Every failure becomes an errno value;
+// nothing here throws.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "file_system.h"
+#include "path_style.h"
+
+namespace korvane {
+
+namespace {
+
+// Big enough that a whole DXF unit of work usually leaves in one write(2).
+constexpr std::size_t kWriteBufferSize = 256 * 1024;
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+int LastError() { return errno != 0 ? errno : EIO; }
+
+// Writes all bytes, continuing after partial writes and interrupted calls.
+IoResult WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (written == 0) return EIO;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+IoResult PwriteAll(int fd, std::uint64_t offset, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (written == 0) return EIO;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+    offset += static_cast<std::uint64_t>(written);
+  }
+  return 0;
+}
+
+IoResult CloseFd(int fd) {
+  // On Linux the descriptor is gone even when close reports EINTR; never retry.
+  return ::close(fd) == 0 ? 0 : LastError();
+}
+
+int OpenFd(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+class NativeTextWriter : public TextWriter {
+ public:
+  explicit NativeTextWriter(int fd) : fd_(fd) { buffer_.reserve(kWriteBufferSize); }
+
+  ~NativeTextWriter() override {
+    if (fd_ >= 0) Close();
+  }
+
+  void Write(std::string_view text) override { Append(text); }
+
+  void WriteLine(std::string_view text) override {
+    Append(text);
+    Append("\r\n");
+  }
+
+  IoResult TakeIoResult(bool flush) override {
+    if (flush) Flush();
+    IoResult result = pending_;
+    pending_ = 0;
+    return result;
+  }
+
+  // A failure that no unit took yet is reported here too, so that no lost write goes unnoticed.
+  IoResult Close() override {
+    if (fd_ < 0) return EBADF;
+    Flush();
+    IoResult close_result = CloseFd(fd_);
+    fd_ = -1;
+    IoResult result = pending_ != 0 ? pending_ : close_result;
+    pending_ = 0;
+    return result;
+  }
+
+ private:
+  void Append(std::string_view text) {
+    if (fd_ < 0) {
+      Fail(EBADF);
+      return;
+    }
+    if (buffer_.size() + text.size() > kWriteBufferSize) Flush();
+    if (text.size() >= kWriteBufferSize) {
+      Fail(WriteAll(fd_, text.data(), text.size()));
+      return;
+    }
+    buffer_.append(text);
+  }
+
+  void Flush() {
+    if (buffer_.empty() || fd_ < 0) return;
+    Fail(WriteAll(fd_, buffer_.data(), buffer_.size()));
+    buffer_.clear();
+  }
+
+  // The first failure stays pending until it is taken.
+  void Fail(IoResult result) {
+    if (pending_ == 0) pending_ = result;
+  }
+
+  int fd_;
+  std::string buffer_;
+  IoResult pending_ = 0;
+};
+
+class NativeByteFile : public ByteFile {
+ public:
+  explicit NativeByteFile(int fd) : fd_(fd) {}
+  ~NativeByteFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  IoResult WriteAt(std::uint64_t offset, std::string_view bytes) override {
+    if (fd_ < 0) return EBADF;
+    return PwriteAll(fd_, offset, bytes.data(), bytes.size());
+  }
+
+  IoResult Close() override {
+    if (fd_ < 0) return EBADF;
+    IoResult result = CloseFd(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads until the end of the file, a Ctrl+Z (nothing after it counts) or max_bytes.
+IoResult ReadContent(int fd, std::size_t size_hint, std::size_t max_bytes, bool stop_at_eof_mark,
+                     std::string& content) {
+  content.clear();
+  std::size_t used = 0;
+  content.resize(std::min(max_bytes, std::max(size_hint + 1, kReadChunk)));
+  for (;;) {
+    if (used == max_bytes) break;
+    if (used == content.size()) content.resize(std::min(max_bytes, content.size() * 2));
+    ssize_t got = ::read(fd, content.data() + used, content.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      int error = LastError();
+      content.resize(used);
+      return error;
+    }
+    if (got == 0) break;
+    const char* chunk = content.data() + used;
+    used += static_cast<std::size_t>(got);
+    if (stop_at_eof_mark && std::memchr(chunk, 0x1A, static_cast<std::size_t>(got))) break;
+  }
+  content.resize(used);
+  return 0;
+}
+
+std::string JoinName(const std::string& folder, const char* name) {
+  std::string path = folder;
+  if (!EndsWithSeparator(path, PathStyle::Posix)) path += '/';
+  path += name;
+  return path;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Creates a new, empty file beside path with a name that is not taken yet. The mode is given
+// to open so that the user's umask applies as it would to the file itself.
+int CreateUniqueSibling(const std::string& path, std::string& temp_path) {
+  const std::string folder(FolderPart(path, PathStyle::Posix));
+  std::random_device seed;
+  std::mt19937 random(seed());
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_path = folder + ".korvane-";
+    for (int i = 0; i < 8; ++i) temp_path += kLetters[random() % (sizeof(kLetters) - 1)];
+    int fd = OpenFd(temp_path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+class NativeFileSystem : public FileSystem {
+ public:
+  bool CanOpenForReading(const std::string& path) override {
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer.
+    int fd = OpenFd(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info;
+    bool is_folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    bool closed = CloseFd(fd) == 0;
+    return closed && !is_folder;
+  }
+
+  ReadStatus ReadTextLines(const std::string& path, TextLines& lines) override {
+    lines.clear();
+    int fd = OpenFd(path, O_RDONLY);
+    if (fd < 0) return ReadStatus::OpenFailed;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      ::close(fd);
+      return ReadStatus::OpenFailed;
+    }
+    std::size_t size_hint = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+    std::string content;
+    IoResult read_result = ReadContent(fd, size_hint, SIZE_MAX, true, content);
+    lines.AssignFileContent(std::move(content));
+    IoResult close_result = CloseFd(fd);
+    if (read_result != 0) return ReadStatus::ReadFailed;
+    if (close_result != 0) return ReadStatus::CloseFailed;
+    return ReadStatus::Ok;
+  }
+
+  IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) override {
+    bytes.clear();
+    int fd = OpenFd(path, O_RDONLY);
+    if (fd < 0) return LastError();
+    IoResult read_result = ReadContent(fd, 0, max_bytes, false, bytes);
+    IoResult close_result = CloseFd(fd);
+    return read_result != 0 ? read_result : close_result;
+  }
+
+  std::unique_ptr<TextWriter> CreateText(const std::string& path, IoResult& result) override {
+    return OpenWriter(path, O_WRONLY | O_CREAT | O_TRUNC, result);
+  }
+
+  std::unique_ptr<TextWriter> AppendText(const std::string& path, IoResult& result) override {
+    return OpenWriter(path, O_WRONLY | O_APPEND, result);
+  }
+
+  std::unique_ptr<ByteFile> OpenBytesForUpdate(const std::string& path, IoResult& result) override {
+    int fd = OpenFd(path, O_RDWR);
+    if (fd < 0) {
+      result = LastError();
+      return nullptr;
+    }
+    result = 0;
+    return std::make_unique<NativeByteFile>(fd);
+  }
+
+  IoResult ReplaceFileContent(const std::string& path, std::string_view content) override {
+    struct stat old_info;
+    const bool had_file = ::stat(path.c_str(), &old_info) == 0;
+    // Renaming over a folder, device or FIFO would put a plain file in its place.
+    if (had_file && !S_ISREG(old_info.st_mode)) return S_ISDIR(old_info.st_mode) ? EISDIR : EINVAL;
+
+    std::string temp_path;
+    int fd = CreateUniqueSibling(path, temp_path);
+    if (fd < 0) return LastError();
+    IoResult result = 0;
+    if (had_file && ::fchmod(fd, old_info.st_mode & 07777) != 0) result = LastError();
+    if (result == 0) result = WriteAll(fd, content.data(), content.size());
+    if (result == 0 && ::fdatasync(fd) != 0) result = LastError();
+    IoResult close_result = CloseFd(fd);
+    if (result == 0) result = close_result;
+    if (result == 0 && ::rename(temp_path.c_str(), path.c_str()) != 0) result = LastError();
+    if (result != 0) ::unlink(temp_path.c_str());
+    return result;
+  }
+
+  bool CreateFolders(const std::string& path) override {
+    if (path.empty()) return false;
+    // Every prefix that ends before a separator is a parent; the leading "/" needs no mkdir.
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+      MakeFolder(path.substr(0, slash));
+    }
+    MakeFolder(path);
+    return IsFolder(path);
+  }
+
+  bool DeleteFile(const std::string& path) override {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return false;
+    return ::unlink(path.c_str()) == 0;
+  }
+
+  bool IsSameFile(const std::string& a, const std::string& b) override {
+    struct stat info_a, info_b;
+    if (::stat(a.c_str(), &info_a) != 0 || ::stat(b.c_str(), &info_b) != 0) return false;
+    return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+  }
+
+  // On a read error part-way the entries found so far are kept and false is returned.
+  bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
+    entries.clear();
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return false;
+    bool ok = true;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir);
+      if (!entry) {
+        ok = errno == 0;
+        break;
+      }
+      entries.push_back({entry->d_name, IsRealFolder(path, *entry)});
+    }
+    ::closedir(dir);
+    return ok;
+  }
+
+ private:
+  static std::unique_ptr<TextWriter> OpenWriter(const std::string& path, int flags, IoResult& result) {
+    int fd = OpenFd(path, flags, 0666);
+    if (fd < 0) {
+      result = LastError();
+      return nullptr;
+    }
+    result = 0;
+    return std::make_unique<NativeTextWriter>(fd);
+  }
+
+  static void MakeFolder(const std::string& path) {
+    if (!IsFolder(path)) ::mkdir(path.c_str(), 0777);
+  }
+
+  // A link to a folder is not a folder entry: scans never follow links.
+  static bool IsRealFolder(const std::string& folder, const dirent& entry) {
+#ifdef _DIRENT_HAVE_D_TYPE
+    if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_DIR;
+#endif
+    struct stat info;
+    return ::lstat(JoinName(folder, entry.d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<NativeFileSystem>(); }
+
+}  // namespace korvane
