@@ -1,0 +1,254 @@
+#include "memory_file_system.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+// A folder path without its trailing separators ("/" itself stays).
+std::string FolderKey(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return std::string(path);
+}
+
+std::string ChildPrefix(const std::string& folder_key) {
+  return folder_key == "/" ? folder_key : folder_key + "/";
+}
+
+const std::string& KeyOf(const std::pair<const std::string, std::string>& file) { return file.first; }
+const std::string& KeyOf(const std::string& folder) { return folder; }
+
+// Calls visit(rest) for every key below the prefix, rest being the text after it.
+template <typename Keys, typename Visit>
+void ForEachBelow(const Keys& keys, const std::string& prefix, Visit visit) {
+  for (auto it = keys.lower_bound(prefix); it != keys.end(); ++it) {
+    const std::string& key = KeyOf(*it);
+    if (key.compare(0, prefix.size(), prefix) != 0) break;
+    if (key.size() > prefix.size()) visit(std::string_view(key).substr(prefix.size()));
+  }
+}
+
+}  // namespace
+
+class MemoryTextWriter : public TextWriter {
+ public:
+  MemoryTextWriter(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+
+  void Write(std::string_view text) override { Put(text, {}); }
+  void WriteLine(std::string_view text) override { Put(text, "\r\n"); }
+
+  IoResult TakeIoResult(bool /*flush*/) override {
+    IoResult result = pending_;
+    pending_ = 0;
+    return result;
+  }
+
+  // Like the real writer: a failure no unit took yet is reported before the close's own.
+  IoResult Close() override {
+    if (closed_) return EBADF;
+    closed_ = true;
+    IoResult close_result = fs_.faults.fail_close ? MemoryFileSystem::kInjectedError : 0;
+    IoResult result = pending_ != 0 ? pending_ : close_result;
+    pending_ = 0;
+    return result;
+  }
+
+ private:
+  // One write operation: text and ending land together or not at all.
+  void Put(std::string_view text, std::string_view ending) {
+    if (closed_) {
+      Fail(EBADF);
+      return;
+    }
+    if (!fs_.CountWrite()) {
+      Fail(MemoryFileSystem::kInjectedError);
+      return;
+    }
+    std::string& content = fs_.files[path_];
+    content.append(text);
+    content.append(ending);
+  }
+
+  void Fail(IoResult result) {
+    if (pending_ == 0) pending_ = result;
+  }
+
+  MemoryFileSystem& fs_;
+  std::string path_;
+  IoResult pending_ = 0;
+  bool closed_ = false;
+};
+
+namespace {
+
+class MemoryByteFile : public ByteFile {
+ public:
+  MemoryByteFile(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+
+  IoResult WriteAt(std::uint64_t offset, std::string_view bytes) override {
+    if (closed_) return EBADF;
+    if (fs_.faults.fail_write_at) return MemoryFileSystem::kInjectedError;
+    std::string& content = fs_.files[path_];
+    // Like pwrite: a gap before the offset reads as zero bytes.
+    if (content.size() < offset + bytes.size()) content.resize(offset + bytes.size(), '\0');
+    content.replace(offset, bytes.size(), bytes);
+    return 0;
+  }
+
+  IoResult Close() override {
+    if (closed_) return EBADF;
+    closed_ = true;
+    return fs_.faults.fail_close_bytes ? MemoryFileSystem::kInjectedError : 0;
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+bool MemoryFileSystem::CountWrite() {
+  ++write_count_;
+  return write_count_ != faults.fail_write_number;
+}
+
+bool MemoryFileSystem::IsFolder(const std::string& path) const {
+  if (path.empty()) return false;
+  const std::string key = FolderKey(path);
+  if (folders.count(key)) return true;
+  bool below = false;
+  auto mark = [&below](std::string_view) { below = true; };
+  ForEachBelow(files, ChildPrefix(key), mark);
+  if (!below) ForEachBelow(folders, ChildPrefix(key), mark);
+  return below;
+}
+
+bool MemoryFileSystem::CanOpenForReading(const std::string& path) {
+  return !faults.fail_open_read && files.count(path) != 0;
+}
+
+ReadStatus MemoryFileSystem::ReadTextLines(const std::string& path, TextLines& lines) {
+  lines.clear();
+  auto file = files.find(path);
+  if (faults.fail_open_read || file == files.end()) return ReadStatus::OpenFailed;
+  lines.AssignFileContent(file->second);
+  if (faults.fail_read) {
+    std::vector<std::string> all = lines.ToStrings();
+    lines.clear();
+    for (std::size_t i = 0; i < all.size() / 2; ++i) lines.push_back(all[i]);
+    return ReadStatus::ReadFailed;
+  }
+  if (faults.fail_close_read) return ReadStatus::CloseFailed;
+  return ReadStatus::Ok;
+}
+
+IoResult MemoryFileSystem::ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) {
+  bytes.clear();
+  auto file = files.find(path);
+  if (faults.fail_open_read) return kInjectedError;
+  if (file == files.end()) return IsFolder(path) ? EISDIR : ENOENT;
+  if (faults.fail_read) return kInjectedError;
+  bytes = file->second.substr(0, max_bytes);
+  return faults.fail_close_read ? kInjectedError : 0;
+}
+
+std::unique_ptr<TextWriter> MemoryFileSystem::CreateText(const std::string& path, IoResult& result) {
+  if (faults.fail_create) {
+    result = kInjectedError;
+    return nullptr;
+  }
+  if (IsFolder(path)) {
+    result = EISDIR;
+    return nullptr;
+  }
+  files[path].clear();
+  result = 0;
+  return std::make_unique<MemoryTextWriter>(*this, path);
+}
+
+std::unique_ptr<TextWriter> MemoryFileSystem::AppendText(const std::string& path, IoResult& result) {
+  if (faults.fail_append) {
+    result = kInjectedError;
+    return nullptr;
+  }
+  if (!files.count(path)) {
+    result = IsFolder(path) ? EISDIR : ENOENT;
+    return nullptr;
+  }
+  result = 0;
+  return std::make_unique<MemoryTextWriter>(*this, path);
+}
+
+std::unique_ptr<ByteFile> MemoryFileSystem::OpenBytesForUpdate(const std::string& path, IoResult& result) {
+  if (faults.fail_open_bytes) {
+    result = kInjectedError;
+    return nullptr;
+  }
+  if (!files.count(path)) {
+    result = IsFolder(path) ? EISDIR : ENOENT;
+    return nullptr;
+  }
+  result = 0;
+  return std::make_unique<MemoryByteFile>(*this, path);
+}
+
+IoResult MemoryFileSystem::ReplaceFileContent(const std::string& path, std::string_view content) {
+  if (faults.fail_replace) return kInjectedError;
+  if (IsFolder(path)) return EISDIR;
+  files[path] = std::string(content);
+  return 0;
+}
+
+bool MemoryFileSystem::CreateFolders(const std::string& path) {
+  if (faults.fail_create_folders || path.empty()) return false;
+  const std::string key = FolderKey(path);
+  std::vector<std::string> chain;
+  for (std::size_t slash = key.find('/', 1); slash != std::string::npos; slash = key.find('/', slash + 1)) {
+    chain.push_back(key.substr(0, slash));
+  }
+  chain.push_back(key);
+  // A file in the way fails the whole path, as mkdir would below it.
+  for (const std::string& folder : chain) {
+    if (files.count(folder)) return false;
+  }
+  folders.insert(chain.begin(), chain.end());
+  return true;
+}
+
+bool MemoryFileSystem::DeleteFile(const std::string& path) {
+  if (faults.fail_delete) return false;
+  return files.erase(path) != 0;
+}
+
+bool MemoryFileSystem::IsSameFile(const std::string& a, const std::string& b) {
+  if (files.count(a) && files.count(b)) return a == b;
+  return IsFolder(a) && FolderKey(a) == FolderKey(b);
+}
+
+bool MemoryFileSystem::ListFolder(const std::string& path, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  if (faults.fail_list_folder || !IsFolder(path)) return false;
+  const std::string prefix = ChildPrefix(FolderKey(path));
+  std::map<std::string, bool> children;  // name -> is a folder
+  ForEachBelow(files, prefix, [&children](std::string_view rest) {
+    std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) {
+      children.try_emplace(std::string(rest), false);
+    } else {
+      children[std::string(rest.substr(0, slash))] = true;
+    }
+  });
+  ForEachBelow(folders, prefix, [&children](std::string_view rest) {
+    children[std::string(rest.substr(0, rest.find('/')))] = true;
+  });
+  // Real folders report these two first; a scan has to skip them.
+  entries.push_back({".", true});
+  entries.push_back({"..", true});
+  for (const auto& [name, is_folder] : children) entries.push_back({name, is_folder});
+  return true;
+}
+
+}  // namespace korvane

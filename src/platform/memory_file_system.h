@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "file_system.h"
+
+namespace korvane {
+
+// A file system held in memory, for tests, fuzzing and benchmarks. Any single operation can be
+// made to fail. Paths use "/" as separator; a folder exists when it is recorded in `folders` or
+// when some file or recorded folder lies below it.
+class MemoryFileSystem : public FileSystem {
+ public:
+  // Every flag makes each call of its operation fail until it is cleared again.
+  struct Faults {
+    // The Nth Write/WriteLine call (1-based, counted over all writers of this file system since
+    // the last ResetCounters) fails and writes nothing; 0 fails none.
+    int fail_write_number = 0;
+    bool fail_create = false;
+    bool fail_close = false;
+    bool fail_append = false;
+    bool fail_open_read = false;
+    bool fail_read = false;  // ReadTextLines keeps the first half of the lines
+    bool fail_close_read = false;
+    bool fail_open_bytes = false;
+    bool fail_write_at = false;
+    bool fail_close_bytes = false;
+    bool fail_create_folders = false;
+    bool fail_replace = false;
+    bool fail_delete = false;
+    bool fail_list_folder = false;
+  };
+
+  // The error number that injected and refused operations report.
+  static constexpr IoResult kInjectedError = EIO;
+
+  std::map<std::string, std::string> files;
+  std::set<std::string> folders;
+  Faults faults;
+
+  int write_count() const { return write_count_; }
+  void ResetCounters() { write_count_ = 0; }
+
+  bool CanOpenForReading(const std::string& path) override;
+  ReadStatus ReadTextLines(const std::string& path, TextLines& lines) override;
+  IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) override;
+  std::unique_ptr<TextWriter> CreateText(const std::string& path, IoResult& result) override;
+  std::unique_ptr<TextWriter> AppendText(const std::string& path, IoResult& result) override;
+  std::unique_ptr<ByteFile> OpenBytesForUpdate(const std::string& path, IoResult& result) override;
+  IoResult ReplaceFileContent(const std::string& path, std::string_view content) override;
+  bool CreateFolders(const std::string& path) override;
+  bool DeleteFile(const std::string& path) override;
+  bool IsSameFile(const std::string& a, const std::string& b) override;
+  bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override;
+
+  // True when the path names a folder (recorded or implied by what lies below it).
+  bool IsFolder(const std::string& path) const;
+
+ private:
+  friend class MemoryTextWriter;
+  // Counts one write operation; false when it is the one that has to fail.
+  bool CountWrite();
+
+  int write_count_ = 0;
+};
+
+}  // namespace korvane
