@@ -1,0 +1,143 @@
+#include "arc_output.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "dxf_lines.h"
+#include "layer_table.h"
+
+namespace korvane {
+namespace {
+
+namespace g = dxf_group;
+
+enum class ArcForm { kArcPolyline, kClosedPolyline, kCircle };
+
+constexpr std::int32_t kCircleFailure = 81;
+constexpr std::int32_t kClosedPolylineFailure = 82;
+constexpr std::int32_t kArcPolylineFailure = 83;
+
+ArcForm ChooseForm(const TFmcBefehl& c) {
+  // A block with centre and radius only is a full circle; start and end points held from
+  // earlier elements must not turn it into an arc through them.
+  if (!c.HasStartX && !c.HasStartY && !c.HasEndX && !c.HasEndY) return ArcForm::kCircle;
+  if (c.StartX != c.EndX || c.StartY != c.EndY) return ArcForm::kArcPolyline;
+  if (!(c.HasStartY && c.HasEndX && c.HasEndY)) return ArcForm::kCircle;
+  if (c.HasStartX) return ArcForm::kClosedPolyline;
+  if (c.Radius != 0 && c.StartX == 0 && c.HasRadius) return ArcForm::kCircle;
+  return ArcForm::kClosedPolyline;
+}
+
+// The radius that bounds a polyline in the extents: the block's own radius, or else the one
+// the polyline draws, which runs through the start point.
+double PolylineExtentsRadius(const TFmcBefehl& c) {
+  if (c.RadiusInBlock) return c.Radius;
+  const long double dx = static_cast<long double>(c.StartX) - c.CentreX;
+  const long double dy = static_cast<long double>(c.StartY) - c.CentreY;
+  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
+void WritePolylineStart(DxfLines& lines, const TFmcBefehl& c, std::string_view layer_name) {
+  lines.Text("POLYLINE");
+  lines.Pair(g::kLayer, layer_name);
+  lines.FlagPair(g::kEntitiesFollow, 1);
+  lines.Pair(g::kX, "0");
+  lines.Pair(g::kY, "0");
+  lines.Pair(g::kZ, "0");
+  WriteEntityColour(lines, c);
+}
+
+// A vertex up to its bulge pair; the caller adds the bulge if any and the closing "  0".
+void WriteVertex(DxfLines& lines, std::string_view layer_name, long double x, long double y) {
+  lines.Text("VERTEX");
+  lines.Pair(g::kLayer, layer_name);
+  lines.NumberPair(g::kX, x);
+  lines.NumberPair(g::kY, y);
+  lines.Pair(g::kZ, "0");
+}
+
+void WriteSeqEnd(DxfLines& lines, std::string_view layer_name) {
+  lines.Text("SEQEND");
+  lines.Pair(g::kLayer, layer_name);
+  lines.Code(g::kEntityType);
+}
+
+void WriteArcPolyline(DxfLines& lines, const TFmcBefehl& c, std::string_view layer_name) {
+  WritePolylineStart(lines, c, layer_name);
+  lines.Code(g::kEntityType);
+  WriteVertex(lines, layer_name, c.StartX, c.StartY);
+  lines.NumberPair(g::kBulge, ArcBulge(c.StartX, c.EndX, c.CentreX, c.StartY, c.EndY, c.CentreY));
+  lines.Code(g::kEntityType);
+  WriteVertex(lines, layer_name, c.EndX, c.EndY);
+  lines.Code(g::kEntityType);
+  WriteSeqEnd(lines, layer_name);
+}
+
+// Two half circles: the start point and its reflection through the centre, bulge 1 each.
+void WriteClosedPolyline(DxfLines& lines, const TFmcBefehl& c, std::string_view layer_name) {
+  WritePolylineStart(lines, c, layer_name);
+  lines.FlagPair(g::kFlags, 1);
+  lines.Code(g::kEntityType);
+  WriteVertex(lines, layer_name, c.StartX, c.StartY);
+  lines.Pair(g::kBulge, "1");
+  lines.Code(g::kEntityType);
+  const long double opposite_x = c.CentreX - (static_cast<long double>(c.StartX) - c.CentreX);
+  const long double opposite_y = c.CentreY - (static_cast<long double>(c.StartY) - c.CentreY);
+  WriteVertex(lines, layer_name, opposite_x, opposite_y);
+  lines.Pair(g::kBulge, "1");
+  lines.Code(g::kEntityType);
+  WriteSeqEnd(lines, layer_name);
+}
+
+void WriteCircle(DxfLines& lines, const TFmcBefehl& c, std::string_view layer_name) {
+  lines.Text("CIRCLE");
+  lines.Pair(g::kLayer, layer_name);
+  lines.NumberPair(g::kX, c.CentreX);
+  lines.NumberPair(g::kY, c.CentreY);
+  lines.NumberPair(g::kRadius, c.Radius);
+  WriteEntityColour(lines, c);
+  lines.Code(g::kEntityType);
+}
+
+}  // namespace
+
+std::int32_t WriteArcEntity(TextWriter& out, const TFmcBefehl& command,
+                            std::string_view layer_name, Extents& extents) {
+  DxfLines lines(out);
+  std::int32_t failure_code = 0;
+  switch (ChooseForm(command)) {
+    case ArcForm::kArcPolyline:
+      ExtendByArc(extents, command.StartX, command.StartY, command.EndX, command.EndY,
+                  command.CentreX, command.CentreY, PolylineExtentsRadius(command));
+      WriteArcPolyline(lines, command, layer_name);
+      failure_code = kArcPolylineFailure;
+      break;
+    case ArcForm::kClosedPolyline:
+      ExtendByCircle(extents, command.CentreX, command.CentreY, PolylineExtentsRadius(command));
+      WriteClosedPolyline(lines, command, layer_name);
+      failure_code = kClosedPolylineFailure;
+      break;
+    case ArcForm::kCircle:
+      ExtendByCircle(extents, command.CentreX, command.CentreY, command.Radius);
+      WriteCircle(lines, command, layer_name);
+      failure_code = kCircleFailure;
+      break;
+  }
+  return lines.TakeIoResult() == 0 ? 0 : failure_code;
+}
+
+// Each intermediate is held as a double at the same steps every time, so that a bulge text
+// is reproducible; the arithmetic in between runs at extended precision.
+double ArcBulge(double sx, double ex, double cx, double sy, double ey, double cy) {
+  const double start_angle = static_cast<double>(
+      std::atan2(static_cast<long double>(sy) - cy, static_cast<long double>(sx) - cx));
+  const double end_angle = static_cast<double>(
+      std::atan2(static_cast<long double>(ey) - cy, static_cast<long double>(ex) - cx));
+  double sweep = static_cast<double>(static_cast<long double>(end_angle) - start_angle);
+  if (sweep < 0) {
+    sweep = static_cast<double>(sweep + 2 * std::numbers::pi_v<long double>);
+  }
+  return static_cast<double>(std::tan(static_cast<long double>(sweep) / 4));
+}
+
+}  // namespace korvane

@@ -1,0 +1,148 @@
+#include "dxf_document.h"
+
+#include <array>
+#include <cstddef>
+
+#include "dxf_lines.h"
+#include "number_format.h"
+#include "platform/file_system.h"
+
+namespace korvane {
+namespace {
+
+namespace g = dxf_group;
+
+// Both comment lines have this fixed length, which puts the header slots at fixed offsets.
+constexpr std::size_t kCommentLength = 80;
+constexpr std::string_view kPlaceholder = "0000000000";
+// Distance between the extents and the limits, in drawing units.
+constexpr long double kLimitMargin = 10;
+
+std::string FixedLengthComment(std::string_view text) {
+  std::string line(text.substr(0, kCommentLength));
+  line.resize(kCommentLength, ' ');
+  return line;
+}
+
+void WriteHeaderVariable(DxfLines& lines, std::string_view name) {
+  lines.BarePair(g::kHeaderVariable, name);
+  lines.BarePair(g::kX, kPlaceholder);
+  lines.BarePair(g::kY, kPlaceholder);
+}
+
+std::int32_t UnitResult(DxfLines& lines, std::int32_t code, bool flush = false) {
+  return lines.TakeIoResult(flush) == 0 ? 0 : code;
+}
+
+}  // namespace
+
+std::int32_t WriteDxfHead(TextWriter& out, std::string_view generator_comment,
+                          std::string_view second_comment) {
+  DxfLines lines(out);
+  lines.BarePair(g::kComment, FixedLengthComment(generator_comment));
+  lines.BarePair(g::kComment, FixedLengthComment(second_comment));
+  lines.BarePair(g::kEntityType, "SECTION");
+  lines.BarePair(g::kName, "HEADER");
+  WriteHeaderVariable(lines, "$EXTMIN");
+  WriteHeaderVariable(lines, "$EXTMAX");
+  WriteHeaderVariable(lines, "$LIMMIN");
+  WriteHeaderVariable(lines, "$LIMMAX");
+  lines.BarePair(g::kEntityType, "ENDSEC");
+  lines.BarePair(g::kEntityType, "SECTION");
+  lines.BarePair(g::kName, "TABLES");
+  lines.BarePair(g::kEntityType, "TABLE");
+  lines.BarePair(g::kName, "LAYER");
+  // The maximum entry count stays 3 whatever follows; readers take it as a hint only.
+  lines.FlagPair(g::kFlags, 3);
+  lines.Pair(g::kEntityType, "LAYER");
+  lines.Pair(g::kName, "0");
+  lines.FlagPair(g::kFlags, 0);
+  lines.IntegerPair(g::kColour, 7);
+  lines.Pair(g::kLineType, "CONTINUOUS");
+  return UnitResult(lines, 62);
+}
+
+std::int32_t WriteLayerEntry(TextWriter& out, const TLayer& layer) {
+  DxfLines lines(out);
+  lines.Pair(g::kEntityType, "LAYER");
+  lines.Pair(g::kName, layer.Name);
+  lines.FlagPair(g::kFlags, 0);
+  lines.IntegerPair(g::kColour, layer.AciColour);
+  lines.Pair(g::kLineType, "CONTINUOUS");
+  return UnitResult(lines, 86);
+}
+
+std::int32_t WriteEntitiesStart(TextWriter& out) {
+  DxfLines lines(out);
+  lines.Pair(g::kEntityType, "ENDTAB");
+  lines.Pair(g::kEntityType, "ENDSEC");
+  lines.Pair(g::kEntityType, "SECTION");
+  lines.BarePair(g::kName, "ENTITIES");
+  lines.Code(g::kEntityType);
+  return UnitResult(lines, 85);
+}
+
+std::int32_t WriteLineEntity(TextWriter& out, const TFmcBefehl& command,
+                             std::string_view layer_name, Extents& extents) {
+  ExtendByPoint(extents, command.StartX, command.StartY);
+  ExtendByPoint(extents, command.EndX, command.EndY);
+  DxfLines lines(out);
+  lines.Text("LINE");
+  lines.Pair(g::kLayer, layer_name);
+  lines.NumberPair(g::kX, command.StartX);
+  lines.NumberPair(g::kY, command.StartY);
+  lines.NumberPair(g::kX2, command.EndX);
+  lines.NumberPair(g::kY2, command.EndY);
+  WriteEntityColour(lines, command);
+  lines.Code(g::kEntityType);
+  return UnitResult(lines, 80);
+}
+
+std::int32_t WritePointEntity(TextWriter& out, const TFmcBefehl& command,
+                              std::string_view layer_name, Extents& extents) {
+  ExtendByPoint(extents, command.StartX, command.StartY);
+  DxfLines lines(out);
+  lines.Text("POINT");
+  lines.Pair(g::kLayer, layer_name);
+  lines.NumberPair(g::kX, command.StartX);
+  lines.NumberPair(g::kY, command.StartY);
+  WriteEntityColour(lines, command);
+  lines.Code(g::kEntityType);
+  return UnitResult(lines, 84);
+}
+
+std::int32_t WriteDxfEnd(TextWriter& out) {
+  DxfLines lines(out);
+  lines.Text("ENDSEC\r\n  0\r\nEOF");
+  // Flushed here so that a failure of the file's last bytes is this unit's failure.
+  return UnitResult(lines, 66, /*flush=*/true);
+}
+
+std::int32_t PatchExtents(FileSystem& fs, const std::string& path, const Extents& extents) {
+  struct Slot {
+    std::uint64_t offset;
+    long double value;
+  };
+  const std::array<Slot, 8> slots = {{
+      {213, extents.MinX},
+      {229, extents.MinY},
+      {257, extents.MaxX},
+      {273, extents.MaxY},
+      {301, extents.MinX - kLimitMargin},
+      {317, extents.MinY - kLimitMargin},
+      {345, extents.MaxX + kLimitMargin},
+      {361, extents.MaxY + kLimitMargin},
+  }};
+  IoResult result = 0;
+  std::unique_ptr<ByteFile> file = fs.OpenBytesForUpdate(path, result);
+  if (result != 0 || !file) return 64;
+  // After a failed write the remaining slots keep their placeholders.
+  for (const Slot& slot : slots) {
+    result = file->WriteAt(slot.offset, FormatHeaderValue(slot.value));
+    if (result != 0) break;
+  }
+  const IoResult close_result = file->Close();
+  return (result != 0 || close_result != 0) ? 64 : 0;
+}
+
+}  // namespace korvane

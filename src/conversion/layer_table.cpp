@@ -1,0 +1,93 @@
+#include "layer_table.h"
+
+#include <string_view>
+
+#include "dxf_lines.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::string_view kBuiltInNames[] = {"Korvane", "NC-Programm", "Konstruktion"};
+// Characters that DXF readers do not accept in a layer name.
+constexpr std::string_view kReplacedCharacters = " \"'*,/:<=>?\\|";
+
+// Only the ASCII letters change; the names are 8-bit text in the ANSI code page.
+std::string UpperAscii(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+}  // namespace
+
+void InitLayerTable(LayerTable& table) {
+  for (int i = 0; i < kLayerSlots; ++i) {
+    table.Layers[i].Name = i < 3 ? std::string(kBuiltInNames[i]) : std::string();
+  }
+  for (TLayer& layer : table.Layers) layer.FmcColour = -1;
+  table.NextLayerSlot = kFirstFileLayerSlot;
+  MapLayerColours(table);
+}
+
+void RegisterLayer(LayerTable& table, const TFmcBefehl& command) {
+  const std::string candidate = UpperAscii(SanitizeLayerName(command.Name));
+  // Built-in and empty slots count too: an unnamed layer matches an empty slot and adds nothing.
+  for (const TLayer& layer : table.Layers) {
+    if (UpperAscii(layer.Name) == candidate) return;
+  }
+  if (table.NextLayerSlot >= kLayerSlots) return;
+  TLayer& slot = table.Layers[table.NextLayerSlot];
+  slot.Name = candidate;
+  slot.FmcColour = command.HasColour ? command.Colour : 0;
+  ++table.NextLayerSlot;
+}
+
+void MapLayerColours(LayerTable& table) {
+  for (TLayer& layer : table.Layers) layer.AciColour = FmcColourToAci(layer.FmcColour);
+}
+
+void ApplyColourFallback(LayerTable& table) {
+  MapLayerColours(table);
+  for (TLayer& layer : table.Layers) {
+    if (layer.AciColour < 1) layer.AciColour = 7;
+  }
+}
+
+std::int32_t FmcColourToAci(std::int32_t fmc_colour) {
+  static constexpr std::int32_t kAci[16] = {7,   172, 94, 132, 242, 202, 54, 8,
+                                            9,   5,   3,  4,   1,   6,   2,  7};
+  if (fmc_colour < 0 || fmc_colour > 15) return 0;
+  return kAci[fmc_colour];
+}
+
+std::string SanitizeLayerName(std::string_view name) {
+  std::string result(name);
+  for (char& c : result) {
+    if (kReplacedCharacters.find(c) != std::string_view::npos) c = '_';
+  }
+  return result;
+}
+
+std::int32_t FindLayerIndex(const LayerTable& table, const TFmcBefehl& command) {
+  if (command.Layer.empty()) return 0;
+  const std::string wanted = UpperAscii(SanitizeLayerName(command.Layer));
+  // Entry 0 is where unknown layers land anyway, so it is not searched.
+  for (int i = 1; i < kLayerSlots; ++i) {
+    if (UpperAscii(table.Layers[i].Name) == wanted) return i;
+  }
+  return 0;
+}
+
+void WriteEntityColour(DxfLines& lines, const TFmcBefehl& command) {
+  if (command.Colour < 0) return;
+  lines.IntegerPair(dxf_group::kColour, command.HasColour ? FmcColourToAci(command.Colour) : 0);
+}
+
+void WriteEntityColour(TextWriter& out, const TFmcBefehl& command) {
+  DxfLines lines(out);
+  WriteEntityColour(lines, command);
+}
+
+}  // namespace korvane

@@ -1,0 +1,176 @@
+#include "number_format.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "number_buffer.h"
+
+namespace korvane {
+namespace {
+
+using Uint128 = unsigned __int128;
+
+constexpr int kSignificantDigits = 17;
+// Below this magnitude every long double splits into a 64-bit significand times a negative
+// power of two, so the scaled values below stay inside 128 bits.
+constexpr long double kTwoTo63 = 9223372036854775808.0L;
+
+constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL};
+
+// |x| = significand * 2^-shift with a 64-bit significand; requires 0 < |x| < 2^63.
+struct SplitValue {
+  std::uint64_t significand;
+  int shift;
+};
+
+SplitValue Split(long double magnitude) {
+  int exponent = 0;
+  const long double fraction = std::frexp(magnitude, &exponent);  // in [0.5, 1)
+  return {static_cast<std::uint64_t>(std::ldexp(fraction, 64)), 64 - exponent};
+}
+
+// magnitude * 10^decimals rounded to an integer, a half rounding up. A long double is a
+// dyadic fraction, so the product is exact in 128 bits and so is the rounding decision.
+// Requires 0 <= magnitude < 2^63 and decimals <= 16.
+Uint128 RoundScaled(long double magnitude, int decimals) {
+  if (magnitude == 0) return 0;
+  const SplitValue split = Split(magnitude);
+  const Uint128 scaled = static_cast<Uint128>(split.significand) * kPowersOfTen[decimals];
+  // scaled < 2^118, so with a shift beyond 118 even the remainder stays below one half.
+  if (split.shift > 118) return 0;
+  const Uint128 quotient = scaled >> split.shift;
+  const Uint128 remainder = scaled - (quotient << split.shift);
+  const Uint128 half = static_cast<Uint128>(1) << (split.shift - 1);
+  return remainder >= half ? quotient + 1 : quotient;
+}
+
+// Number of digits before the point of magnitude (1 below 1). Rounding to 20 decimals
+// cannot carry into the integer part: the gap below a power of ten is at least 2^-64.
+int IntegerDigits(long double magnitude) {
+  if (magnitude < 1) return 1;
+  const SplitValue split = Split(magnitude);
+  std::uint64_t integer_part = split.shift >= 64 ? 0 : split.significand >> split.shift;
+  int digits = 0;
+  while (integer_part != 0) {
+    ++digits;
+    integer_part /= 10;
+  }
+  return digits;
+}
+
+// Writes "[-]digits[.decimals]" of value / 10^decimals into out; returns the length.
+std::size_t WriteFixed(char* out, bool negative, Uint128 value, int decimals) {
+  char digits[48];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + static_cast<int>(value % 10));
+    value /= 10;
+  } while (value != 0);
+  while (count < decimals + 1) digits[count++] = '0';
+
+  std::size_t length = 0;
+  if (negative) out[length++] = '-';
+  for (int i = count - 1; i >= 0; --i) {
+    out[length++] = digits[i];
+    if (i == decimals && decimals > 0) out[length++] = '.';
+  }
+  return length;
+}
+
+// Drops trailing zeros of the decimals and a point left at the end.
+std::size_t TrimTrailingZeros(const char* text, std::size_t length) {
+  std::string_view view(text, length);
+  if (view.find('.') == std::string_view::npos) return length;
+  while (length > 0 && text[length - 1] == '0') --length;
+  if (length > 0 && text[length - 1] == '.') --length;
+  return length;
+}
+
+bool IsAllZero(Uint128 value) { return value == 0; }
+
+}  // namespace
+
+std::string_view NumberBuffer::Format(long double x) {
+  if (!std::isfinite(x)) {
+    // No coordinate read from a file can be infinite; keep C's spelling should one arise.
+    const int n = std::snprintf(small_.data(), small_.size(), "%Lf", x);
+    return std::string_view(small_.data(), static_cast<std::size_t>(n));
+  }
+  const bool negative = std::signbit(x);
+  const long double magnitude = std::fabs(x);
+  if (magnitude >= kTwoTo63) {
+    // Already an integer: C's conversion prints its digits exactly, no rounding involved.
+    const int n = std::snprintf(nullptr, 0, "%.0Lf", x);
+    large_.resize(static_cast<std::size_t>(n) + 1);
+    std::snprintf(large_.data(), large_.size(), "%.0Lf", x);
+    return std::string_view(large_.data(), static_cast<std::size_t>(n));
+  }
+  const int k = IntegerDigits(magnitude);
+  const int decimals = k >= kSignificantDigits ? 0 : kSignificantDigits - k;
+  const Uint128 scaled = RoundScaled(magnitude, decimals);
+  const std::size_t length =
+      WriteFixed(small_.data(), negative && !IsAllZero(scaled), scaled, decimals);
+  return std::string_view(small_.data(), TrimTrailingZeros(small_.data(), length));
+}
+
+std::string FormatNumber(long double x) {
+  NumberBuffer buffer;
+  return std::string(buffer.Format(x));
+}
+
+void TrimNumberText(std::string& text, bool leading, bool trailing) {
+  std::size_t leading_blanks = 0;
+  if (leading) {
+    while (leading_blanks < text.size() && text[leading_blanks] == ' ') ++leading_blanks;
+  }
+  if (trailing && text.find('.') != std::string::npos) {
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+  }
+  if (leading) text.erase(0, leading_blanks);
+}
+
+std::string FormatHeaderValue(long double x) {
+  constexpr std::size_t kWidth = 10;
+  char text[64];
+  if (std::isfinite(x) && std::fabs(x) < 1e10L) {
+    // Three decimals, or fewer when the value needs the room for its integer digits.
+    for (int decimals = 3; decimals >= 0; --decimals) {
+      const Uint128 scaled = RoundScaled(std::fabs(x), decimals);
+      const std::size_t length =
+          WriteFixed(text, std::signbit(x) && !IsAllZero(scaled), scaled, decimals);
+      if (length <= kWidth) {
+        return std::string(kWidth - length, ' ') + std::string(text, length);
+      }
+    }
+  }
+  // Too large for fixed point: scientific notation with as many digits as fit.
+  for (int digits = static_cast<int>(kWidth); digits >= 0; --digits) {
+    const int length = std::snprintf(text, sizeof text, "%.*LE", digits, x);
+    if (length > 0 && static_cast<std::size_t>(length) <= kWidth) {
+      return std::string(kWidth - static_cast<std::size_t>(length), ' ') +
+             std::string(text, static_cast<std::size_t>(length));
+    }
+  }
+  return std::string(kWidth, '?');  // unreachable: "-1E+4932" is the longest at no digits
+}
+
+}  // namespace korvane
