@@ -10,6 +10,7 @@ namespace korvane {
 // One job row as the job list file stores it: the three status cells and the two paths.
 struct JobListRow {
   std::string Markiert, Abgearbeitet, Fehler, Quelldatei, Zieldatei;
+  bool operator==(const JobListRow&) const = default;
 };
 
 // Result codes of LoadJobList.
