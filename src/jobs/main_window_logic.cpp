@@ -1,0 +1,428 @@
+#include "main_window_logic.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "conversion/conversion_engine.h"
+#include "jobs/folder_settings_rules.h"
+#include "jobs/program_info.h"
+#include "jobs/short_description.h"
+#include "jobs/source_scan.h"
+#include "persistence/job_list_file.h"
+#include "persistence/run_log.h"
+#include "persistence/target_path.h"
+#include "platform/date_time.h"
+#include "platform/file_system.h"
+#include "platform/path_style.h"
+#include "platform/program_path.h"
+
+namespace korvane {
+namespace {
+
+constexpr const char* kFmcDialogFilter = "FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*";
+constexpr const char* kFmcDefaultExtension = "fmc";
+constexpr const char* kNoMarkedRowsText =
+    "Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\r\n";
+
+std::string HomeFolderFromEnvironment() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? home : "";
+}
+
+}  // namespace
+
+MainWindowLogic::MainWindowLogic(WindowLayer& window, FileSystem& fs, Clock& clock,
+                                 ConversionEngine& engine)
+    : window_(window), fs_(fs), clock_(clock), engine_(engine),
+      home_folder_(HomeFolderFromEnvironment()) {
+  engine_.ProcessEvents = [this] { window_.ProcessEvents(); };
+}
+
+RunLog MainWindowLogic::Log() { return RunLog(fs_, clock_, log_file_name_); }
+
+// ---------------------------------------------------------------- start and end
+
+void MainWindowLogic::FormCreate(const std::vector<std::string>& args,
+                                 const std::string& program_path) {
+  window_.SetCaption(kMainWindowCaption);
+  engine_.DebugMode = !args.empty() && args.front() == "debug";
+  engine_.GeneratorComment = GeneratorCommentText();
+  engine_.SecondComment = kSecondCommentText;
+  SetIdle();
+  list_file_name_.clear();
+  program_path_ = program_path;
+  log_file_name_ = ProgramFileWithExtension(program_path, ".log");
+  settings_file_name_ = ProgramFileWithExtension(program_path, ".set");
+  ReadSettings(fs_, settings_file_name_, settings_);
+  Log().StartRunLog(program_path_);
+}
+
+void MainWindowLogic::FormShow() {
+  window_.FillInfoLabels({kInfoVersionText, kInfoDateText, std::string("Autor: ") + AuthorName,
+                          MailAddress, HomePageAddress});
+  window_.SetControlVisible(Control::Panel4, engine_.DebugMode);
+  window_.MoveStopPictureToAddPicture();
+  table_.WriteHeaderRow();
+  window_.TableChanged();
+}
+
+void MainWindowLogic::FormCloseQuery(bool& CanClose) {
+  if (busy_) {
+    CanClose = false;
+    return;
+  }
+  CanClose = ConfirmDiscard();
+}
+
+void MainWindowLogic::Beenden1Click() {
+  WriteSettings();
+  window_.RequestClose();
+}
+
+// ---------------------------------------------------------------- busy state
+
+void MainWindowLogic::SetBusy() {
+  busy_ = true;
+  for (MenuItem item : {MenuItem::Liste1, MenuItem::Editieren1, MenuItem::Einstellungen1,
+                        MenuItem::Start1}) {
+    window_.SetMenuItemEnabled(item, false);
+  }
+  window_.SetControlVisible(Control::Image1, false);
+  window_.SetControlVisible(Control::Image2, false);
+  window_.SetControlVisible(Control::Image3, true);
+  window_.SetMenuItemEnabled(MenuItem::Stop1, true);
+}
+
+void MainWindowLogic::SetIdle() {
+  busy_ = false;
+  for (MenuItem item : {MenuItem::Liste1, MenuItem::Editieren1, MenuItem::Einstellungen1,
+                        MenuItem::Start1}) {
+    window_.SetMenuItemEnabled(item, true);
+  }
+  window_.SetControlVisible(Control::Image1, true);
+  window_.SetControlVisible(Control::Image2, true);
+  window_.SetControlVisible(Control::Image3, false);
+  window_.SetMenuItemEnabled(MenuItem::Stop1, false);
+}
+
+void MainWindowLogic::Stop1Click() {
+  scan_running_ = false;
+  engine_.StopRequested = true;
+}
+
+bool MainWindowLogic::ConfirmDiscard() {
+  if (!modified_) return true;
+  if (!window_.Confirm("Die aktuelle Tabelle wurde noch nicht gespeichert!\r\nTrotzdem fortfahren?",
+                       ConfirmButtons::OkAbbrechen)) {
+    return false;
+  }
+  modified_ = false;
+  return true;
+}
+
+// ---------------------------------------------------------------- batch run
+
+void MainWindowLogic::Start1Click() {
+  if (busy_) return;
+  engine_.StopRequested = false;
+  any_marked_ = false;
+  window_.SetMessages("");
+  SetBusy();
+  bool overwrite_all = false;
+  for (int row = 1; row <= table_.RowCount() - 2 && !engine_.StopRequested; ++row) {
+    if (!CellIs(table_.Cell(kColMarkiert, row), "M")) continue;
+    any_marked_ = true;
+    modified_ = true;
+    ConvertRow(row, overwrite_all);
+  }
+  if (!any_marked_) window_.AppendMessages(kNoMarkedRowsText);
+  SetIdle();
+}
+
+// One marked row: the existence check with its question, the conversion, then the row's
+// status cells, its log entry and its line in the messages pane, in that order.
+void MainWindowLogic::ConvertRow(int row, bool& overwrite_all) {
+  window_.SelectRow(row);
+  engine_.SourceFileName = table_.Cell(kColQuelldatei, row);
+  engine_.TargetFileName = table_.Cell(kColZieldatei, row);
+
+  bool overwrite = false;
+  if (!overwrite_all) {
+    engine_.CheckTargetOnly = true;
+    engine_.ConvertFile();
+    if (engine_.Fehlerstatus == 12) {
+      const std::string question =
+          "Die Datei\r\n" + engine_.TargetFileName + "\r\nexistiert bereits !";
+      switch (window_.ShowOverwritePrompt(question)) {
+        case OverwriteAnswer::Ueberschreiben:
+          overwrite = true;
+          break;
+        case OverwriteAnswer::AlleUeberschreiben:
+          overwrite = true;
+          overwrite_all = true;
+          break;
+        case OverwriteAnswer::Ueberspringen:
+          break;
+        case OverwriteAnswer::Abbrechen:
+          engine_.StopRequested = true;
+          engine_.Fehlerstatus = 10;
+          break;
+      }
+    }
+  }
+  if (engine_.Fehlerstatus == 0 || overwrite || overwrite_all) {
+    engine_.CheckTargetOnly = false;
+    engine_.ConvertFile();
+    if (engine_.DebugMode) window_.ShowDebugLines(engine_.SourceLines, engine_.CommandLines);
+  }
+
+  if (engine_.Fehlerstatus <= 0) {
+    table_.SetCell(kColMarkiert, row, "");
+    table_.SetCell(kColAbgearbeitet, row, "A");
+    table_.SetCell(kColFehler, row, "");
+  } else {
+    table_.SetCell(kColFehler, row, "E");
+  }
+  window_.TableChanged();
+
+  const std::string status_text = engine_.StatusText();
+  Log().LogJobEntry(row, table_.Cell(kColNumber, row), table_.Cell(kColMarkiert, row),
+                    table_.Cell(kColAbgearbeitet, row), list_file_name_, status_text);
+  window_.AppendMessages("Zeile:   " + std::to_string(row) + ":" + status_text + "\r\n");
+}
+
+// ---------------------------------------------------------------- job list file
+
+void MainWindowLogic::Neu1Click() {
+  if (!ConfirmDiscard()) return;
+  ClearList();
+}
+
+void MainWindowLogic::ffnen1Click() {
+  if (!ConfirmDiscard()) return;
+  ClearList();
+  const std::vector<std::string> chosen = window_.ShowOpenDialog(
+      {FileDialogId::OpenDialog2, kJobListDialogFilter, kJobListDefaultExtension, false});
+  if (chosen.empty()) return;
+  list_file_name_ = chosen.front();
+
+  std::vector<JobListRow> rows;
+  const int code = LoadJobList(fs_, list_file_name_, rows);
+  if (code != kJobListOk) {
+    window_.ShowMessage(JobListLoadErrorText(list_file_name_, code));
+    ClearList();
+    return;
+  }
+  for (JobListRow& row : rows) {
+    table_.AppendRow(std::move(row.Markiert), std::move(row.Abgearbeitet), std::move(row.Fehler),
+                     std::move(row.Quelldatei), std::move(row.Zieldatei));
+  }
+  window_.TableChanged();
+}
+
+void MainWindowLogic::Speichern1Click() {
+  if (list_file_name_.empty()) {
+    Speichernunter1Click();
+    return;
+  }
+  SaveList();
+}
+
+void MainWindowLogic::Speichernunter1Click() {
+  const std::string chosen = window_.ShowSaveDialog(
+      {FileDialogId::SaveDialog1, kJobListDialogFilter, kJobListDefaultExtension, false});
+  if (chosen.empty()) return;
+  list_file_name_ = chosen;
+  SaveList();
+}
+
+void MainWindowLogic::SaveList() {
+  if (list_file_name_.empty()) return;
+  std::vector<JobListRow> rows;
+  for (int row = 1; row <= table_.RowCount() - 2; ++row) {
+    rows.push_back({table_.Cell(kColMarkiert, row), table_.Cell(kColAbgearbeitet, row),
+                    table_.Cell(kColFehler, row), table_.Cell(kColQuelldatei, row),
+                    table_.Cell(kColZieldatei, row)});
+  }
+  const IoResult code = SaveJobList(fs_, list_file_name_, rows);
+  if (code != 0) {
+    window_.ShowMessage(JobListSaveErrorText(code));
+  } else {
+    modified_ = false;
+  }
+  Log().LogListSaved(list_file_name_, code);
+}
+
+void MainWindowLogic::ClearList() {
+  list_file_name_.clear();
+  table_.Clear();
+  window_.TableChanged();
+}
+
+// ---------------------------------------------------------------- job table
+
+void MainWindowLogic::Allezurcksetzen1Click() {
+  for (int row = 1; row <= table_.RowCount() - 2; ++row) {
+    table_.SetCell(kColMarkiert, row, "M");
+    table_.SetCell(kColAbgearbeitet, row, "");
+    table_.SetCell(kColFehler, row, "");
+  }
+  window_.TableChanged();
+}
+
+void MainWindowLogic::AlleMarkierungenentfernen1Click() {
+  for (int row = 1; row <= table_.RowCount() - 2; ++row) {
+    table_.SetCell(kColMarkiert, row, "");
+    table_.SetCell(kColAbgearbeitet, row, "");
+    table_.SetCell(kColFehler, row, "");
+  }
+  window_.TableChanged();
+}
+
+void MainWindowLogic::AbgearbeiteteEintrgelschen1Click() {
+  // From the bottom up, so the rows still to be visited keep their indices.
+  for (int row = table_.RowCount() - 2; row >= 1; --row) {
+    if (CellIs(table_.Cell(kColAbgearbeitet, row), "A")) DeleteRow(row);
+  }
+  window_.TableChanged();
+}
+
+void MainWindowLogic::DeleteRow(int row) {
+  if (!table_.IsJobRow(row)) return;
+  modified_ = true;
+  table_.DeleteRow(row);
+}
+
+void MainWindowLogic::ToggleStatusCell(int col, int row, const char* letter) {
+  table_.SetCell(col, row, CellIs(table_.Cell(col, row), letter) ? "" : letter);
+}
+
+void MainWindowLogic::FormKeyDown(int key) {
+  if (busy_) {
+    if (key == kKeyEscape) Stop1Click();
+    return;
+  }
+  if (key == kKeyInsert) {
+    LCCDateihinzufgen1Click();
+  } else if (key == kKeySpace) {
+    const GridSelection selection = window_.Selection();
+    if (!table_.IsJobRow(selection.top)) return;
+    modified_ = true;
+    switch (selection.left) {
+      case kColMarkiert:
+        ToggleStatusCell(kColMarkiert, selection.top, "M");
+        break;
+      case kColAbgearbeitet:
+        ToggleStatusCell(kColAbgearbeitet, selection.top, "A");
+        break;
+      case kColFehler:
+        ToggleStatusCell(kColFehler, selection.top, "E");
+        break;
+      default:
+        break;
+    }
+    window_.TableChanged();
+  } else if (key == kKeyDelete) {
+    const GridSelection selection = window_.Selection();
+    if (!table_.IsJobRow(selection.top)) return;
+    const std::string question = "Zeile " + std::to_string(selection.top) + " wirklich löschen?";
+    if (!window_.Confirm(question, ConfirmButtons::JaNein)) return;
+    DeleteRow(selection.top);
+    window_.TableChanged();
+  }
+}
+
+void MainWindowLogic::StringGrid1SelectCell(int /*col*/, int row, bool& CanSelect) {
+  CanSelect = true;
+  if (row < 0 || row >= table_.RowCount()) return;
+  const std::string& source = table_.Cell(kColQuelldatei, row);
+  std::string text = std::to_string(row) + ": " + std::string(FileNamePart(source)) + "\r\n";
+  text += "\r\n";
+  text += source + "\r\n";
+  text += table_.Cell(kColZieldatei, row) + "\r\n";
+  window_.SetMessages(text);
+}
+
+// ---------------------------------------------------------------- adding sources
+
+void MainWindowLogic::AddJob(const std::string& source) {
+  table_.AddJob(source, [this](const std::string& s) { return DeriveTargetPath(settings_, s); });
+}
+
+void MainWindowLogic::LCCDateihinzufgen1Click() {
+  if (busy_) return;
+  const std::vector<std::string> chosen = window_.ShowOpenDialog(
+      {FileDialogId::OpenDialog1, kFmcDialogFilter, kFmcDefaultExtension, true});
+  if (chosen.empty()) return;
+  modified_ = true;
+  for (const std::string& path : chosen) AddJob(path);
+  window_.TableChanged();
+}
+
+void MainWindowLogic::test1Click() {
+  const AddFolderResult result = window_.ShowAddFolderWindow(
+      AddFolderInitialText(settings_.AddOrdner(), NativePathStyle(), home_folder_));
+  if (!result.confirmed) return;
+  // An empty text names no folder: nothing to scan, but it is remembered like any other.
+  const std::string folder = WithTrailingSeparator(result.text);
+  if (!folder.empty()) {
+    SetBusy();
+    scan_running_ = true;
+    ScanFolder(folder);
+    scan_running_ = false;
+    SetIdle();
+  }
+  settings_.SetAddOrdner(result.text);
+  WriteSettings();
+}
+
+// Depth first in the order the file system lists the entries. Links to folders are listed as
+// non-folders, so a link cycle cannot make the scan run forever.
+void MainWindowLogic::ScanFolder(const std::string& folder) {
+  const std::string prefix = WithTrailingSeparator(folder);
+  std::vector<FolderEntry> entries;
+  if (prefix.empty() || !fs_.ListFolder(prefix, entries)) return;
+  for (const FolderEntry& entry : entries) {
+    window_.ProcessEvents();
+    if (!scan_running_) break;
+    if (entry.is_directory) {
+      if (entry.name != "." && entry.name != "..") ScanFolder(prefix + entry.name);
+    } else if (IsFmcFileName(entry.name)) {
+      AddJob(prefix + entry.name);
+      window_.TableChanged();
+    }
+  }
+}
+
+// ---------------------------------------------------------------- settings and windows
+
+void MainWindowLogic::OrdnereinstellungenClick() {
+  const FolderSettingsResult result = window_.ShowFolderSettingsWindow(
+      {settings_.Quellordner(), settings_.Zielordner(),
+       RadioIndexForMode(settings_.ZielordnerModus())});
+  if (!result.confirmed) return;
+  settings_.SetQuellordner(result.values.quelle);
+  settings_.SetZielordner(result.values.ziel);
+  settings_.SetZielordnerModus(ModeForRadioIndex(result.values.mode_index));
+  WriteSettings();
+}
+
+void MainWindowLogic::WriteSettings() {
+  if (korvane::WriteSettings(fs_, settings_file_name_, settings_) != 0) {
+    window_.ShowMessage(SettingsWriteErrorText(settings_file_name_));
+  }
+}
+
+void MainWindowLogic::Kurzbeschreibung1Click() {
+  window_.ShowHelpWindow(ShortDescriptionText(log_file_name_));
+}
+
+void MainWindowLogic::Info1Click() { window_.ShowInfoWindow(); }
+
+void MainWindowLogic::Optionen1Click() { window_.ShowOptionsWindow(); }
+
+void MainWindowLogic::OpenMail() { window_.OpenUrl(std::string("mailto:") + MailAddress); }
+
+void MainWindowLogic::OpenHomePage() { window_.OpenUrl(HomePageAddress); }
+
+}  // namespace korvane

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "jobs/job_table.h"
+#include "jobs/window_layer.h"
+#include "persistence/settings_record.h"
+
+namespace korvane {
+
+class Clock;
+class ConversionEngine;
+class FileSystem;
+class RunLog;
+
+// Virtual-key codes that the key handler acts on.
+inline constexpr int kKeyEscape = 27;
+inline constexpr int kKeySpace = 32;
+inline constexpr int kKeyInsert = 45;
+inline constexpr int kKeyDelete = 46;
+
+// Everything the main window does, without widgets: start-up, busy state and closing, the job
+// table and its commands, adding sources, the batch run, job lists and settings. A GUI calls
+// the handlers from its menus, keys and events and shows the state through the WindowLayer.
+// All handlers run on one thread; long loops let window events run nested through
+// WindowLayer::ProcessEvents, and Busy guards against re-entry.
+class MainWindowLogic {
+ public:
+  MainWindowLogic(WindowLayer& window, FileSystem& fs, Clock& clock, ConversionEngine& engine);
+  MainWindowLogic(const MainWindowLogic&) = delete;
+  MainWindowLogic& operator=(const MainWindowLogic&) = delete;
+
+  // Start and end.
+  // args: the command-line arguments after the program name.
+  void FormCreate(const std::vector<std::string>& args, const std::string& program_path);
+  void FormShow();
+  void FormCloseQuery(bool& CanClose);
+  void Beenden1Click();
+
+  // Busy state.
+  void SetBusy();
+  void SetIdle();
+  void Stop1Click();
+  // True when the job table may be discarded; asks only when it holds unsaved changes.
+  bool ConfirmDiscard();
+
+  // Batch run.
+  void Start1Click();
+
+  // Job list file.
+  void Neu1Click();
+  void ffnen1Click();
+  void Speichern1Click();
+  void Speichernunter1Click();
+  void SaveList();
+  void ClearList();
+
+  // Job table.
+  void Allezurcksetzen1Click();
+  void AlleMarkierungenentfernen1Click();
+  void AbgearbeiteteEintrgelschen1Click();
+  void DeleteRow(int row);
+  // key: virtual-key code; the shift state does not matter.
+  void FormKeyDown(int key);
+  void StringGrid1SelectCell(int col, int row, bool& CanSelect);
+
+  // Adding sources.
+  void LCCDateihinzufgen1Click();
+  void test1Click();
+  void ScanFolder(const std::string& folder);
+  void AddJob(const std::string& source);
+
+  // Settings and the auxiliary windows.
+  void OrdnereinstellungenClick();
+  void WriteSettings();
+  void Kurzbeschreibung1Click();
+  void Info1Click();
+  void Optionen1Click();
+  void OpenMail();
+  void OpenHomePage();
+
+  // State shown by the view.
+  const JobTable& Table() const { return table_; }
+  bool Busy() const { return busy_; }
+  bool Modified() const { return modified_; }
+  bool ScanRunning() const { return scan_running_; }
+  bool AnyMarked() const { return any_marked_; }
+  const std::string& ListFileName() const { return list_file_name_; }
+  const std::string& LogFileName() const { return log_file_name_; }
+  const std::string& SettingsFileName() const { return settings_file_name_; }
+  const TSettingsRecord& Settings() const { return settings_; }
+
+  // The folder the add-folder window offers on first use (POSIX); read from the environment
+  // at construction.
+  void SetHomeFolder(std::string folder) { home_folder_ = std::move(folder); }
+
+ private:
+  RunLog Log();
+  void ConvertRow(int row, bool& overwrite_all);
+  void ToggleStatusCell(int col, int row, const char* letter);
+
+  WindowLayer& window_;
+  FileSystem& fs_;
+  Clock& clock_;
+  ConversionEngine& engine_;
+
+  JobTable table_;
+  bool any_marked_ = false;
+  bool modified_ = false;
+  std::string list_file_name_;
+  std::string log_file_name_;
+  std::string settings_file_name_;
+  std::string program_path_;
+  bool scan_running_ = false;
+  bool busy_ = false;
+  TSettingsRecord settings_ = DefaultSettings();
+  std::string home_folder_;
+};
+
+}  // namespace korvane
