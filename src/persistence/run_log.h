@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/date_time.h"
+#include "platform/file_system.h"
+
+namespace korvane {
+
+// The plain-text trace of one program run: a start entry, one entry per job the batch run
+// handled and one per save of the job list. It owns nothing but the file name: every entry
+// opens the file, writes and closes it again. No failure is ever reported; entries made while
+// the file does not exist are lost.
+class RunLog {
+ public:
+  RunLog(FileSystem& fs, Clock& clock, std::string log_file_name);
+
+  // Begins the log afresh with the start entry.
+  void StartRunLog(const std::string& program_path);
+  // The entry for one handled job row, written after its status cells were updated.
+  // row_number_cell, markiert and abgearbeitet are the texts of those cells of the row.
+  void LogJobEntry(int position, std::string_view row_number_cell, std::string_view markiert,
+                   std::string_view abgearbeitet, const std::string& list_file_name,
+                   const std::string& status_text);
+  // The entry for one save attempt of the job list; code is the save's result, 0 for success.
+  void LogListSaved(const std::string& list_file_name, IoResult code);
+
+  const std::string& FileName() const { return log_file_name_; }
+
+ private:
+  std::string Now() const;
+
+  FileSystem& fs_;
+  Clock& clock_;
+  std::string log_file_name_;
+};
+
+}  // namespace korvane

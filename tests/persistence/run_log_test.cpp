@@ -1,0 +1,166 @@
+#include "persistence/run_log.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/memory_file_system.h"
+#include "support/temp_folder.h"
+
+namespace korvane {
+namespace {
+
+using testing::FixturePath;
+using testing::ReadFileBytes;
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+std::tm At(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+// Hands out the given times one per call, so that each entry shows which reading it took.
+class ScriptedClock : public Clock {
+ public:
+  explicit ScriptedClock(std::vector<std::tm> times) : times_(std::move(times)) {}
+  std::tm Now() override { return times_.at(next_++); }
+  std::size_t calls() const { return next_; }
+
+ private:
+  std::vector<std::tm> times_;
+  std::size_t next_ = 0;
+};
+
+const std::string kProgram = "/opt/korvane/korvane";
+const std::string kOkStatus =
+    "Fehlerstatus: 0\r\n Quelldatei: /cnc/fmc/Teil3.FMC\r\n Zieldatei:  /cnc/dxf/Teil3.dxf\r\n"
+    " Datei wurde fehlerfrei konvertiert!\r\n";
+const std::string kFailedStatus =
+    "Fehlerstatus: 55\r\n Quelldatei: /cnc/fmc/Kurz.FMC\r\n Zieldatei:  /cnc/dxf/Kurz.dxf\r\n"
+    " Quelldatei hat weniger als 3 Zeilen!\r\n([NCAD400])\r\n";
+
+std::string Golden(const char* name) { return ReadFileBytes(FixturePath(std::string("persistence/") + name)); }
+
+class RunLogOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override { std::setlocale(LC_TIME, "C"); }
+
+  TempFolder folder;
+  std::unique_ptr<FileSystem> fs = MakeNativeFileSystem();
+  std::string file = folder / "korvane.log";
+  ScriptedClock clock{{At(2024, 3, 5, 14, 7, 9), At(2024, 3, 5, 14, 7, 10), At(2024, 3, 5, 14, 7, 11)}};
+  RunLog log{*fs, clock, file};
+};
+
+TEST_F(RunLogOnDisk, StartEntry) {
+  log.StartRunLog(kProgram);
+  EXPECT_EQ(ReadFileBytes(file), Golden("run_log_start.log"));
+  EXPECT_EQ(log.FileName(), file);
+}
+
+TEST_F(RunLogOnDisk, SecondStartBeginsAfresh) {
+  WriteFileBytes(file, "alter Inhalt eines frueheren Laufs\r\n");
+  ScriptedClock first_clock{{At(2024, 3, 4, 9, 0, 0)}};
+  RunLog(*fs, first_clock, file).StartRunLog("/alt/korvane");
+  log.StartRunLog(kProgram);
+  EXPECT_EQ(ReadFileBytes(file), Golden("run_log_start.log"));
+}
+
+TEST_F(RunLogOnDisk, JobEntryOfNeverSavedTable) {
+  log.StartRunLog(kProgram);
+  log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
+  EXPECT_EQ(ReadFileBytes(file), Golden("run_log_job_ok.log"));
+}
+
+TEST_F(RunLogOnDisk, JobEntryWithDetailLineAtMidnight) {
+  ScriptedClock midnight{{At(2024, 3, 5, 14, 7, 9), At(2024, 3, 6, 0, 0, 0)}};
+  RunLog night_log(*fs, midnight, file);
+  night_log.StartRunLog(kProgram);
+  night_log.LogJobEntry(2, "2", "M", "", "/home/u/liste.krv", kFailedStatus);
+  EXPECT_EQ(ReadFileBytes(file), Golden("run_log_job_failed.log"));
+}
+
+TEST_F(RunLogOnDisk, ListSavedEntriesWithAndWithoutFailureLine) {
+  log.StartRunLog(kProgram);
+  log.LogListSaved("/home/u/liste.krv", 0);
+  log.LogListSaved("/home/u/fehlt/liste.krv", 28);
+  EXPECT_EQ(ReadFileBytes(file), Golden("run_log_saved.log"));
+}
+
+TEST_F(RunLogOnDisk, EntriesWithoutLogFileAreDropped) {
+  log.LogJobEntry(1, "1", "", "A", "", kOkStatus);
+  log.LogListSaved("/home/u/liste.krv", 0);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(RunLogOnDisk, EntriesAfterLogWasDeletedAreDropped) {
+  log.StartRunLog(kProgram);
+  std::filesystem::remove(file);
+  log.LogJobEntry(1, "1", "", "A", "", kOkStatus);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(RunLogOnDisk, StartInMissingFolderIsSilent) {
+  RunLog lost(*fs, clock, folder / "fehlt/korvane.log");
+  lost.StartRunLog(kProgram);
+  lost.LogListSaved("/home/u/liste.krv", 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "fehlt"));
+}
+
+// A link in the log's place is replaced by the new log; the file it pointed to stays as it was.
+TEST_F(RunLogOnDisk, StartReplacesLinkInsteadOfWritingThroughIt) {
+  const std::string other = folder / "fremd.txt";
+  WriteFileBytes(other, "fremde Datei");
+  std::filesystem::create_symlink(other, file);
+  log.StartRunLog(kProgram);
+  EXPECT_EQ(ReadFileBytes(other), "fremde Datei");
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(ReadFileBytes(file), Golden("run_log_start.log"));
+}
+
+class RunLogWithFaults : public ::testing::Test {
+ protected:
+  void SetUp() override { std::setlocale(LC_TIME, "C"); }
+
+  MemoryFileSystem fs;
+  ScriptedClock clock{{At(2024, 3, 5, 14, 7, 9), At(2024, 3, 5, 14, 7, 10), At(2024, 3, 5, 14, 7, 11)}};
+  RunLog log{fs, clock, "/opt/korvane/korvane.log"};
+};
+
+TEST_F(RunLogWithFaults, FailedAppendWritesNothing) {
+  log.StartRunLog(kProgram);
+  fs.faults.fail_append = true;
+  log.LogJobEntry(1, "1", "", "A", "", kOkStatus);
+  log.LogListSaved("/l.krv", 5);
+  EXPECT_EQ(fs.files["/opt/korvane/korvane.log"], Golden("run_log_start.log"));
+}
+
+TEST_F(RunLogWithFaults, FailedWriteDoesNotStopTheEntry) {
+  log.StartRunLog(kProgram);
+  fs.ResetCounters();
+  fs.faults.fail_write_number = 1;  // the entry's date-time line
+  log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
+  const std::string expected_entry = "Tabelle: \r\nZeile:   3 / 3A\r\n" + kOkStatus + "\r\n\r\n\r\n";
+  EXPECT_EQ(fs.files["/opt/korvane/korvane.log"], Golden("run_log_start.log") + expected_entry);
+}
+
+TEST_F(RunLogWithFaults, FailedCreateAtStartIsSilent) {
+  fs.faults.fail_create = true;
+  log.StartRunLog(kProgram);
+  log.LogListSaved("/l.krv", 0);
+  EXPECT_EQ(fs.files.count("/opt/korvane/korvane.log"), 0u);
+}
+
+}  // namespace
+}  // namespace korvane
