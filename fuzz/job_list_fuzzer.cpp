@@ -1,0 +1,63 @@
+// Arbitrary bytes as a job list file: loading gives one of the reader's codes, and a list that
+// loads is written and read back unchanged.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "persistence/job_list_file.h"
+#include "platform/memory_file_system.h"
+
+namespace {
+
+using korvane::JobListRow;
+
+constexpr const char* kListFile = "/listen/auftrag.krv";
+constexpr const char* kCopyFile = "/listen/kopie.krv";
+
+bool IsLoadCode(int code) {
+  return code == korvane::kJobListOk || code == korvane::kJobListReadFailed ||
+         code == korvane::kJobListHeadNotBracketed || code == korvane::kJobListHeadWithoutBracket ||
+         code == korvane::kJobListPathMissing;
+}
+
+bool IsFlag(const std::string& cell, const char* letter) { return cell.empty() || cell == letter; }
+
+bool SameRows(const std::vector<JobListRow>& a, const std::vector<JobListRow>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].Markiert != b[i].Markiert || a[i].Abgearbeitet != b[i].Abgearbeitet ||
+        a[i].Fehler != b[i].Fehler || a[i].Quelldatei != b[i].Quelldatei ||
+        a[i].Zieldatei != b[i].Zieldatei) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  korvane::MemoryFileSystem fs;
+  fs.files[kListFile] = std::string(reinterpret_cast<const char*>(data), size);
+
+  std::vector<JobListRow> rows;
+  const int code = korvane::LoadJobList(fs, kListFile, rows);
+  FUZZ_CHECK(IsLoadCode(code));
+  // Four lines per row at least; CR bytes are dropped, so a line needs its LF or the file end.
+  FUZZ_CHECK(rows.size() <= size / 4 + 1);
+  for (const JobListRow& row : rows) {
+    FUZZ_CHECK(IsFlag(row.Markiert, "M") && IsFlag(row.Abgearbeitet, "A") && IsFlag(row.Fehler, "E"));
+    FUZZ_CHECK(!row.Quelldatei.empty() && !row.Zieldatei.empty());
+  }
+  if (code != korvane::kJobListOk) return 0;
+
+  FUZZ_CHECK(korvane::SaveJobList(fs, kCopyFile, rows) == 0);
+  std::vector<JobListRow> again;
+  FUZZ_CHECK(korvane::LoadJobList(fs, kCopyFile, again) == korvane::kJobListOk);
+  FUZZ_CHECK(SameRows(rows, again));
+  FUZZ_CHECK(fs.files[kCopyFile] == korvane::FormatJobList(again));
+  return 0;
+}
