@@ -1,0 +1,254 @@
+#include "conversion/dxf_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dxf_test_support.h"
+
+namespace korvane {
+namespace {
+
+using testing::ExpectGolden;
+using testing::kTargetPath;
+using testing::WriteWholeDocument;
+
+// The eight header slots: offset, and the value that a document without entities holds there.
+constexpr std::size_t kSlotOffsets[] = {213, 229, 257, 273, 301, 317, 345, 361};
+
+TFmcBefehl PointAt(double x, double y) {
+  TFmcBefehl command;
+  command.Code = fmc_code::kPoint;
+  command.StartX = x;
+  command.StartY = y;
+  command.HasStartX = command.HasStartY = command.Complete = true;
+  return command;
+}
+
+TFmcBefehl LineFrom(double sx, double sy, double ex, double ey) {
+  TFmcBefehl command;
+  command.Code = fmc_code::kLine;
+  command.StartX = sx;
+  command.StartY = sy;
+  command.EndX = ex;
+  command.EndY = ey;
+  command.Complete = true;
+  return command;
+}
+
+std::string Written(MemoryFileSystem& fs) { return fs.files[kTargetPath]; }
+
+TEST(DxfDocument, DocumentWithoutEntitiesMatchesGolden) {
+  ExpectGolden(WriteWholeDocument(nullptr), "no_entities");
+}
+
+TEST(DxfDocument, SinglePointMatchesGolden) {
+  ExpectGolden(WriteWholeDocument([](TextWriter& out, Extents& extents) {
+                 return WritePointEntity(out, PointAt(5, 7), "Korvane", extents);
+               }),
+               "point_5_7");
+}
+
+TEST(DxfDocument, HeadIs498BytesWithSlotsAtFixedOffsetsWhateverTheCommentLength) {
+  const std::string comments[] = {std::string(85, 'G'), "Generator!", "",
+                                  std::string(80, 'x')};
+  for (const std::string& comment : comments) {
+    MemoryFileSystem fs;
+    IoResult result = 0;
+    auto out = fs.CreateText(kTargetPath, result);
+    ASSERT_EQ(WriteDxfHead(*out, comment, comment), 0);
+    ASSERT_EQ(out->Close(), 0);
+    const std::string head = Written(fs);
+    ASSERT_EQ(head.size(), 498u) << "comment of " << comment.size();
+    for (std::size_t offset : kSlotOffsets) {
+      EXPECT_EQ(head.substr(offset, 12), "0000000000\r\n") << "offset " << offset;
+    }
+    const std::string expected_comment = (comment + std::string(80, ' ')).substr(0, 80);
+    EXPECT_EQ(head.substr(0, 174), "999\r\n" + expected_comment + "\r\n999\r\n" +
+                                      expected_comment + "\r\n");
+  }
+}
+
+TEST(DxfDocument, LayerEntryCarriesNameAndColour) {
+  MemoryFileSystem fs;
+  IoResult result = 0;
+  auto out = fs.CreateText(kTargetPath, result);
+  ASSERT_EQ(WriteLayerEntry(*out, TLayer{"KONTUR_1", 12, 1}), 0);
+  EXPECT_EQ(Written(fs),
+            "  0\r\nLAYER\r\n  2\r\nKONTUR_1\r\n 70\r\n     0\r\n 62\r\n1\r\n  6\r\nCONTINUOUS\r\n");
+}
+
+TEST(DxfDocument, LineEntityWithAndWithoutColourPair) {
+  struct Case {
+    std::int32_t colour;
+    bool has_colour;
+    const char* colour_lines;
+  };
+  const Case cases[] = {{3, true, " 62\r\n132\r\n"}, {0, false, " 62\r\n0\r\n"}, {-1, true, ""}};
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    IoResult result = 0;
+    auto out = fs.CreateText(kTargetPath, result);
+    TFmcBefehl line = LineFrom(-0.5, 100, 1.1, 2.0 / 3.0);
+    line.Colour = c.colour;
+    line.HasColour = c.has_colour;
+    Extents extents;
+    ASSERT_EQ(WriteLineEntity(*out, line, "Konstruktion", extents), 0);
+    EXPECT_EQ(Written(fs), std::string("LINE\r\n  8\r\nKonstruktion\r\n 10\r\n-0.5\r\n 20\r\n100\r\n"
+                                       " 11\r\n1.1000000000000001\r\n 21\r\n0.6666666666666666\r\n") +
+                               c.colour_lines + "  0\r\n")
+        << "FCOL " << c.colour;
+  }
+}
+
+TEST(DxfDocument, LineAndPointGrowTheExtents) {
+  MemoryFileSystem fs;
+  IoResult result = 0;
+  auto out = fs.CreateText(kTargetPath, result);
+  Extents extents;
+  ASSERT_EQ(WriteLineEntity(*out, LineFrom(3, 4, 3, 4), "Korvane", extents), 0);
+  EXPECT_FALSE(extents.Empty);
+  EXPECT_EQ(extents.MinX, 3);
+  EXPECT_EQ(extents.MaxY, 4);
+  ASSERT_EQ(WriteLineEntity(*out, LineFrom(10, -2, -1, 8), "Korvane", extents), 0);
+  ASSERT_EQ(WritePointEntity(*out, PointAt(20, 0.5), "Korvane", extents), 0);
+  EXPECT_EQ(extents.MinX, -1);
+  EXPECT_EQ(extents.MinY, -2);
+  EXPECT_EQ(extents.MaxX, 20);
+  EXPECT_EQ(extents.MaxY, 8);
+}
+
+TEST(DxfDocument, EndIsOneWriteOfThreeLines) {
+  MemoryFileSystem fs;
+  IoResult result = 0;
+  auto out = fs.CreateText(kTargetPath, result);
+  ASSERT_EQ(WriteDxfEnd(*out), 0);
+  EXPECT_EQ(Written(fs), "ENDSEC\r\n  0\r\nEOF\r\n");
+  EXPECT_EQ(fs.write_count(), 1);
+}
+
+// Each writing step against a write that fails at every position of its unit.
+struct StepCase {
+  const char* name;
+  std::int32_t code;
+  std::function<std::int32_t(TextWriter&)> step;
+};
+
+class WriteFailure : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(WriteFailure, AnyFailedLineGivesTheUnitsCode) {
+  const StepCase& c = GetParam();
+  MemoryFileSystem counting;
+  IoResult result = 0;
+  {
+    auto out = counting.CreateText(kTargetPath, result);
+    ASSERT_EQ(c.step(*out), 0);
+  }
+  const int writes = counting.write_count();
+  ASSERT_GT(writes, 0);
+  for (int n = 1; n <= writes; ++n) {
+    MemoryFileSystem fs;
+    fs.faults.fail_write_number = n;
+    auto out = fs.CreateText(kTargetPath, result);
+    EXPECT_EQ(c.step(*out), c.code) << c.name << ", write " << n << " of " << writes;
+    // The failure was taken by the unit: nothing stays pending for the next one.
+    EXPECT_EQ(out->TakeIoResult(true), 0) << c.name << ", write " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, WriteFailure,
+    ::testing::Values(
+        StepCase{"head", 62,
+                 [](TextWriter& out) { return WriteDxfHead(out, "generator", "second"); }},
+        StepCase{"layer entry", 86,
+                 [](TextWriter& out) { return WriteLayerEntry(out, TLayer{"A", 1, 172}); }},
+        StepCase{"entities start", 85, [](TextWriter& out) { return WriteEntitiesStart(out); }},
+        StepCase{"line with colour", 80,
+                 [](TextWriter& out) {
+                   Extents extents;
+                   return WriteLineEntity(out, LineFrom(1, 2, 3, 4), "Korvane", extents);
+                 }},
+        StepCase{"point with colour", 84,
+                 [](TextWriter& out) {
+                   Extents extents;
+                   return WritePointEntity(out, PointAt(1, 2), "Korvane", extents);
+                 }},
+        StepCase{"end", 66, [](TextWriter& out) { return WriteDxfEnd(out); }}),
+    [](const ::testing::TestParamInfo<StepCase>& info) {
+      std::string name = info.param.name;
+      for (char& ch : name) {
+        if (ch == ' ') ch = '_';
+      }
+      return name;
+    });
+
+class PatchExtentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A document as the job leaves it before the patch.
+    IoResult result = 0;
+    auto out = fs.CreateText(kTargetPath, result);
+    ASSERT_EQ(WriteDxfHead(*out, "g", "s"), 0);
+    ASSERT_EQ(WriteDxfEnd(*out), 0);
+    ASSERT_EQ(out->Close(), 0);
+    before = Written(fs);
+  }
+  std::string Slot(std::size_t index) { return Written(fs).substr(kSlotOffsets[index], 10); }
+
+  MemoryFileSystem fs;
+  std::string before;
+};
+
+TEST_F(PatchExtentsTest, WritesExtentsAndLimitsIntoTheSlotsOnly) {
+  Extents extents{-1234.5678L, 0.0625L, 3500000.125L, 7, false};
+  ASSERT_EQ(PatchExtents(fs, kTargetPath, extents), 0);
+  const char* expected[] = {" -1234.568", "     0.063", "3500000.13", "     7.000",
+                            " -1244.568", "    -9.938", "3500010.13", "    17.000"};
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(Slot(i), expected[i]) << "slot " << i;
+  // Everything outside the slots is unchanged, and nothing was appended.
+  std::string after = Written(fs);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t offset : kSlotOffsets) after.replace(offset, 10, "0000000000");
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(PatchExtentsTest, FailuresGive64AndLeaveTheFileInPlace) {
+  struct Case {
+    const char* name;
+    bool open;
+    bool write;
+    bool close;
+  };
+  const Case cases[] = {{"open", true, false, false},
+                        {"write", false, true, false},
+                        {"close", false, false, true}};
+  for (const Case& c : cases) {
+    fs.files[kTargetPath] = before;
+    fs.faults.fail_open_bytes = c.open;
+    fs.faults.fail_write_at = c.write;
+    fs.faults.fail_close_bytes = c.close;
+    Extents extents{1, 2, 3, 4, false};
+    EXPECT_EQ(PatchExtents(fs, kTargetPath, extents), 64) << c.name;
+    ASSERT_EQ(fs.files.count(kTargetPath), 1u) << c.name;
+    EXPECT_EQ(Written(fs).size(), before.size()) << c.name;
+  }
+  // The failing close came after all eight slots were written.
+  EXPECT_EQ(Slot(7), "    14.000");
+  // A failed write leaves the remaining placeholders.
+  fs.files[kTargetPath] = before;
+  fs.faults = {};
+  fs.faults.fail_write_at = true;
+  Extents extents{1, 2, 3, 4, false};
+  EXPECT_EQ(PatchExtents(fs, kTargetPath, extents), 64);
+  EXPECT_EQ(Written(fs), before);
+}
+
+TEST_F(PatchExtentsTest, MissingFileGives64) {
+  fs.files.erase(kTargetPath);
+  EXPECT_EQ(PatchExtents(fs, kTargetPath, Extents{}), 64);
+  EXPECT_EQ(fs.files.count(kTargetPath), 0u);
+}
+
+}  // namespace
+}  // namespace korvane
