@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "jobs/window_layer.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace korvane {
+
+// "Add Ordner": asks for the folder whose tree of FMC files is added to the table.
+class TForm4 : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TForm4(QWidget* parent = nullptr);
+
+  // Shows the window modally with Edit1 set to initial_text.
+  AddFolderResult Run(const std::string& initial_text);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QLabel* Label1;
+  QLineEdit* Edit1;
+  QPushButton* Button3;  // "OK"
+  QPushButton* Button4;  // "Abbrechen"
+  bool confirmed_ = false;
+};
+
+}  // namespace korvane

@@ -1,0 +1,358 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "mainwindow/job_grid_model.h"
+#include "mainwindow/toolbar_pictures.h"
+#include "windows/clickable_label.h"
+#include "windows/window_style.h"
+
+namespace korvane {
+namespace {
+
+constexpr int kColumnWidths[kJobColumnCount] = {42, 69, 67, 67, 207, 200};
+
+// The handlers compare keys by virtual-key code; only these four do anything.
+int VirtualKeyCode(int qt_key) {
+  switch (qt_key) {
+    case Qt::Key_Escape:
+      return kKeyEscape;
+    case Qt::Key_Space:
+      return kKeySpace;
+    case Qt::Key_Insert:
+      return kKeyInsert;
+    case Qt::Key_Delete:
+      return kKeyDelete;
+    default:
+      return 0;
+  }
+}
+
+QWidget* AddPanel(QWidget* parent, const char* name) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  return panel;
+}
+
+QPlainTextEdit* AddMemo(QWidget* parent, const char* name) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QString::fromLatin1(name));
+  return memo;
+}
+
+// Memo1 and Memo3: both scroll bars, lines as they are.
+QPlainTextEdit* AddDebugMemo(QWidget* parent, const char* name) {
+  QPlainTextEdit* memo = AddMemo(parent, name);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setPlainText(QStringLiteral("Memo1"));
+  return memo;
+}
+
+}  // namespace
+
+TForm1::TForm1(WindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
+               const std::vector<std::string>& args, const std::string& program_path)
+    : logic_(layer, fs, clock, engine) {
+  setObjectName(QStringLiteral("TForm1"));
+  setFont(SansSerifFont());
+  BuildPanels();
+  BuildMenu();
+  resize(670, 524 + menuBar()->sizeHint().height());
+  installEventFilter(this);
+  StringGrid1->installEventFilter(this);
+  Memo2->installEventFilter(this);
+  logic_.FormCreate(args, program_path);
+}
+
+TForm1::~TForm1() = default;
+
+// ---------------------------------------------------------------- layout
+
+void TForm1::BuildPanels() {
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  auto* column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  Panel3 = AddPanel(client, "Panel3");
+  Panel3->setFixedHeight(41);
+  BuildToolbar();
+
+  Panel1 = AddPanel(client, "Panel1");
+  BuildGrid();
+
+  Panel4 = AddPanel(client, "Panel4");
+  Panel4->setFixedHeight(185);
+  Memo1 = AddDebugMemo(Panel4, "Memo1");
+  Memo3 = AddDebugMemo(Panel4, "Memo3");
+  Memo3->setFixedWidth(320);
+  auto* debug_row = new QHBoxLayout(Panel4);
+  debug_row->setContentsMargins(0, 0, 0, 0);
+  debug_row->setSpacing(0);
+  debug_row->addWidget(Memo1, 1);
+  debug_row->addWidget(Memo3);
+
+  Panel2 = AddPanel(client, "Panel2");
+  Panel2->setFixedHeight(108);
+  Memo2 = AddMemo(Panel2, "Memo2");
+  Memo2->setReadOnly(true);
+  Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  UseButtonFaceBackground(*Memo2);
+  QPalette red_text = Memo2->palette();
+  red_text.setColor(QPalette::Text, Qt::red);
+  Memo2->setPalette(red_text);
+  auto* messages = new QVBoxLayout(Panel2);
+  messages->setContentsMargins(0, 0, 0, 0);
+  messages->addWidget(Memo2);
+
+  column->addWidget(Panel3);
+  column->addWidget(Panel1, 1);
+  column->addWidget(Panel4);
+  column->addWidget(Panel2);
+  setCentralWidget(client);
+}
+
+void TForm1::BuildToolbar() {
+  const auto add_picture = [this](const char* name, const QPixmap& picture, int left) {
+    auto* image = new ClickableLabel(Panel3);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setPixmap(picture);
+    image->setGeometry(left, 8, picture.width(), picture.height());
+    return image;
+  };
+  Image1 = add_picture("Image1", AddPicture(), 8);
+  Image2 = add_picture("Image2", ConvertPicture(), 64);
+  // Its own place until the window is shown; then it takes Image1's.
+  Image3 = add_picture("Image3", StopPicture(), 152);
+  connect(Image1, &ClickableLabel::clicked, this, [this] { logic_.LCCDateihinzufgen1Click(); });
+  connect(Image2, &ClickableLabel::clicked, this, [this] { logic_.Start1Click(); });
+  connect(Image3, &ClickableLabel::clicked, this, [this] { logic_.Stop1Click(); });
+}
+
+void TForm1::BuildGrid() {
+  StringGrid1 = new QTableView(Panel1);
+  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  model_ = new JobGridModel(logic_.Table(), this);
+  StringGrid1->setModel(model_);
+  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+  StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  StringGrid1->setShowGrid(true);
+  StringGrid1->setWordWrap(false);
+  StringGrid1->setTabKeyNavigation(false);
+  StringGrid1->verticalHeader()->setVisible(false);
+  StringGrid1->verticalHeader()->setDefaultSectionSize(20);
+  QHeaderView* header = StringGrid1->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setStretchLastSection(false);
+  header->setHighlightSections(false);
+  header->setSectionsClickable(false);
+  for (int column = 0; column < kJobColumnCount; ++column) {
+    StringGrid1->setColumnWidth(column, kColumnWidths[column]);
+  }
+  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (quiet_grid_changes_ == 0 && current.isValid()) {
+              CurrentCellMoved(current.row(), current.column());
+            }
+          });
+  auto* fill = new QVBoxLayout(Panel1);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(StringGrid1);
+}
+
+// ---------------------------------------------------------------- menu
+
+QAction* TForm1::AddMenuItem(QMenu* menu, MenuItem item, const char* name, const QString& caption,
+                             void (MainWindowLogic::*handler)()) {
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QString::fromLatin1(name));
+  if (handler != nullptr) {
+    connect(action, &QAction::triggered, this, [this, handler] { (logic_.*handler)(); });
+  }
+  if (menu != nullptr) {
+    menu->addAction(action);
+  } else {
+    menuBar()->addAction(action);
+  }
+  menu_actions_[static_cast<int>(item)] = action;
+  return action;
+}
+
+QMenu* TForm1::AddSubmenu(QMenu* parent, MenuItem item, const char* name, const QString& caption) {
+  QMenu* menu = parent != nullptr ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  menu_actions_[static_cast<int>(item)] = menu->menuAction();
+  return menu;
+}
+
+void TForm1::BuildMenu() {
+  using L = MainWindowLogic;
+  const auto separator = [this](QMenu* menu, MenuItem item, const char* name) {
+    QAction* line = menu->addSeparator();
+    line->setObjectName(QString::fromLatin1(name));
+    menu_actions_[static_cast<int>(item)] = line;
+  };
+
+  AddMenuItem(nullptr, MenuItem::Start1, "Start1", QStringLiteral("&Start"), &L::Start1Click);
+  AddMenuItem(nullptr, MenuItem::Stop1, "Stop1", QStringLiteral("Stop"), &L::Stop1Click);
+
+  QMenu* liste = AddSubmenu(nullptr, MenuItem::Liste1, "Liste1", QStringLiteral("&Liste"));
+  AddMenuItem(liste, MenuItem::Neu1, "Neu1", QStringLiteral("Neu"), &L::Neu1Click);
+  AddMenuItem(liste, MenuItem::ffnen1, "ffnen1", QStringLiteral("Öffnen..."), &L::ffnen1Click);
+  AddMenuItem(liste, MenuItem::Speichern1, "Speichern1", QStringLiteral("Speichern"),
+              &L::Speichern1Click);
+  AddMenuItem(liste, MenuItem::Speichernunter1, "Speichernunter1",
+              QStringLiteral("Speichern unter..."), &L::Speichernunter1Click);
+  separator(liste, MenuItem::N2, "N2");
+  AddMenuItem(liste, MenuItem::Beenden1, "Beenden1", QStringLiteral("Beenden"), &L::Beenden1Click);
+
+  QMenu* editieren =
+      AddSubmenu(nullptr, MenuItem::Editieren1, "Editieren1", QStringLiteral("&Editieren"));
+  AddMenuItem(editieren, MenuItem::Allezurcksetzen1, "Allezurcksetzen1",
+              QStringLiteral("Alle setzen (als unbearbeitet markieren)"),
+              &L::Allezurcksetzen1Click);
+  AddMenuItem(editieren, MenuItem::AlleMarkierungenentfernen1, "AlleMarkierungenentfernen1",
+              QStringLiteral("Alle Markierungen entfernen"), &L::AlleMarkierungenentfernen1Click);
+  separator(editieren, MenuItem::N3, "N3");
+  AddMenuItem(editieren, MenuItem::AbgearbeiteteEintrgelschen1, "AbgearbeiteteEintrgelschen1",
+              QStringLiteral("Abgearbeitete Einträge löschen"),
+              &L::AbgearbeiteteEintrgelschen1Click);
+  separator(editieren, MenuItem::N1, "N1");
+  AddMenuItem(editieren, MenuItem::LCCDateihinzufgen1, "LCCDateihinzufgen1",
+              QStringLiteral("FMC-Datei(en) hinzufügen \"Add\""), &L::LCCDateihinzufgen1Click);
+  AddMenuItem(editieren, MenuItem::test1, "test1",
+              QStringLiteral("Alle Dateien eines Ordners + aller Unterordner hinzufügen"),
+              &L::test1Click);
+
+  QMenu* einstellungen = AddSubmenu(nullptr, MenuItem::Einstellungen1, "Einstellungen1",
+                                    QStringLiteral("Einstellungen"));
+  // The DXF submenu and its items have no handlers and nothing reads them.
+  QMenu* dxf = AddSubmenu(einstellungen, MenuItem::DXF1, "DXF1", QStringLiteral("DXF"));
+  dxf->menuAction()->setVisible(false);
+  AddMenuItem(dxf, MenuItem::DXFDateinerzeugen1, "DXFDateinerzeugen1",
+              QStringLiteral("DXF-Datein erzeugen"), nullptr);
+  auto* arc_style = new QActionGroup(this);
+  for (QAction* radio :
+       {AddMenuItem(dxf, MenuItem::ErstelleGeradenundKreisbgenevtloffeneKonturen1,
+                    "ErstelleGeradenundKreisbgenevtloffeneKonturen1",
+                    QStringLiteral("Erstelle Geraden und Kreisbögen (evtl. offene Konturen !!!)"),
+                    nullptr),
+        AddMenuItem(dxf, MenuItem::Erstelle2DPolylinien1, "Erstelle2DPolylinien1",
+                    QStringLiteral("Erstelle 2D-Polylinien"), nullptr)}) {
+    radio->setCheckable(true);
+    radio->setChecked(false);
+    arc_style->addAction(radio);
+  }
+  AddMenuItem(einstellungen, MenuItem::Ordnereinstellungen, "Ordnereinstellungen",
+              QStringLiteral("Ordnereinstellungen..."), &L::OrdnereinstellungenClick);
+  AddMenuItem(einstellungen, MenuItem::Optionen1, "Optionen1", QStringLiteral("Optionen"),
+              &L::Optionen1Click)
+      ->setVisible(false);
+
+  QMenu* hilfe = AddSubmenu(nullptr, MenuItem::Hilfe1, "Hilfe1", QStringLiteral("&Hilfe"));
+  AddMenuItem(hilfe, MenuItem::Kurzbeschreibung1, "Kurzbeschreibung1",
+              QStringLiteral("Kurzbeschreibung"), &L::Kurzbeschreibung1Click);
+  AddMenuItem(hilfe, MenuItem::Info1, "Info1", QStringLiteral("Info"), &L::Info1Click);
+}
+
+// ---------------------------------------------------------------- grid
+
+void TForm1::SetCurrentCellQuietly(int grid_row, int column) {
+  ++quiet_grid_changes_;
+  StringGrid1->selectionModel()->setCurrentIndex(model_->index(grid_row, column),
+                                                 QItemSelectionModel::ClearAndSelect);
+  --quiet_grid_changes_;
+}
+
+void TForm1::RefreshGrid() {
+  ++quiet_grid_changes_;
+  model_->Refresh();
+  // The grid always has a current cell; a fresh or shrunken table puts it on the first row.
+  if (!StringGrid1->currentIndex().isValid() && model_->rowCount() > 0) SetCurrentCellQuietly(0, 0);
+  --quiet_grid_changes_;
+}
+
+void TForm1::SelectRow(int row) {
+  const int grid_row = row - 1;
+  if (grid_row < 0 || grid_row >= model_->rowCount()) return;
+  ++quiet_grid_changes_;
+  QItemSelectionModel* selection = StringGrid1->selectionModel();
+  selection->setCurrentIndex(model_->index(grid_row, kColZieldatei), QItemSelectionModel::NoUpdate);
+  selection->select(QItemSelection(model_->index(grid_row, 0),
+                                   model_->index(grid_row, kJobColumnCount - 1)),
+                    QItemSelectionModel::ClearAndSelect);
+  StringGrid1->scrollTo(model_->index(grid_row, kColNumber));
+  --quiet_grid_changes_;
+}
+
+GridSelection TForm1::Selection() const {
+  const QModelIndexList cells = StringGrid1->selectionModel()->selectedIndexes();
+  if (cells.isEmpty()) {
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (!current.isValid()) return {1, 0};
+    return {current.row() + 1, current.column()};
+  }
+  GridSelection top_left{cells.front().row() + 1, cells.front().column()};
+  for (const QModelIndex& cell : cells) {
+    top_left.top = std::min(top_left.top, cell.row() + 1);
+    top_left.left = std::min(top_left.left, cell.column());
+  }
+  return top_left;
+}
+
+void TForm1::CurrentCellMoved(int grid_row, int column) {
+  bool can_select = true;
+  logic_.StringGrid1SelectCell(column, grid_row + 1, can_select);
+}
+
+// ---------------------------------------------------------------- events
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  CentreOnScreen(*this);
+  logic_.FormShow();
+  StringGrid1->setFocus();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool can_close = true;
+  logic_.FormCloseQuery(can_close);
+  if (can_close) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+// The key handler of the window, the grid and the messages pane. A key the grid or the pane
+// leaves alone travels on to the window; it is handled once, where it arrived.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const bool arrived_here = watched != this || (QApplication::focusWidget() != StringGrid1 &&
+                                                  QApplication::focusWidget() != Memo2);
+    const int key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+    if (arrived_here && key != 0) logic_.FormKeyDown(key);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace korvane

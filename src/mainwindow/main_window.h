@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "jobs/main_window_logic.h"
+
+class QAction;
+class QPlainTextEdit;
+class QTableView;
+
+namespace korvane {
+
+class ClickableLabel;
+class JobGridModel;
+
+inline constexpr int kMenuItemCount = static_cast<int>(MenuItem::Info1) + 1;
+
+// The main window: toolbar pictures, the job grid, the debug panes and the messages pane under
+// the main menu. It owns the window logic and hands it every menu command, key and event; the
+// logic shows its state through the window layer, which reaches the components below.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Runs FormCreate once the components exist; layer is the logic's way back to them.
+  TForm1(WindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
+         const std::vector<std::string>& args, const std::string& program_path);
+  ~TForm1() override;
+
+  MainWindowLogic& Logic() { return logic_; }
+  QAction* MenuAction(MenuItem item) const { return menu_actions_[static_cast<int>(item)]; }
+
+  // Re-reads the job table into the grid; the current cell stays where it was if it can.
+  void RefreshGrid();
+  // Selects the six cells of a table row, current cell in column 5, without the cell handler.
+  void SelectRow(int row);
+  // The grid's selection as table rows and columns.
+  GridSelection Selection() const;
+
+  QWidget* Panel3;
+  ClickableLabel* Image1;  // "Add"
+  ClickableLabel* Image2;  // "Convert"
+  ClickableLabel* Image3;  // "Stop"
+  QWidget* Panel1;
+  QTableView* StringGrid1;
+  QWidget* Panel4;
+  QPlainTextEdit* Memo1;
+  QPlainTextEdit* Memo3;
+  QWidget* Panel2;
+  QPlainTextEdit* Memo2;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildPanels();
+  void BuildToolbar();
+  void BuildGrid();
+  void BuildMenu();
+  QAction* AddMenuItem(QMenu* menu, MenuItem item, const char* name, const QString& caption,
+                       void (MainWindowLogic::*handler)());
+  QMenu* AddSubmenu(QMenu* parent, MenuItem item, const char* name, const QString& caption);
+  void SetCurrentCellQuietly(int grid_row, int column);
+  void CurrentCellMoved(int grid_row, int column);
+
+  MainWindowLogic logic_;
+  JobGridModel* model_ = nullptr;
+  std::array<QAction*, kMenuItemCount> menu_actions_{};
+  bool shown_ = false;
+  // Above zero while the program itself moves the grid's current cell: the user's cell
+  // handler must not run then.
+  int quiet_grid_changes_ = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "jobs/window_layer.h"
+
+namespace korvane {
+
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TFormInfo;
+class TFormOrdner;
+
+// The window layer over the program's seven Qt windows. The file dialogs and the desktop's URL
+// handler can be replaced by hooks, so that tests drive the program without them.
+class QtWindowLayer : public WindowLayer {
+ public:
+  using OpenDialogHook = std::function<std::vector<std::string>(const FileDialogRequest&)>;
+  using SaveDialogHook = std::function<std::string(const FileDialogRequest&)>;
+  using OpenUrlHook = std::function<void(const std::string&)>;
+
+  void AttachMainWindow(TForm1* form1) { form1_ = form1; }
+  void AttachWindows(TFormInfo* info, TFormOrdner* ordner, TForm2* help, TForm3* options,
+                     TForm4* add_folder, TForm5* prompt);
+
+  void SetOpenDialogHook(OpenDialogHook hook) { open_dialog_hook_ = std::move(hook); }
+  void SetSaveDialogHook(SaveDialogHook hook) { save_dialog_hook_ = std::move(hook); }
+  void SetOpenUrlHook(OpenUrlHook hook) { open_url_hook_ = std::move(hook); }
+
+  void SetCaption(const std::string& caption) override;
+  void SetMenuItemEnabled(MenuItem item, bool enabled) override;
+  void SetControlVisible(Control control, bool visible) override;
+  void MoveStopPictureToAddPicture() override;
+  void RequestClose() override;
+
+  void SetMessages(const std::string& text) override;
+  void AppendMessages(const std::string& text) override;
+  void ShowDebugLines(const TextLines& source_lines, const LineRange& command_lines) override;
+
+  void TableChanged() override;
+  void SelectRow(int row) override;
+  GridSelection Selection() const override;
+
+  bool Confirm(const std::string& text, ConfirmButtons buttons) override;
+  void ShowMessage(const std::string& text) override;
+  OverwriteAnswer ShowOverwritePrompt(const std::string& memo_text) override;
+
+  std::vector<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
+  std::string ShowSaveDialog(const FileDialogRequest& request) override;
+
+  AddFolderResult ShowAddFolderWindow(const std::string& initial_text) override;
+  FolderSettingsResult ShowFolderSettingsWindow(const FolderSettingsValues& initial) override;
+  void ShowHelpWindow(const std::string& text) override;
+  void FillInfoLabels(const InfoLabelTexts& labels) override;
+  void ShowInfoWindow() override;
+  void ShowOptionsWindow() override;
+
+  void OpenUrl(const std::string& url) override;
+
+  void ProcessEvents() override;
+
+ private:
+  QString& LastFolder(FileDialogId dialog) { return last_folders_[static_cast<int>(dialog)]; }
+
+  TForm1* form1_ = nullptr;
+  TFormInfo* info_ = nullptr;
+  TFormOrdner* ordner_ = nullptr;
+  TForm2* help_ = nullptr;
+  TForm3* options_ = nullptr;
+  TForm4* add_folder_ = nullptr;
+  TForm5* prompt_ = nullptr;
+  OpenDialogHook open_dialog_hook_;
+  SaveDialogHook save_dialog_hook_;
+  OpenUrlHook open_url_hook_;
+  // Each file dialog opens where the user left it last time.
+  std::array<QString, 3> last_folders_;
+  QElapsedTimer since_events_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+#include "jobs/window_layer.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace korvane {
+
+// "Ordnereeinstellungen": the target-folder rule. It enables the edits by the selected mode
+// and tells its caller whether the user confirmed with "Speichern".
+class TFormOrdner : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFormOrdner(QWidget* parent = nullptr);
+
+  // Fills the edits and the radio group, shows the window modally and returns what it holds
+  // when it closes.
+  FolderSettingsResult Run(const FolderSettingsValues& initial);
+
+  // The selected radio item, 0..2, or -1 when none is selected.
+  int SelectedIndex() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void SetValues(const FolderSettingsValues& values);
+  void RadioGroupZielordnerClick();
+  void Button2Click();
+  void Button3Click();
+
+  QLineEdit* LabeledEditQuelle;
+  QLineEdit* LabeledEditZiel;
+  QGroupBox* RadioGroupZielordner;
+  QButtonGroup* mode_buttons_;
+  QPushButton* Button1;  // "Abbrechen"
+  QPushButton* Button2;  // "Speichern"
+  QPushButton* Button3;  // "Hilfe"
+  bool confirmed_ = false;
+};
+
+}  // namespace korvane

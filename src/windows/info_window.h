@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "jobs/window_layer.h"
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace korvane {
+
+class ClickableLabel;
+
+// "Info": version, dates, author and the two links to the maker.
+class TFormInfo : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFormInfo(QWidget* parent = nullptr);
+
+  // The main window's OpenMail and OpenHomePage, run by a click on the link labels.
+  void SetLinkHandlers(std::function<void()> open_mail, std::function<void()> open_home_page);
+  void FillLabels(const InfoLabelTexts& texts);
+  void Run();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* Panel1;
+  QLabel* Image1;
+  QLabel* LabelVersion;
+  QLabel* LabelDatum;
+  QLabel* LabelAutor;
+  ClickableLabel* LabelAutorEMail;
+  ClickableLabel* LabelAutorHome;
+  QPushButton* Button1;
+  std::function<void()> open_mail_;
+  std::function<void()> open_home_page_;
+};
+
+}  // namespace korvane
