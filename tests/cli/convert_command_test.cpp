@@ -20,7 +20,7 @@ using testing::WriteFileBytes;
 const std::string kDrawing =
     "[NCAD400]\r\nSPX=0\r\nSPY=0\r\nEPX=10\r\nEPY=0\r\n[NCAD404]\r\nX=5\r\nY=7\r\n";
 
-struct Run {
+struct RunResult {
   int exit_code;
   std::string out;
   std::string err;
@@ -28,7 +28,7 @@ struct Run {
 
 class ConvertCommand : public ::testing::Test {
  protected:
-  Run Convert(std::vector<std::string> args) {
+  RunResult Convert(std::vector<std::string> args) {
     std::ostringstream out, err;
     const int code = RunConvertCommand(args, *fs, out, err);
     return {code, out.str(), err.str()};
@@ -40,7 +40,7 @@ class ConvertCommand : public ::testing::Test {
 
 TEST_F(ConvertCommand, ConvertsOneFileToTheGivenTarget) {
   WriteFileBytes(dir / "teil.fmc", kDrawing);
-  const Run run = Convert({dir / "teil.fmc", "-o", dir / "aus/teil.dxf"});
+  const RunResult run = Convert({dir / "teil.fmc", "-o", dir / "aus/teil.dxf"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "Fehlerstatus: 0\r\n Quelldatei: " + (dir / "teil.fmc") +
                          "\r\n Zieldatei:  " + (dir / "aus/teil.dxf") +
@@ -51,7 +51,7 @@ TEST_F(ConvertCommand, ConvertsOneFileToTheGivenTarget) {
 TEST_F(ConvertCommand, PutsTargetsBesideTheirSources) {
   WriteFileBytes(dir / "a.FMC", kDrawing);
   WriteFileBytes(dir / "b.teil.fmc", kDrawing);
-  const Run run = Convert({dir / "a.FMC", dir / "b.teil.fmc"});
+  const RunResult run = Convert({dir / "a.FMC", dir / "b.teil.fmc"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "a.dxf"));
   EXPECT_TRUE(std::filesystem::exists(dir / "b.teil.dxf"));
@@ -60,7 +60,7 @@ TEST_F(ConvertCommand, PutsTargetsBesideTheirSources) {
 TEST_F(ConvertCommand, LeavesAnExistingTargetAloneUnlessOverwriting) {
   WriteFileBytes(dir / "teil.fmc", kDrawing);
   WriteFileBytes(dir / "teil.dxf", "alt");
-  Run run = Convert({dir / "teil.fmc"});
+  RunResult run = Convert({dir / "teil.fmc"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.out.starts_with("Fehlerstatus: 12\r\n"));
   EXPECT_EQ(ReadFileBytes(dir / "teil.dxf"), "alt");
@@ -73,7 +73,7 @@ TEST_F(ConvertCommand, LeavesAnExistingTargetAloneUnlessOverwriting) {
 
 TEST_F(ConvertCommand, FailedJobsGiveExitOneAndKeepTheirTargetOnlyInDebugMode) {
   WriteFileBytes(dir / "kurz.fmc", "eine Zeile\r\n");
-  Run run = Convert({dir / "fehlt.fmc", dir / "kurz.fmc"});
+  RunResult run = Convert({dir / "fehlt.fmc", dir / "kurz.fmc"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.out.find("Fehlerstatus: 50\r\n"), std::string::npos);
   EXPECT_NE(run.out.find("Fehlerstatus: 55\r\n"), std::string::npos);
@@ -94,7 +94,7 @@ TEST_F(ConvertCommand, UsageErrorsGiveExitTwo) {
       {"a.fmc", "b.fmc", "-o", "x.dxf"},
   };
   for (const auto& args : cases) {
-    const Run run = Convert(args);
+    const RunResult run = Convert(args);
     EXPECT_EQ(run.exit_code, 2) << ::testing::PrintToString(args);
     EXPECT_FALSE(run.err.empty());
   }
