@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "conversion/conversion_engine.h"
 #include "dxf_test_support.h"
@@ -30,6 +32,129 @@ TEST(GoldenConversion, EveryFixtureConvertsToItsGoldenFile) {
   }
   // An unreadable fixture folder must not pass as "nothing to compare".
   EXPECT_GE(converted, 8);
+}
+
+// One element of each kind on a registered layer.
+constexpr const char* kMixedSource =
+    "[LAYER]\r\nNAME=Teil\r\nFCOL=4\r\n"
+    "[NCAD400]\r\nLAYER=Teil\r\nX=0\r\nY=0\r\nEPX=5\r\nEPY=5\r\n"
+    "[NCAD404]\r\nX=1\r\nY=2\r\n"
+    "[NCAD403]\r\nSPX=10\r\nSPY=0\r\nEPX=0\r\nEPY=10\r\nMPX=0\r\nMPY=0\r\n"
+    "[NCAD403]\r\nSPX=10\r\nSPY=0\r\nEPX=10\r\nEPY=0\r\nMPX=0\r\nMPY=0\r\n"
+    "[NCAD403]\r\nMPX=3\r\nMPY=3\r\nR=1\r\n";
+
+struct JobRun {
+  MemoryFileSystem fs;
+  ConversionEngine engine{fs};
+  explicit JobRun(bool debug = false) {
+    fs.files["/in/mixed.fmc"] = kMixedSource;
+    engine.SourceFileName = "/in/mixed.fmc";
+    engine.TargetFileName = "/out/mixed.dxf";
+    engine.GeneratorComment = "g";
+    engine.DebugMode = debug;
+  }
+  bool TargetExists() { return fs.files.count("/out/mixed.dxf") != 0; }
+  std::string Target() { return fs.files["/out/mixed.dxf"]; }
+};
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", at);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// The Fehlerstatus code of each write of a successful job, read off its output: one write per
+// line, except the three lines of the end, which are one.
+std::vector<std::int32_t> UnitCodeOfEachWrite(const std::string& bytes) {
+  const std::vector<std::string> lines = SplitLines(bytes);
+  std::vector<std::int32_t> codes(54, 62);  // the head
+  std::size_t i = 54;
+  while (lines[i + 1] == "LAYER") {
+    codes.insert(codes.end(), 10, 86);
+    i += 10;
+  }
+  codes.insert(codes.end(), 9, 85);
+  i += 9;
+  while (i < lines.size() && lines[i] != "ENDSEC") {
+    std::size_t end = i;
+    bool closed = false;
+    // An entity runs to the "  0" before the next type name (a polyline to its SEQEND's).
+    const bool polyline = lines[i] == "POLYLINE";
+    for (; end < lines.size(); ++end) {
+      if (lines[end] == " 70") closed = true;
+      if (lines[end] == "  0" && (!polyline || lines[end - 3] == "SEQEND")) break;
+    }
+    if (end == lines.size()) {
+      ADD_FAILURE() << "entity " << lines[i] << " runs to the end of the file";
+      return codes;
+    }
+    std::int32_t code = 0;
+    if (lines[i] == "LINE") code = 80;
+    if (lines[i] == "POINT") code = 84;
+    if (lines[i] == "CIRCLE") code = 81;
+    if (polyline) code = closed ? 82 : 83;
+    EXPECT_NE(code, 0) << "entity " << lines[i];
+    codes.insert(codes.end(), end - i + 1, code);
+    i = end + 1;
+  }
+  codes.push_back(66);
+  return codes;
+}
+
+TEST(JobWriteFailures, EveryWriteFailureGivesTheCodeOfItsUnitAndRemovesTheTarget) {
+  JobRun success;
+  success.engine.ConvertFile();
+  ASSERT_EQ(success.engine.Fehlerstatus, 0);
+  const std::vector<std::int32_t> codes = UnitCodeOfEachWrite(success.Target());
+  // Every kind of unit is present in the source.
+  for (std::int32_t code : {62, 86, 85, 80, 81, 82, 83, 84, 66}) {
+    EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+  }
+  for (std::size_t n = 1; n <= codes.size(); ++n) {
+    JobRun run;
+    run.fs.faults.fail_write_number = static_cast<int>(n);
+    run.engine.ConvertFile();
+    EXPECT_EQ(run.engine.Fehlerstatus, codes[n - 1]) << "write " << n;
+    EXPECT_FALSE(run.TargetExists()) << "write " << n;
+  }
+}
+
+TEST(JobWriteFailures, DebugModeKeepsTheFailedTargetUnpatched) {
+  JobRun run(/*debug=*/true);
+  // Head 54, four layer entries of 10, entities start 9: write 104 is the LINE's first.
+  run.fs.faults.fail_write_number = 104;
+  run.engine.ConvertFile();
+  EXPECT_EQ(run.engine.Fehlerstatus, 80);
+  ASSERT_TRUE(run.TargetExists());
+  EXPECT_EQ(run.Target().substr(213, 10), "0000000000");
+}
+
+TEST(JobWriteFailures, CloseAndPatchFailures) {
+  JobRun close_fails;
+  close_fails.fs.faults.fail_close = true;
+  close_fails.engine.ConvertFile();
+  EXPECT_EQ(close_fails.engine.Fehlerstatus, 67);
+  EXPECT_FALSE(close_fails.TargetExists());
+
+  // A failed patch comes after the clean-up: the file stays, complete but for the extents.
+  JobRun patch_fails;
+  patch_fails.fs.faults.fail_open_bytes = true;
+  patch_fails.engine.ConvertFile();
+  EXPECT_EQ(patch_fails.engine.Fehlerstatus, 64);
+  ASSERT_TRUE(patch_fails.TargetExists());
+  const std::string target = patch_fails.Target();
+  EXPECT_EQ(target.substr(213, 10), "0000000000");
+  EXPECT_TRUE(target.ends_with("ENDSEC\r\n  0\r\nEOF\r\n"));
+
+  JobRun slot_fails;
+  slot_fails.fs.faults.fail_write_at = true;
+  slot_fails.engine.ConvertFile();
+  EXPECT_EQ(slot_fails.engine.Fehlerstatus, 64);
+  EXPECT_TRUE(slot_fails.TargetExists());
 }
 
 }  // namespace
