@@ -1,0 +1,143 @@
+#include "fake_window_layer.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::testing {
+namespace {
+
+template <typename T>
+bool TakeScripted(std::deque<T>& queue, T& value, const char* what) {
+  if (queue.empty()) {
+    ADD_FAILURE() << "no scripted answer for " << what;
+    return false;
+  }
+  value = std::move(queue.front());
+  queue.pop_front();
+  return true;
+}
+
+}  // namespace
+
+const char* MenuItemName(MenuItem item) {
+  switch (item) {
+    case MenuItem::Start1: return "Start1";
+    case MenuItem::Stop1: return "Stop1";
+    case MenuItem::Liste1: return "Liste1";
+    case MenuItem::Editieren1: return "Editieren1";
+    case MenuItem::Einstellungen1: return "Einstellungen1";
+    case MenuItem::Hilfe1: return "Hilfe1";
+    default: return "other menu item";
+  }
+}
+
+const char* ControlName(Control control) {
+  switch (control) {
+    case Control::Image1: return "Image1";
+    case Control::Image2: return "Image2";
+    case Control::Image3: return "Image3";
+    case Control::Panel4: return "Panel4";
+  }
+  return "?";
+}
+
+void FakeWindowLayer::SetCaption(const std::string& text) { caption = text; }
+
+void FakeWindowLayer::SetMenuItemEnabled(MenuItem item, bool enabled) {
+  menu_enabled[item] = enabled;
+  calls.push_back(std::string(enabled ? "enable " : "disable ") + MenuItemName(item));
+}
+
+void FakeWindowLayer::SetControlVisible(Control control, bool visible) {
+  control_visible[control] = visible;
+  calls.push_back(std::string(visible ? "show " : "hide ") + ControlName(control));
+}
+
+void FakeWindowLayer::MoveStopPictureToAddPicture() { ++stop_picture_moves; }
+
+void FakeWindowLayer::RequestClose() {
+  ++close_requests;
+  calls.push_back("request close");
+  if (on_request_close) on_request_close();
+}
+
+void FakeWindowLayer::SetMessages(const std::string& text) { messages = text; }
+
+void FakeWindowLayer::AppendMessages(const std::string& text) { messages += text; }
+
+void FakeWindowLayer::ShowDebugLines(const TextLines&, const LineRange&) { ++debug_line_updates; }
+
+void FakeWindowLayer::TableChanged() { ++table_changes; }
+
+void FakeWindowLayer::SelectRow(int row) {
+  selected_rows.push_back(row);
+  selection = {row, 0};
+}
+
+GridSelection FakeWindowLayer::Selection() const { return selection; }
+
+bool FakeWindowLayer::Confirm(const std::string& text, ConfirmButtons buttons) {
+  questions.push_back({text, buttons});
+  calls.push_back("confirm");
+  bool answer = false;
+  TakeScripted(confirm_answers, answer, "a confirmation box");
+  return answer;
+}
+
+void FakeWindowLayer::ShowMessage(const std::string& text) {
+  message_boxes.push_back(text);
+  calls.push_back("message box");
+}
+
+OverwriteAnswer FakeWindowLayer::ShowOverwritePrompt(const std::string& memo_text) {
+  overwrite_prompts.push_back(memo_text);
+  OverwriteAnswer answer = OverwriteAnswer::Abbrechen;
+  TakeScripted(overwrite_answers, answer, "the overwrite prompt");
+  return answer;
+}
+
+std::vector<std::string> FakeWindowLayer::ShowOpenDialog(const FileDialogRequest& request) {
+  open_dialogs.push_back(request);
+  calls.push_back("open dialog");
+  std::vector<std::string> chosen;
+  TakeScripted(open_dialog_results, chosen, "an open dialog");
+  return chosen;
+}
+
+std::string FakeWindowLayer::ShowSaveDialog(const FileDialogRequest& request) {
+  save_dialogs.push_back(request);
+  calls.push_back("save dialog");
+  std::string chosen;
+  TakeScripted(save_dialog_results, chosen, "a save dialog");
+  return chosen;
+}
+
+AddFolderResult FakeWindowLayer::ShowAddFolderWindow(const std::string& initial_text) {
+  add_folder_initial_texts.push_back(initial_text);
+  AddFolderResult result;
+  TakeScripted(add_folder_results, result, "the add-folder window");
+  return result;
+}
+
+FolderSettingsResult FakeWindowLayer::ShowFolderSettingsWindow(const FolderSettingsValues& initial) {
+  folder_settings_shown.push_back(initial);
+  FolderSettingsResult result;
+  TakeScripted(folder_settings_results, result, "the folder settings window");
+  return result;
+}
+
+void FakeWindowLayer::ShowHelpWindow(const std::string& text) { help_texts.push_back(text); }
+
+void FakeWindowLayer::FillInfoLabels(const InfoLabelTexts& labels) { info_labels.push_back(labels); }
+
+void FakeWindowLayer::ShowInfoWindow() { ++info_windows; }
+
+void FakeWindowLayer::ShowOptionsWindow() { ++options_windows; }
+
+void FakeWindowLayer::OpenUrl(const std::string& url) { urls.push_back(url); }
+
+void FakeWindowLayer::ProcessEvents() {
+  ++process_events_calls;
+  if (on_process_events) on_process_events();
+}
+
+}  // namespace korvane::testing

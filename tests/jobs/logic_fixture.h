@@ -1,0 +1,87 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_engine.h"
+#include "fake_window_layer.h"
+#include "jobs/main_window_logic.h"
+#include "persistence/job_list_file.h"
+#include "platform/date_time.h"
+#include "platform/memory_file_system.h"
+
+namespace korvane::testing {
+
+// A clock that always reads 5 March 2024, 14:07:09.
+class FixedClock : public Clock {
+ public:
+  std::tm Now() override {
+    std::tm t{};
+    t.tm_year = 124;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    t.tm_hour = 14;
+    t.tm_min = 7;
+    t.tm_sec = 9;
+    return t;
+  }
+};
+
+// The main window logic on an in-memory file system, a fixed clock and a scripted window,
+// created as the program starts it (program at /prog/korvane).
+class LogicTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kProgramPath = "/prog/korvane";
+  static constexpr const char* kLogFile = "/prog/korvane.log";
+  static constexpr const char* kSettingsFile = "/prog/korvane.set";
+
+  LogicTest() { fs.folders.insert("/prog"); }
+
+  void Start(const std::vector<std::string>& args = {}) {
+    logic.FormCreate(args, kProgramPath);
+    logic.FormShow();
+  }
+
+  // Puts a job list file into the file system and opens it through the "Öffnen..." command,
+  // which leaves the table exactly as stored and Modified cleared.
+  void LoadTable(const std::vector<JobListRow>& rows) {
+    const std::string path = "/lists/setup.krv";
+    fs.files[path] = FormatJobList(rows);
+    window.open_dialog_results.push_back({path});
+    logic.ffnen1Click();
+    ASSERT_EQ(logic.Table().JobCount(), static_cast<int>(rows.size()));
+    ASSERT_FALSE(logic.Modified());
+  }
+
+  // Adds files through the file dialog, which sets Modified.
+  void AddFiles(const std::vector<std::string>& paths) {
+    window.open_dialog_results.push_back(paths);
+    logic.LCCDateihinzufgen1Click();
+  }
+
+  // The cells of a job row: Markiert, Abgearbeitet, Fehler.
+  std::vector<std::string> Status(int row) const {
+    const JobTable& t = logic.Table();
+    return {t.Cell(kColMarkiert, row), t.Cell(kColAbgearbeitet, row), t.Cell(kColFehler, row)};
+  }
+
+  std::vector<std::string> Column(int col) const {
+    std::vector<std::string> cells;
+    for (int row = 1; row <= logic.Table().JobCount(); ++row) cells.push_back(logic.Table().Cell(col, row));
+    return cells;
+  }
+
+  // The lines of the run log that begin with the prefix.
+  std::vector<std::string> LogLinesStartingWith(const std::string& prefix) const;
+
+  MemoryFileSystem fs;
+  FixedClock clock;
+  ConversionEngine engine{fs};
+  FakeWindowLayer window;
+  MainWindowLogic logic{window, fs, clock, engine};
+};
+
+}  // namespace korvane::testing

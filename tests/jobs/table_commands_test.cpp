@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "logic_fixture.h"
+
+namespace korvane::testing {
+namespace {
+
+class TableCommandsTest : public LogicTest {
+ protected:
+  void SetUp() override { Start(); }
+
+  // Rows "/s1".."/sN" with the given flags lines, loaded so that Modified is false.
+  void LoadRows(const std::vector<std::string>& flags) {
+    std::vector<JobListRow> rows;
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+      const std::string n = std::to_string(i + 1);
+      const std::string& f = flags[i];
+      rows.push_back({f.find('M') != std::string::npos ? "M" : "",
+                      f.find('A') != std::string::npos ? "A" : "",
+                      f.find('E') != std::string::npos ? "E" : "", "/s" + n, "/t" + n});
+    }
+    LoadTable(rows);
+  }
+
+  void PressOn(int key, int row, int col) {
+    window.selection = {row, col};
+    logic.FormKeyDown(key);
+  }
+};
+
+// ------------------------------------------------------------------ Space
+
+struct SpaceCase {
+  const char* flags;  // row 1 before
+  int col;
+  std::vector<std::string> status_after;
+};
+
+class SpaceKeyTest : public TableCommandsTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(SpaceKeyTest, TogglesTheSelectedStatusCellAndSetsModified) {
+  LoadRows({GetParam().flags, "MAE"});
+  PressOn(kKeySpace, 1, GetParam().col);
+  EXPECT_EQ(Status(1), GetParam().status_after);
+  EXPECT_EQ(Status(2), (std::vector<std::string>{"M", "A", "E"}));
+  EXPECT_EQ(logic.Table().Cell(kColQuelldatei, 1), "/s1");
+  EXPECT_TRUE(logic.Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, SpaceKeyTest,
+    ::testing::Values(SpaceCase{"M", 1, {"", "", ""}}, SpaceCase{"", 1, {"M", "", ""}},
+                      SpaceCase{"A", 2, {"", "", ""}}, SpaceCase{"M", 2, {"M", "A", ""}},
+                      SpaceCase{"E", 3, {"", "", ""}}, SpaceCase{"MA", 3, {"M", "A", "E"}},
+                      SpaceCase{"M", 0, {"M", "", ""}}, SpaceCase{"M", 4, {"M", "", ""}},
+                      SpaceCase{"M", 5, {"M", "", ""}}));
+
+TEST_F(TableCommandsTest, SpaceTwiceRestoresTheMark) {
+  LoadRows({"M"});
+  PressOn(kKeySpace, 1, 1);
+  PressOn(kKeySpace, 1, 1);
+  EXPECT_EQ(Status(1), (std::vector<std::string>{"M", "", ""}));
+}
+
+// ------------------------------------------------------------------ keys that do nothing
+
+struct InertKeyCase {
+  const char* name;
+  int jobs;
+  int key;
+  int row;
+  bool busy;
+};
+
+class InertKeyTest : public TableCommandsTest, public ::testing::WithParamInterface<InertKeyCase> {};
+
+TEST_P(InertKeyTest, LeavesTableAndModifiedAlone) {
+  const InertKeyCase& c = GetParam();
+  LoadRows(std::vector<std::string>(c.jobs, "MA"));
+  if (c.busy) logic.SetBusy();
+  const int changes = window.table_changes;
+  PressOn(c.key, c.row, 1);
+  EXPECT_FALSE(logic.Modified());
+  EXPECT_EQ(logic.Table().JobCount(), c.jobs);
+  for (int row = 1; row <= c.jobs; ++row) EXPECT_EQ(Status(row), (std::vector<std::string>{"M", "A", ""}));
+  EXPECT_TRUE(window.questions.empty());
+  EXPECT_EQ(window.open_dialogs.size(), 1u) << "only the dialog that loaded the table";
+  EXPECT_EQ(window.table_changes, changes);
+  EXPECT_FALSE(engine.StopRequested);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InertKeyTest,
+    ::testing::Values(InertKeyCase{"space_empty_table", 0, kKeySpace, 1, false},
+                      InertKeyCase{"delete_empty_table", 0, kKeyDelete, 1, false},
+                      InertKeyCase{"space_header", 2, kKeySpace, 0, false},
+                      InertKeyCase{"delete_header", 2, kKeyDelete, 0, false},
+                      InertKeyCase{"space_trailing_row", 2, kKeySpace, 3, false},
+                      InertKeyCase{"delete_trailing_row", 2, kKeyDelete, 3, false},
+                      InertKeyCase{"escape_idle", 2, kKeyEscape, 1, false},
+                      InertKeyCase{"other_key", 2, 'A', 1, false},
+                      InertKeyCase{"space_busy", 2, kKeySpace, 1, true},
+                      InertKeyCase{"delete_busy", 2, kKeyDelete, 1, true},
+                      InertKeyCase{"insert_busy", 2, kKeyInsert, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TableCommandsTest, EscapeWhileBusyStops) {
+  LoadRows({"M"});
+  logic.SetBusy();
+  PressOn(kKeyEscape, 1, 1);
+  EXPECT_TRUE(engine.StopRequested);
+  EXPECT_FALSE(logic.ScanRunning());
+}
+
+TEST_F(TableCommandsTest, InsertWhileIdleRunsTheAddFilesCommand) {
+  window.open_dialog_results.push_back({"/data/x.fmc"});
+  PressOn(kKeyInsert, 1, 1);
+  ASSERT_EQ(window.open_dialogs.size(), 1u);
+  EXPECT_EQ(window.open_dialogs.front().dialog, FileDialogId::OpenDialog1);
+  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/data/x.fmc"}));
+}
+
+// ------------------------------------------------------------------ Delete
+
+TEST_F(TableCommandsTest, DeleteAsksWithRowNumberAndJaNein) {
+  LoadRows({"M", "A", "E", "MAE"});
+  window.confirm_answers.push_back(true);
+  PressOn(kKeyDelete, 2, 4);
+  ASSERT_EQ(window.questions.size(), 1u);
+  EXPECT_EQ(window.questions.front().text, "Zeile 2 wirklich löschen?");
+  EXPECT_EQ(window.questions.front().buttons, ConfirmButtons::JaNein);
+  EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/s1", "/s3", "/s4"}));
+  EXPECT_EQ(Column(kColZieldatei), (std::vector<std::string>{"/t1", "/t3", "/t4"}));
+  EXPECT_EQ(Status(2), (std::vector<std::string>{"", "", "E"}));
+  EXPECT_EQ(Status(3), (std::vector<std::string>{"M", "A", "E"}));
+  EXPECT_EQ(logic.Table().RowCount(), 5);
+  for (int col = 0; col < kJobColumnCount; ++col) EXPECT_EQ(logic.Table().Cell(col, 4), "");
+  EXPECT_TRUE(logic.Modified());
+}
+
+TEST_F(TableCommandsTest, DeleteAnsweredNeinChangesNothing) {
+  LoadRows({"M", "A"});
+  window.confirm_answers.push_back(false);
+  PressOn(kKeyDelete, 1, 1);
+  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/s1", "/s2"}));
+  EXPECT_FALSE(logic.Modified());
+}
+
+TEST_F(TableCommandsTest, DeleteOfTheOnlyRowEmptiesTheTable) {
+  LoadRows({"M"});
+  window.confirm_answers.push_back(true);
+  PressOn(kKeyDelete, 1, 0);
+  EXPECT_EQ(logic.Table().RowCount(), 2);
+  for (int col = 0; col < kJobColumnCount; ++col) EXPECT_EQ(logic.Table().Cell(col, 1), "");
+  EXPECT_TRUE(logic.Modified());
+}
+
+// ------------------------------------------------------------------ "&Editieren" menu
+
+TEST_F(TableCommandsTest, MarkAllMarksEveryRowAndClearsStatusWithoutModified) {
+  LoadRows({"", "A", "E", "MAE"});
+  logic.Allezurcksetzen1Click();
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(Status(row), (std::vector<std::string>{"M", "", ""}));
+  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/s1", "/s2", "/s3", "/s4"}));
+  EXPECT_FALSE(logic.Modified());
+}
+
+TEST_F(TableCommandsTest, RemoveAllMarksClearsEveryStatusCellWithoutModified) {
+  LoadRows({"M", "A", "MAE"});
+  logic.AlleMarkierungenentfernen1Click();
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Status(row), (std::vector<std::string>{"", "", ""}));
+  EXPECT_FALSE(logic.Modified());
+}
+
+TEST_F(TableCommandsTest, DeleteProcessedRemovesRowsHoldingA) {
+  LoadRows({"A", "MA", "M", "AE", "E"});
+  logic.AbgearbeiteteEintrgelschen1Click();
+  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/s3", "/s5"}));
+  EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(logic.Table().RowCount(), 4);
+  EXPECT_TRUE(logic.Modified());
+  EXPECT_TRUE(window.questions.empty());
+}
+
+TEST_F(TableCommandsTest, DeleteProcessedWithoutAnyAChangesNothing) {
+  LoadRows({"M", "E"});
+  logic.AbgearbeiteteEintrgelschen1Click();
+  EXPECT_EQ(logic.Table().JobCount(), 2);
+  EXPECT_FALSE(logic.Modified());
+}
+
+TEST_F(TableCommandsTest, EditCommandsOnEmptyTableChangeNothing) {
+  logic.Allezurcksetzen1Click();
+  logic.AlleMarkierungenentfernen1Click();
+  logic.AbgearbeiteteEintrgelschen1Click();
+  EXPECT_EQ(logic.Table().RowCount(), 2);
+  for (int col = 0; col < kJobColumnCount; ++col) EXPECT_EQ(logic.Table().Cell(col, 1), "");
+  EXPECT_FALSE(logic.Modified());
+}
+
+// ------------------------------------------------------------------ cell selection
+
+TEST_F(TableCommandsTest, SelectingACellShowsTheRowDetails) {
+  AddFiles({"/data/sub/Teil.FMC", "/data/b.fmc"});
+  window.messages = "earlier text";
+  bool can_select = false;
+  logic.StringGrid1SelectCell(3, 1, can_select);
+  EXPECT_TRUE(can_select);
+  EXPECT_EQ(window.messages, "1: Teil.FMC\r\n\r\n/data/sub/Teil.FMC\r\n/data/sub/Teil.dxf\r\n");
+}
+
+TEST_F(TableCommandsTest, SelectingTheTrailingRowShowsItsIndexAndEmptyLines) {
+  AddFiles({"/data/a.fmc", "/data/b.fmc"});
+  bool can_select = false;
+  logic.StringGrid1SelectCell(0, 3, can_select);
+  EXPECT_TRUE(can_select);
+  EXPECT_EQ(window.messages, "3: \r\n\r\n\r\n\r\n");
+}
+
+TEST_F(TableCommandsTest, SelectingWorksWhileBusyAndLeavesModifiedAlone) {
+  LoadRows({"M"});
+  logic.SetBusy();
+  bool can_select = false;
+  logic.StringGrid1SelectCell(5, 1, can_select);
+  EXPECT_TRUE(can_select);
+  EXPECT_EQ(window.messages, "1: s1\r\n\r\n/s1\r\n/t1\r\n");
+  EXPECT_FALSE(logic.Modified());
+}
+
+}  // namespace
+}  // namespace korvane::testing
