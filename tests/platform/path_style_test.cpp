@@ -1,0 +1,107 @@
+#include "platform/path_style.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "platform/program_path.h"
+
+namespace korvane {
+namespace {
+
+struct PathCase {
+  PathStyle style;
+  std::string_view path;
+  std::string_view file_name;
+  std::string_view folder;
+  bool ends_with_separator;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
+
+class PathParts : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathParts, SplitAtTheLastSeparator) {
+  const PathCase& c = GetParam();
+  EXPECT_EQ(FileNamePart(c.path, c.style), c.file_name);
+  EXPECT_EQ(FolderPart(c.path, c.style), c.folder);
+  EXPECT_EQ(EndsWithSeparator(c.path, c.style), c.ends_with_separator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PathParts,
+    ::testing::Values(PathCase{PathStyle::Windows, "c:\\fmc\\teil.fmc", "teil.fmc", "c:\\fmc\\", false},
+                      PathCase{PathStyle::Windows, "c:\\fmc\\", "", "c:\\fmc\\", true},
+                      PathCase{PathStyle::Windows, "c:teil.fmc", "teil.fmc", "c:", false},
+                      PathCase{PathStyle::Windows, "c:", "", "c:", true},
+                      PathCase{PathStyle::Windows, "teil.fmc", "teil.fmc", "", false},
+                      PathCase{PathStyle::Windows, "", "", "", false},
+                      PathCase{PathStyle::Windows, "\\\\srv\\share\\a.fmc", "a.fmc", "\\\\srv\\share\\", false},
+                      // A slash is part of a name in this style.
+                      PathCase{PathStyle::Windows, "c:\\a/b.fmc", "a/b.fmc", "c:\\", false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Posix, PathParts,
+    ::testing::Values(PathCase{PathStyle::Posix, "/home/u/teil.fmc", "teil.fmc", "/home/u/", false},
+                      PathCase{PathStyle::Posix, "/home/u/", "", "/home/u/", true},
+                      PathCase{PathStyle::Posix, "/", "", "/", true},
+                      PathCase{PathStyle::Posix, "teil.fmc", "teil.fmc", "", false},
+                      PathCase{PathStyle::Posix, "", "", "", false},
+                      // Backslash and colon are ordinary name characters here.
+                      PathCase{PathStyle::Posix, "/data/c:\\x.fmc", "c:\\x.fmc", "/data/", false},
+                      PathCase{PathStyle::Posix, "a\\", "a\\", "", false}));
+
+struct ExtensionCase {
+  PathStyle style;
+  std::string_view path;
+  std::string_view ext;
+  std::string_view result;
+};
+
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << '"' << c.path << "\" + \"" << c.ext << '"'; }
+
+class ExtensionReplacement : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(ExtensionReplacement, ReplacesOnlyTheFileNamesExtension) {
+  const ExtensionCase& c = GetParam();
+  EXPECT_EQ(ReplaceExtension(c.path, c.ext, c.style), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtensionReplacement,
+    ::testing::Values(ExtensionCase{PathStyle::Windows, "c:\\fmc\\teil.fmc", ".dxf", "c:\\fmc\\teil.dxf"},
+                      ExtensionCase{PathStyle::Windows, "c:\\prog\\korvane.exe", ".set", "c:\\prog\\korvane.set"},
+                      ExtensionCase{PathStyle::Windows, "c:\\fmc.alt\\teil", ".dxf", "c:\\fmc.alt\\teil.dxf"},
+                      ExtensionCase{PathStyle::Windows, "c:teil", ".dxf", "c:teil.dxf"},
+                      ExtensionCase{PathStyle::Windows, "teil.tar.fmc", ".dxf", "teil.tar.dxf"},
+                      ExtensionCase{PathStyle::Windows, "teil.", ".dxf", "teil.dxf"},
+                      ExtensionCase{PathStyle::Windows, "teil.FMC", "", "teil"},
+                      ExtensionCase{PathStyle::Posix, "/opt/k/korvane", ".set", "/opt/k/korvane.set"},
+                      ExtensionCase{PathStyle::Posix, "/opt/k.1/korvane", ".log", "/opt/k.1/korvane.log"},
+                      ExtensionCase{PathStyle::Posix, "/opt/k/korvane.bin", ".log", "/opt/k/korvane.log"},
+                      ExtensionCase{PathStyle::Posix, "/home/u/.hidden", ".set", "/home/u/.set"},
+                      // The dot before a backslash belongs to the file name in this style.
+                      ExtensionCase{PathStyle::Posix, "a.b\\c", ".dxf", "a.dxf"},
+                      ExtensionCase{PathStyle::Posix, "", ".set", ".set"}));
+
+TEST(PathStyle, SeparatorsOfBothStyles) {
+  EXPECT_EQ(PathSeparator(PathStyle::Windows), '\\');
+  EXPECT_EQ(PathSeparator(PathStyle::Posix), '/');
+}
+
+TEST(ProgramPath, FilesBesideTheProgramShareItsBaseName) {
+  EXPECT_EQ(ProgramFileWithExtension("/opt/k/korvane", ".set"), "/opt/k/korvane.set");
+  EXPECT_EQ(ProgramFileWithExtension("/opt/k/korvane", ".log"), "/opt/k/korvane.log");
+  EXPECT_EQ(ProgramFileWithExtension("/opt/k.2/korvane", ".set"), "/opt/k.2/korvane.set");
+  EXPECT_EQ(ProgramFileWithExtension("/opt/k/korvane.bin", ".set"), "/opt/k/korvane.set");
+}
+
+TEST(ProgramPath, IsTheAbsolutePathOfThisTestProgram) {
+  const std::string path = ProgramPath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), '/');
+  EXPECT_EQ(FileNamePart(path, PathStyle::Posix), "platform_tests");
+}
+
+}  // namespace
+}  // namespace korvane
