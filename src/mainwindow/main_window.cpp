@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <algorithm>
 
 #include "mainwindow/job_grid_model.h"
+#include "mainwindow/qt_window_layer.h"
 #include "mainwindow/toolbar_pictures.h"
 #include "windows/clickable_label.h"
 #include "windows/window_style.h"
@@ -64,7 +64,7 @@ QPlainTextEdit* AddDebugMemo(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(WindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
+TForm1::TForm1(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
                const std::vector<std::string>& args, const std::string& program_path)
     : logic_(layer, fs, clock, engine) {
   setObjectName(QStringLiteral("TForm1"));
@@ -75,10 +75,16 @@ TForm1::TForm1(WindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngin
   installEventFilter(this);
   StringGrid1->installEventFilter(this);
   Memo2->installEventFilter(this);
+  layer.AttachMainWindow(this);
   logic_.FormCreate(args, program_path);
 }
 
-TForm1::~TForm1() = default;
+// Qt takes the child widgets down only after this object's members are gone, and the grid
+// would read the logic's table while it hides; it lets go of the table first.
+TForm1::~TForm1() {
+  StringGrid1->setModel(nullptr);
+  delete model_;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -343,14 +349,22 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-// The key handler of the window, the grid and the messages pane. A key the grid or the pane
-// leaves alone travels on to the window; it is handled once, where it arrived.
+// The key handler of the window, the grid and the messages pane. A key that the grid or the
+// pane leaves alone travels on to the window, where it must not be handled a second time;
+// its release, which follows every press, ends that watch.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const bool arrived_here = watched != this || (QApplication::focusWidget() != StringGrid1 &&
-                                                  QApplication::focusWidget() != Memo2);
+  const bool from_control = watched == StringGrid1 || watched == Memo2;
+  if (event->type() == QEvent::KeyRelease && from_control) {
+    key_from_control_ = nullptr;
+  } else if (event->type() == QEvent::KeyPress) {
+    if (from_control) {
+      key_from_control_ = event;
+    } else if (event == key_from_control_) {
+      key_from_control_ = nullptr;
+      return QMainWindow::eventFilter(watched, event);
+    }
     const int key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
-    if (arrived_here && key != 0) logic_.FormKeyDown(key);
+    if (key != 0) logic_.FormKeyDown(key);
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@ namespace korvane {
 
 class ClickableLabel;
 class JobGridModel;
+class QtWindowLayer;
 
 inline constexpr int kMenuItemCount = static_cast<int>(MenuItem::Info1) + 1;
 
@@ -26,7 +27,7 @@ class TForm1 : public QMainWindow {
 
  public:
   // Runs FormCreate once the components exist; layer is the logic's way back to them.
-  TForm1(WindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
+  TForm1(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
          const std::vector<std::string>& args, const std::string& program_path);
   ~TForm1() override;
 
@@ -75,6 +76,9 @@ class TForm1 : public QMainWindow {
   // Above zero while the program itself moves the grid's current cell: the user's cell
   // handler must not run then.
   int quiet_grid_changes_ = 0;
+  // The key press that the grid or the messages pane has handled, while it may still travel on
+  // to the window.
+  const QEvent* key_from_control_ = nullptr;
 };
 
 }  // namespace korvane

@@ -1,0 +1,579 @@
+// The main window driven as a user would: start state, menu, adding files, keys, cell
+// selection, closing, settings, help and info.
+#include <QAction>
+#include <QActionGroup>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "gui_test_support.h"
+#include "jobs/program_info.h"
+#include "windows/clickable_label.h"
+#include "windows/text_bridge.h"
+
+using namespace korvane;
+using namespace korvane::testing;
+
+namespace {
+
+// One line per menu entry: name, caption, visible, and "-" for a separator.
+QStringList Entries(const QList<QAction*>& actions) {
+  QStringList entries;
+  for (const QAction* action : actions) {
+    entries << QStringLiteral("%1|%2|%3%4")
+                   .arg(action->objectName(), action->text())
+                   .arg(action->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                   .arg(action->isSeparator() ? QStringLiteral("|-") : QString());
+  }
+  return entries;
+}
+
+QMenu* Submenu(TForm1& form, const char* name) {
+  return form.findChild<QMenu*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startState();
+  void toolbarPicturesAreDrawnToSize();
+  void menuIsExactlyAsListed();
+  void menuItemsOpenTheirWindows_data();
+  void menuItemsOpenTheirWindows();
+  void fileDialogRequests_data();
+  void fileDialogRequests();
+  void addingFilesAppendsMarkedRowsInDialogOrder();
+  void cancelledFileDialogAddsNothing();
+  void insertKeyAddsFilesOncePerPress_data();
+  void insertKeyAddsFilesOncePerPress();
+  void spaceTogglesTheStatusCellOfTheCurrentColumn_data();
+  void spaceTogglesTheStatusCellOfTheCurrentColumn();
+  void deleteKeyAsksBeforeDeleting();
+  void cellSelectionShowsTheRowInTheMessagesPane();
+  void editCommandsChangeTheStatusCells();
+  void closeAsksOnlyForAnUnsavedTable();
+  void beendenWritesTheSettingsEvenWhenTheCloseIsCancelled();
+  void helpTextHoldsTheRunLogPath();
+  void infoWindowShowsLabelsAndOpensLinks();
+  void folderSettingsWindowFeedsNewTargets();
+};
+
+void MainWindowTest::startState() {
+  ProgramUnderTest program;
+  TForm1& form = program.Form1();
+  QCOMPARE(form.windowTitle(), QStringLiteral("Korvane    Ver.: 01.03"));
+  QCOMPARE(form.centralWidget()->size(), QSize(670, 524));
+
+  QTableView* grid = form.StringGrid1;
+  const QStringList headers = {QString(), "Markiert", "Abgearbeitet", "Fehler", "Quelldatei",
+                               "Zieldatei"};
+  const int widths[] = {42, 69, 67, 67, 207, 200};
+  QCOMPARE(grid->model()->columnCount(), 6);
+  for (int col = 0; col < 6; ++col) {
+    QCOMPARE(grid->model()->headerData(col, Qt::Horizontal).toString(), headers[col]);
+    QCOMPARE(grid->columnWidth(col), widths[col]);
+    QCOMPARE(grid->horizontalHeader()->sectionResizeMode(col), QHeaderView::Interactive);
+  }
+  // Only the empty trailing row below the header.
+  QCOMPARE(grid->model()->rowCount(), 1);
+  QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+  QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
+  QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+  QVERIFY(!grid->verticalHeader()->isVisible());
+  QVERIFY(grid->hasFocus());
+
+  QVERIFY(!program.Menu("Stop1")->isEnabled());
+  for (const char* name : {"Start1", "Liste1", "Editieren1", "Einstellungen1", "Hilfe1"}) {
+    QVERIFY2(program.Menu(name)->isEnabled(), name);
+  }
+  QVERIFY(form.Image1->isVisible());
+  QVERIFY(form.Image2->isVisible());
+  QVERIFY(!form.Image3->isVisible());
+  QCOMPARE(form.Image3->x(), form.Image1->x());
+
+  QCOMPARE(form.Panel3->height(), 41);
+  QCOMPARE(form.Panel2->height(), 108);
+  QVERIFY(!form.Panel4->isVisible());
+  QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("Memo1"));
+  QCOMPARE(form.Memo3->toPlainText(), QStringLiteral("Memo1"));
+  QVERIFY(form.Memo2->isReadOnly());
+  QCOMPARE(form.Memo2->palette().color(QPalette::Text), QColor(Qt::red));
+  QCOMPARE(form.Memo2->palette().color(QPalette::Base), form.palette().color(QPalette::Button));
+  // Without the debug panes the grid takes their room.
+  QCOMPARE(form.Panel1->height(), 524 - 41 - 108);
+}
+
+void MainWindowTest::toolbarPicturesAreDrawnToSize() {
+  ProgramUnderTest program;
+  struct Picture {
+    ClickableLabel* label;
+    QSize size;
+    QColor edge;   // outermost pixel
+    QColor field;  // just left of the middle of the word, below the letters' baseline area
+  };
+  const QColor red(255, 0, 0), yellow(255, 255, 0), green(0, 128, 0);
+  TForm1& form = program.Form1();
+  for (const Picture& p : {Picture{form.Image1, {46, 25}, red, green},
+                           Picture{form.Image2, {77, 25}, red, green},
+                           Picture{form.Image3, {49, 25}, yellow, red}}) {
+    const QImage image = p.label->pixmap().toImage();
+    QCOMPARE(image.size(), p.size);
+    QCOMPARE(p.label->size(), p.size);
+    QCOMPARE(image.pixelColor(0, 0), p.edge);
+    QCOMPARE(image.pixelColor(5, 5), p.field);
+  }
+  // "Add" and "Convert": a yellow frame inside the thin red border.
+  QCOMPARE(form.Image1->pixmap().toImage().pixelColor(2, 2), yellow);
+  // "Stop": yellow, then green, around the red field.
+  QCOMPARE(form.Image3->pixmap().toImage().pixelColor(3, 3), green);
+}
+
+void MainWindowTest::menuIsExactlyAsListed() {
+  ProgramUnderTest program;
+  TForm1& form = program.Form1();
+  QCOMPARE(Entries(form.menuBar()->actions()),
+           QStringList({"Start1|&Start|shown", "Stop1|Stop|shown", "Liste1|&Liste|shown",
+                        "Editieren1|&Editieren|shown", "Einstellungen1|Einstellungen|shown",
+                        "Hilfe1|&Hilfe|shown"}));
+  QCOMPARE(Entries(Submenu(form, "Liste1")->actions()),
+           QStringList({"Neu1|Neu|shown", "ffnen1|Öffnen...|shown", "Speichern1|Speichern|shown",
+                        "Speichernunter1|Speichern unter...|shown", "N2||shown|-",
+                        "Beenden1|Beenden|shown"}));
+  QCOMPARE(Entries(Submenu(form, "Editieren1")->actions()),
+           QStringList({"Allezurcksetzen1|Alle setzen (als unbearbeitet markieren)|shown",
+                        "AlleMarkierungenentfernen1|Alle Markierungen entfernen|shown",
+                        "N3||shown|-",
+                        "AbgearbeiteteEintrgelschen1|Abgearbeitete Einträge löschen|shown",
+                        "N1||shown|-",
+                        "LCCDateihinzufgen1|FMC-Datei(en) hinzufügen \"Add\"|shown",
+                        "test1|Alle Dateien eines Ordners + aller Unterordner hinzufügen|shown"}));
+  QCOMPARE(Entries(Submenu(form, "Einstellungen1")->actions()),
+           QStringList({"DXF1|DXF|hidden", "Ordnereinstellungen|Ordnereinstellungen...|shown",
+                        "Optionen1|Optionen|hidden"}));
+  QCOMPARE(Entries(Submenu(form, "DXF1")->actions()),
+           QStringList({"DXFDateinerzeugen1|DXF-Datein erzeugen|shown",
+                        "ErstelleGeradenundKreisbgenevtloffeneKonturen1|Erstelle Geraden und "
+                        "Kreisbögen (evtl. offene Konturen !!!)|shown",
+                        "Erstelle2DPolylinien1|Erstelle 2D-Polylinien|shown"}));
+  for (const char* radio : {"ErstelleGeradenundKreisbgenevtloffeneKonturen1", "Erstelle2DPolylinien1"}) {
+    QAction* item = program.Menu(radio);
+    QVERIFY(item->isCheckable());
+    QVERIFY(!item->isChecked());
+    QVERIFY(item->actionGroup() != nullptr && item->actionGroup()->isExclusive());
+  }
+  QCOMPARE(Entries(Submenu(form, "Hilfe1")->actions()),
+           QStringList({"Kurzbeschreibung1|Kurzbeschreibung|shown", "Info1|Info|shown"}));
+}
+
+void MainWindowTest::menuItemsOpenTheirWindows_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("Kurzbeschreibung") << "Kurzbeschreibung1" << "TForm2" << "Hilfe";
+  QTest::newRow("Info") << "Info1" << "TFormInfo" << "Info";
+  QTest::newRow("Optionen") << "Optionen1" << "TForm3" << "Optionen";
+  QTest::newRow("Ordnereinstellungen") << "Ordnereinstellungen" << "TFormOrdner"
+                                       << "Ordnereeinstellungen";
+  QTest::newRow("folder tree") << "test1" << "TForm4" << "Add Ordner";
+}
+
+void MainWindowTest::menuItemsOpenTheirWindows() {
+  QFETCH(QString, item);
+  QFETCH(QString, window);
+  QFETCH(QString, title);
+  ProgramUnderTest program;
+  QString seen_title;
+  ModalScript script;
+  script.Then([&](QWidget* modal) {
+    seen_title = modal->windowTitle();
+    RejectLater(modal);
+  });
+  program.Menu(item.toLatin1().constData())->trigger();
+  QCOMPARE(script.met, QStringList{window});
+  QCOMPARE(seen_title, title);
+  QVERIFY(script.unexpected.isEmpty());
+  // Closed without confirming: the settings were not written.
+  QVERIFY(!QFileInfo::exists(program.SettingsPath()));
+}
+
+void MainWindowTest::fileDialogRequests_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<bool>("save");
+  QTest::addColumn<int>("dialog");
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QString>("extension");
+  QTest::addColumn<bool>("multi");
+  const QString fmc = QStringLiteral("FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*");
+  const QString krv = QStringLiteral("KRV-Dateien (*.krv) |*.krv");
+  QTest::newRow("add files") << "LCCDateihinzufgen1" << false << int(FileDialogId::OpenDialog1)
+                             << fmc << "fmc" << true;
+  QTest::newRow("open list") << "ffnen1" << false << int(FileDialogId::OpenDialog2) << krv << "krv"
+                             << false;
+  QTest::newRow("save list") << "Speichernunter1" << true << int(FileDialogId::SaveDialog1) << krv
+                             << "krv" << false;
+  QTest::newRow("save unnamed list") << "Speichern1" << true << int(FileDialogId::SaveDialog1)
+                                     << krv << "krv" << false;
+}
+
+void MainWindowTest::fileDialogRequests() {
+  QFETCH(QString, item);
+  QFETCH(bool, save);
+  QFETCH(int, dialog);
+  QFETCH(QString, filter);
+  QFETCH(QString, extension);
+  QFETCH(bool, multi);
+  ProgramUnderTest program;
+  std::vector<FileDialogRequest> requests;
+  program.Layer().SetOpenDialogHook([&](const FileDialogRequest& r) {
+    requests.push_back(r);
+    return std::vector<std::string>{};
+  });
+  program.Layer().SetSaveDialogHook([&](const FileDialogRequest& r) {
+    requests.push_back(r);
+    return std::string();
+  });
+  program.Menu(item.toLatin1().constData())->trigger();
+  QCOMPARE(requests.size(), std::size_t{1});
+  const FileDialogRequest& r = requests.front();
+  QCOMPARE(int(r.dialog), dialog);
+  QCOMPARE(QString::fromStdString(r.filter), filter);
+  QCOMPARE(QString::fromStdString(r.default_extension), extension);
+  QCOMPARE(r.multi_select, multi);
+  Q_UNUSED(save);
+  // Cancelled: nothing added, nothing saved, nothing logged beyond the start entry.
+  QCOMPARE(program.Logic().Table().JobCount(), 0);
+  QVERIFY(!program.Logic().Modified());
+  QVERIFY(program.Logic().ListFileName().empty());
+}
+
+void MainWindowTest::addingFilesAppendsMarkedRowsInDialogOrder() {
+  ProgramUnderTest program;
+  program.AnswerOpenDialogWith({"c.fmc", "a.fmc", "Teil.FMC"});
+  QTest::mouseClick(program.Form1().Image1, Qt::LeftButton);
+  QCOMPARE(program.Logic().Table().JobCount(), 3);
+  const QStringList sources = {"c.fmc", "a.fmc", "Teil.FMC"};
+  const QStringList targets = {"c.dxf", "a.dxf", "Teil.dxf"};
+  for (int row = 1; row <= 3; ++row) {
+    QCOMPARE(program.Cell(0, row), QString::number(row));
+    QCOMPARE(program.Cell(1, row), QStringLiteral("M"));
+    QCOMPARE(program.Cell(2, row), QString());
+    QCOMPARE(program.Cell(3, row), QString());
+    QCOMPARE(program.Cell(4, row), program.Path(sources[row - 1]));
+    QCOMPARE(program.Cell(5, row), program.Path(targets[row - 1]));
+  }
+  QVERIFY(program.Logic().Modified());
+  // The grid shows what the table holds.
+  QAbstractItemModel* model = program.Form1().StringGrid1->model();
+  QCOMPARE(model->rowCount(), 4);
+  QCOMPARE(model->index(1, 4).data().toString(), program.Path("a.fmc"));
+  QCOMPARE(model->index(3, 4).data().toString(), QString());
+}
+
+void MainWindowTest::cancelledFileDialogAddsNothing() {
+  ProgramUnderTest program;
+  program.AnswerOpenDialogWith({});
+  program.Menu("LCCDateihinzufgen1")->trigger();
+  QCOMPARE(program.Logic().Table().JobCount(), 0);
+  QVERIFY(!program.Logic().Modified());
+}
+
+void MainWindowTest::insertKeyAddsFilesOncePerPress_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::newRow("grid") << "StringGrid1";
+  QTest::newRow("messages pane") << "Memo2";
+}
+
+void MainWindowTest::insertKeyAddsFilesOncePerPress() {
+  QFETCH(QString, focus);
+  ProgramUnderTest program;
+  int dialogs = 0;
+  program.Layer().SetOpenDialogHook([&](const FileDialogRequest&) {
+    ++dialogs;
+    return std::vector<std::string>{ToBytes(program.Path("x.fmc"))};
+  });
+  QWidget* target = program.Form1().findChild<QWidget*>(focus);
+  target->setFocus();
+  QTest::keyClick(target, Qt::Key_Insert);
+  QCOMPARE(dialogs, 1);
+  QCOMPARE(program.Logic().Table().JobCount(), 1);
+  QTest::keyClick(target, Qt::Key_Insert);
+  QCOMPARE(dialogs, 2);
+  QCOMPARE(program.Logic().Table().JobCount(), 2);
+}
+
+void MainWindowTest::spaceTogglesTheStatusCellOfTheCurrentColumn_data() {
+  QTest::addColumn<int>("col");
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("once");
+  QTest::newRow("Markiert set") << 1 << "M" << "";
+  QTest::newRow("Abgearbeitet set") << 2 << "A" << "";
+  QTest::newRow("Fehler empty") << 3 << "" << "E";
+  QTest::newRow("number column") << 0 << "1" << "1";
+  QTest::newRow("source column") << 4 << "SRC" << "SRC";
+  QTest::newRow("target column") << 5 << "TGT" << "TGT";
+}
+
+// Each press toggles the cell of the current column between its letter and empty; in the
+// other columns it only records that the table changed.
+void MainWindowTest::spaceTogglesTheStatusCellOfTheCurrentColumn() {
+  QFETCH(int, col);
+  QFETCH(QString, before);
+  QFETCH(QString, once);
+  ProgramUnderTest program;
+  const QString list = program.Path("liste.krv");
+  WriteFile(list, "[1]\r\nMA\r\nSRC\r\nTGT\r\n[E]\r\n\r\n");
+  program.Layer().SetOpenDialogHook(
+      [&](const FileDialogRequest&) { return std::vector<std::string>{ToBytes(list)}; });
+  program.Menu("ffnen1")->trigger();
+  QCOMPARE(program.Cell(col, 1), before);
+  QVERIFY(!program.Logic().Modified());
+
+  program.ClickCell(1, col);
+  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Space);
+  QCOMPARE(program.Cell(col, 1), once);
+  QCOMPARE(program.Form1().StringGrid1->model()->index(0, col).data().toString(), once);
+  QVERIFY(program.Logic().Modified());
+  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Space);
+  QCOMPARE(program.Cell(col, 1), before);
+}
+
+void MainWindowTest::deleteKeyAsksBeforeDeleting() {
+  ProgramUnderTest program;
+  program.AnswerOpenDialogWith({"a.fmc", "b.fmc", "c.fmc"});
+  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.ClickCell(2, 3);
+
+  QString title, text;
+  QStringList buttons;
+  ModalScript script;
+  script
+      .Then([&](QWidget* box) {
+        title = box->windowTitle();
+        text = BoxText(box);
+        buttons = ButtonTexts(box);
+        ClickLater(box, "&Nein");
+      })
+      .Then([&](QWidget* box) { RejectLater(box); })
+      .Then([&](QWidget* box) { ClickLater(box, "&Ja"); });
+  for (int press = 0; press < 3; ++press) QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Delete);
+
+  QVERIFY(script.Done());
+  QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
+  QCOMPARE(title, QStringLiteral("Bestätigen"));
+  QCOMPARE(text, QStringLiteral("Zeile 2 wirklich löschen?"));
+  QVERIFY(buttons.contains("&Ja") && buttons.contains("&Nein") && buttons.size() == 2);
+  // "&Nein" and dismissing kept the row; "&Ja" removed it and the rows below moved up.
+  QCOMPARE(program.Logic().Table().JobCount(), 2);
+  QCOMPARE(program.Cell(0, 2), QStringLiteral("2"));
+  QCOMPARE(program.Cell(4, 2), program.Path("c.fmc"));
+  QCOMPARE(program.Form1().StringGrid1->model()->rowCount(), 3);
+
+  // On the trailing row nothing is asked.
+  program.ClickCell(3, 0);
+  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Delete);
+  QCOMPARE(program.Logic().Table().JobCount(), 2);
+  QVERIFY(script.unexpected.isEmpty());
+}
+
+void MainWindowTest::cellSelectionShowsTheRowInTheMessagesPane() {
+  ProgramUnderTest program;
+  program.AnswerOpenDialogWith({"a.fmc", "b.fmc"});
+  program.Menu("LCCDateihinzufgen1")->trigger();
+  const QString a = program.Path("a.fmc"), b = program.Path("b.fmc");
+
+  program.ClickCell(1, 4);
+  QCOMPARE(program.Messages(),
+           QStringLiteral("1: a.fmc\n\n%1\n%2\n").arg(a, program.Path("a.dxf")));
+  // Cursor keys move the current cell as well.
+  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Down);
+  QCOMPARE(program.Messages(),
+           QStringLiteral("2: b.fmc\n\n%1\n%2\n").arg(b, program.Path("b.dxf")));
+  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Down);
+  QCOMPARE(program.Messages(), QStringLiteral("3: \n\n\n\n"));
+  // Selecting cells leaves the table's saved state alone.
+  QVERIFY(program.Logic().Modified());
+}
+
+void MainWindowTest::editCommandsChangeTheStatusCells() {
+  ProgramUnderTest program;
+  const QString list = program.Path("liste.krv");
+  WriteFile(list, "[1]\r\nA\r\nS1\r\nT1\r\n[2]\r\nME\r\nS2\r\nT2\r\n[3]\r\nA\r\nS3\r\nT3\r\n[E]\r\n\r\n");
+  program.Layer().SetOpenDialogHook(
+      [&](const FileDialogRequest&) { return std::vector<std::string>{ToBytes(list)}; });
+  program.Menu("ffnen1")->trigger();
+  QCOMPARE(program.Logic().Table().JobCount(), 3);
+
+  program.Menu("AbgearbeiteteEintrgelschen1")->trigger();
+  QCOMPARE(program.Logic().Table().JobCount(), 1);
+  QCOMPARE(program.Cell(4, 1), QStringLiteral("S2"));
+  QCOMPARE(program.Form1().StringGrid1->model()->rowCount(), 2);
+
+  program.Menu("AlleMarkierungenentfernen1")->trigger();
+  QCOMPARE(program.Cell(1, 1) + program.Cell(2, 1) + program.Cell(3, 1), QString());
+  program.Menu("Allezurcksetzen1")->trigger();
+  QCOMPARE(program.Cell(1, 1), QStringLiteral("M"));
+  QCOMPARE(program.Form1().StringGrid1->model()->index(0, 1).data().toString(),
+           QStringLiteral("M"));
+}
+
+void MainWindowTest::closeAsksOnlyForAnUnsavedTable() {
+  {
+    ProgramUnderTest program;
+    ModalScript script;
+    program.Form1().close();
+    QVERIFY(!program.Form1().isVisible());
+    QVERIFY(script.met.isEmpty());
+  }
+  ProgramUnderTest program;
+  program.AnswerOpenDialogWith({"a.fmc"});
+  program.Menu("LCCDateihinzufgen1")->trigger();
+  QString title, text;
+  QStringList buttons;
+  ModalScript script;
+  script
+      .Then([&](QWidget* box) {
+        title = box->windowTitle();
+        text = BoxText(box);
+        buttons = ButtonTexts(box);
+        ClickLater(box, "Abbrechen");
+      })
+      .Then([&](QWidget* box) { ClickLater(box, "OK"); });
+  program.Form1().close();
+  QVERIFY(program.Form1().isVisible());
+  QVERIFY(program.Logic().Modified());
+  QCOMPARE(title, QStringLiteral("Bestätigen"));
+  QCOMPARE(text, QStringLiteral("Die aktuelle Tabelle wurde noch nicht gespeichert!\n"
+                                "Trotzdem fortfahren?"));
+  QVERIFY(buttons.contains("OK") && buttons.contains("Abbrechen") && buttons.size() == 2);
+
+  program.Form1().close();
+  QVERIFY(!program.Form1().isVisible());
+  QVERIFY(script.Done());
+  // Only "Beenden" writes the settings.
+  QVERIFY(!QFileInfo::exists(program.SettingsPath()));
+}
+
+void MainWindowTest::beendenWritesTheSettingsEvenWhenTheCloseIsCancelled() {
+  ProgramUnderTest program;
+  program.AnswerOpenDialogWith({"a.fmc"});
+  program.Menu("LCCDateihinzufgen1")->trigger();
+  ModalScript script;
+  script.Then([&](QWidget* box) { ClickLater(box, "Abbrechen"); });
+  program.Menu("Beenden1")->trigger();
+  QVERIFY(script.Done());
+  QVERIFY(program.Form1().isVisible());
+  QCOMPARE(QFileInfo(program.SettingsPath()).size(), 1032);
+
+  // Without unsaved rows "Beenden" closes at once.
+  QFile::remove(program.SettingsPath());
+  program.Layer().SetSaveDialogHook(
+      [&](const FileDialogRequest&) { return ToBytes(program.Path("liste.krv")); });
+  program.Menu("Speichern1")->trigger();
+  QVERIFY(!program.Logic().Modified());
+  program.Menu("Beenden1")->trigger();
+  QVERIFY(!program.Form1().isVisible());
+  QCOMPARE(QFileInfo(program.SettingsPath()).size(), 1032);
+}
+
+void MainWindowTest::helpTextHoldsTheRunLogPath() {
+  ProgramUnderTest program;
+  QStringList texts;
+  ModalScript script;
+  const auto read_help = [&](QWidget* help) {
+    texts << help->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+    ClickLater(help, "OK");
+  };
+  script.Then(read_help).Then(read_help);
+  program.Menu("Kurzbeschreibung1")->trigger();
+  program.Menu("Kurzbeschreibung1")->trigger();
+  QCOMPARE(texts.size(), 2);
+  for (const QString& text : texts) {
+    const QStringList lines = text.split('\n');
+    // 38 lines, each ended by a line break.
+    QCOMPARE(lines.size(), 39);
+    QCOMPARE(lines[34], QStringLiteral(">> %1 <<").arg(program.LogPath()));
+    QCOMPARE(text.count(QStringLiteral("Bedienung:")), 1);
+  }
+  // The log named there is the one the program really writes.
+  QVERIFY(ReadFile(program.LogPath()).find(" Neustart:\r\n") != std::string::npos);
+}
+
+void MainWindowTest::infoWindowShowsLabelsAndOpensLinks() {
+  ProgramUnderTest program;
+  QStringList urls;
+  program.Layer().SetOpenUrlHook([&](const std::string& url) { urls << FromBytes(url); });
+  QStringList texts;
+  QList<int> widths;
+  bool links_look_like_links = true;
+  ModalScript script;
+  script.Then([&](QWidget* info) {
+    for (const char* name :
+         {"LabelVersion", "LabelDatum", "LabelAutor", "LabelAutorEMail", "LabelAutorHome"}) {
+      QLabel* label = info->findChild<QLabel*>(name);
+      texts << label->text();
+      widths << label->width();
+    }
+    for (const char* name : {"LabelAutorEMail", "LabelAutorHome"}) {
+      QLabel* link = info->findChild<QLabel*>(name);
+      links_look_like_links = links_look_like_links && link->font().underline() &&
+                              link->cursor().shape() == Qt::PointingHandCursor &&
+                              link->palette().color(QPalette::WindowText) == QColor(123, 0, 0);
+      QTest::mouseClick(link, Qt::LeftButton);
+    }
+    ClickLater(info, "Weiter");
+  });
+  program.Menu("Info1")->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(texts, QStringList({"Korvane-Konverter Ver.: 01.03", "31.10.2008 - 19.11.2008",
+                               QStringLiteral("Autor: ") + AuthorName, MailAddress,
+                               HomePageAddress}));
+  QCOMPARE(widths, QList<int>({273, 273, 273, 273, 273}));
+  QVERIFY(links_look_like_links);
+  QCOMPARE(urls, QStringList({QStringLiteral("mailto:") + MailAddress, HomePageAddress}));
+}
+
+void MainWindowTest::folderSettingsWindowFeedsNewTargets() {
+  ProgramUnderTest program;
+  const QString source_folder = program.Path("fmc");
+  const QString target_folder = program.Path("dxf");
+  ModalScript script;
+  script.Then([&](QWidget* window) {
+    QTest::mouseClick(window->findChild<QRadioButton*>("RadioGroupZielordnerItem2"),
+                      Qt::LeftButton);
+    window->findChild<QLineEdit*>("LabeledEditQuelle")->setText(source_folder);
+    window->findChild<QLineEdit*>("LabeledEditZiel")->setText(target_folder);
+    ClickLater(window, "Speichern");
+  });
+  bool edits_enabled_again = false;
+  bool third_item_selected = false;
+  script.Then([&](QWidget* window) {
+    edits_enabled_again = window->findChild<QLineEdit*>("LabeledEditQuelle")->isEnabled() &&
+                          window->findChild<QLineEdit*>("LabeledEditZiel")->isEnabled();
+    third_item_selected = window->findChild<QRadioButton*>("RadioGroupZielordnerItem2")->isChecked();
+    ClickLater(window, "Abbrechen");
+  });
+  program.Menu("Ordnereinstellungen")->trigger();
+  QCOMPARE(QFileInfo(program.SettingsPath()).size(), 1032);
+  program.Menu("Ordnereinstellungen")->trigger();
+  QVERIFY(script.Done());
+  QVERIFY(edits_enabled_again);
+  QVERIFY(third_item_selected);
+
+  // A source below the source folder lands in the mirrored sub-folder of the target folder.
+  program.AnswerOpenDialogWith({"fmc/kunde/teil.fmc"});
+  program.Menu("LCCDateihinzufgen1")->trigger();
+  QCOMPARE(program.Cell(5, 1), target_folder + QStringLiteral("/kunde/teil.dxf"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
