@@ -1,0 +1,79 @@
+// Runs the desktop program's batch over every FMC file of a folder, as a user would after
+// adding them, and prints how long the run took. It is the counterpart of timing korvane-convert
+// on the same files, and with --hold it keeps the window open afterwards for a screenshot.
+//
+//   gui_batch_driver [--hold MS] [--debug] FOLDER
+//
+// The targets go into a fresh temporary folder (through the settings' absolute target
+// folder), so no existing file is touched and no overwrite question comes up.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "mainwindow/main_window.h"
+#include "mainwindow/program_windows.h"
+#include "persistence/settings_record.h"
+#include "platform/file_system.h"
+#include "windows/text_bridge.h"
+
+using namespace korvane;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  int hold_ms = 0;
+  std::vector<std::string> program_args;
+  while (!args.isEmpty() && args.front().startsWith(QStringLiteral("--"))) {
+    const QString option = args.takeFirst();
+    if (option == QStringLiteral("--hold") && !args.isEmpty()) {
+      hold_ms = args.takeFirst().toInt();
+    } else if (option == QStringLiteral("--debug")) {
+      program_args.push_back("debug");
+    }
+  }
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: gui_batch_driver [--hold MS] [--debug] FOLDER\n");
+    return 2;
+  }
+  const QDir sources(args.front());
+  QTemporaryDir program_folder;
+  const QString out = program_folder.filePath(QStringLiteral("dxf"));
+
+  // Settings beside the program: every target directly in the output folder.
+  auto fs = MakeNativeFileSystem();
+  TSettingsRecord settings = DefaultSettings();
+  settings.SetZielordner(ToBytes(out));
+  settings.SetZielordnerModus(1);
+  WriteSettings(*fs, ToBytes(program_folder.filePath(QStringLiteral("korvane.set"))), settings);
+
+  ProgramWindows windows(program_args, ToBytes(program_folder.filePath(QStringLiteral("korvane"))));
+  TForm1& form = windows.Form1();
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) return 1;
+
+  std::vector<std::string> files;
+  const QStringList names = sources.entryList({QStringLiteral("*.fmc")}, QDir::Files, QDir::Name);
+  for (const QString& name : names) files.push_back(ToBytes(sources.absoluteFilePath(name)));
+  windows.Layer().SetOpenDialogHook([&files](const FileDialogRequest&) { return files; });
+  form.Logic().LCCDateihinzufgen1Click();
+
+  QElapsedTimer clock;
+  clock.start();
+  form.Logic().Start1Click();
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+  int failed = 0;
+  const JobTable& table = form.Logic().Table();
+  for (int row = 1; row < table.RowCount() - 1; ++row) {
+    if (table.Cell(kColFehler, row) == "E") ++failed;
+  }
+  std::printf("rows %d  failed %d  seconds %.3f\n", table.JobCount(), failed, seconds);
+  std::fflush(stdout);
+  if (hold_ms > 0) QTest::qWait(hold_ms);
+  // The table was never saved; leave without the question.
+  form.hide();
+  return failed == 0 ? 0 : 1;
+}
