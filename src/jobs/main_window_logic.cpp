@@ -5,6 +5,8 @@
 
 #include "conversion/conversion_engine.h"
 #include "jobs/folder_settings_rules.h"
+#include "jobs/folder_walk.h"
+#include "jobs/job_outcome.h"
 #include "jobs/program_info.h"
 #include "jobs/short_description.h"
 #include "jobs/source_scan.h"
@@ -146,43 +148,20 @@ void MainWindowLogic::ConvertRow(int row, bool& overwrite_all) {
   engine_.SourceFileName = table_.Cell(kColQuelldatei, row);
   engine_.TargetFileName = table_.Cell(kColZieldatei, row);
 
-  bool overwrite = false;
-  if (!overwrite_all) {
-    engine_.CheckTargetOnly = true;
-    engine_.ConvertFile();
-    if (engine_.Fehlerstatus == 12) {
-      const std::string question =
-          "Die Datei\r\n" + engine_.TargetFileName + "\r\nexistiert bereits !";
-      switch (window_.ShowOverwritePrompt(question)) {
-        case OverwriteAnswer::Ueberschreiben:
-          overwrite = true;
-          break;
-        case OverwriteAnswer::AlleUeberschreiben:
-          overwrite = true;
-          overwrite_all = true;
-          break;
-        case OverwriteAnswer::Ueberspringen:
-          break;
-        case OverwriteAnswer::Abbrechen:
-          engine_.StopRequested = true;
-          engine_.Fehlerstatus = 10;
-          break;
-      }
-    }
-  }
-  if (engine_.Fehlerstatus == 0 || overwrite || overwrite_all) {
-    engine_.CheckTargetOnly = false;
-    engine_.ConvertFile();
-    if (engine_.DebugMode) window_.ShowDebugLines(engine_.SourceLines, engine_.CommandLines);
+  const bool converted = ConvertBatchJob(engine_, overwrite_all, [&] {
+    return window_.ShowOverwritePrompt("Die Datei\r\n" + engine_.TargetFileName +
+                                       "\r\nexistiert bereits !");
+  });
+  if (converted && engine_.DebugMode) {
+    window_.ShowDebugLines(engine_.SourceLines, engine_.CommandLines);
   }
 
-  if (engine_.Fehlerstatus <= 0) {
-    table_.SetCell(kColMarkiert, row, "");
-    table_.SetCell(kColAbgearbeitet, row, "A");
-    table_.SetCell(kColFehler, row, "");
-  } else {
-    table_.SetCell(kColFehler, row, "E");
-  }
+  JobStatusCells cells{table_.Cell(kColMarkiert, row), table_.Cell(kColAbgearbeitet, row),
+                       table_.Cell(kColFehler, row)};
+  ApplyJobOutcome(cells, engine_.Fehlerstatus);
+  table_.SetCell(kColMarkiert, row, std::move(cells.Markiert));
+  table_.SetCell(kColAbgearbeitet, row, std::move(cells.Abgearbeitet));
+  table_.SetCell(kColFehler, row, std::move(cells.Fehler));
   window_.TableChanged();
 
   const std::string status_text = engine_.StatusText();
@@ -376,22 +355,17 @@ void MainWindowLogic::test1Click() {
   WriteSettings();
 }
 
-// Depth first in the order the file system lists the entries. Links to folders are listed as
-// non-folders, so a link cycle cannot make the scan run forever.
 void MainWindowLogic::ScanFolder(const std::string& folder) {
-  const std::string prefix = WithTrailingSeparator(folder);
-  std::vector<FolderEntry> entries;
-  if (prefix.empty() || !fs_.ListFolder(prefix, entries)) return;
-  for (const FolderEntry& entry : entries) {
-    window_.ProcessEvents();
-    if (!scan_running_) break;
-    if (entry.is_directory) {
-      if (entry.name != "." && entry.name != "..") ScanFolder(prefix + entry.name);
-    } else if (IsFmcFileName(entry.name)) {
-      AddJob(prefix + entry.name);
-      window_.TableChanged();
-    }
-  }
+  WalkFmcFiles(
+      fs_, folder,
+      [this](const std::string& path) {
+        AddJob(path);
+        window_.TableChanged();
+      },
+      [this] {
+        window_.ProcessEvents();
+        return scan_running_;
+      });
 }
 
 // ---------------------------------------------------------------- settings and windows
