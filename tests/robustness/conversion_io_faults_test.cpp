@@ -1,0 +1,174 @@
+// The conversion job against a real file system that fails: folders and files in the way,
+// sources that are no files or vanish, and a disk that fills up part-way through the target.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "child_process.h"
+#include "conversion/conversion_engine.h"
+#include "platform/file_system.h"
+#include "support/temp_folder.h"
+
+namespace korvane {
+namespace {
+
+namespace fsys = std::filesystem;
+using testing::ReadFileBytes;
+using testing::RunInChild;
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+const std::string kDrawing =
+    "[LAYER]\r\nNAME=Kontur\r\nFCOL=12\r\n"
+    "[NCAD400]\r\nLAYER=Kontur\r\nSPX=0\r\nSPY=0\r\nEPX=10\r\nEPY=0\r\n"
+    "[NCAD404]\r\nX=5\r\nY=7\r\n";
+
+// n blocks made from a pattern in which "#" stands for the block's number.
+std::string Blocks(const std::string& pattern, int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) {
+    std::string block = pattern;
+    for (std::size_t at = block.find('#'); at != std::string::npos; at = block.find('#')) {
+      block.replace(at, 1, std::to_string(i));
+    }
+    text += block;
+  }
+  return text;
+}
+
+class ConversionOnDisk : public ::testing::Test {
+ protected:
+  ConversionOnDisk() : fs(MakeNativeFileSystem()), engine(*fs) {
+    engine.SourceFileName = dir / "teil.fmc";
+    engine.TargetFileName = dir / "ziel/teil.dxf";
+    WriteFileBytes(engine.SourceFileName, kDrawing);
+  }
+
+  TempFolder dir;
+  std::unique_ptr<FileSystem> fs;
+  ConversionEngine engine;
+};
+
+struct TargetInTheWay {
+  const char* name;
+  const char* target;       // inside the temporary folder
+  const char* blocker;      // what is there already
+  bool blocker_is_folder;
+  int expected_code;
+  const char* message;
+};
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const TargetInTheWay& c, std::ostream* os) { *os << c.name; }
+
+class TargetFault : public ConversionOnDisk, public ::testing::WithParamInterface<TargetInTheWay> {};
+
+TEST_P(TargetFault, FailsWithItsCodeAndLeavesWhatWasThere) {
+  const TargetInTheWay& c = GetParam();
+  const std::string blocker = dir / c.blocker;
+  if (c.blocker_is_folder) {
+    fsys::create_directories(blocker);
+    WriteFileBytes(blocker + "/inhalt.txt", "bleibt");
+  } else {
+    WriteFileBytes(blocker, "kein Ordner");
+  }
+  engine.TargetFileName = dir / c.target;
+  engine.ConvertFile();
+
+  EXPECT_EQ(engine.Fehlerstatus, c.expected_code);
+  EXPECT_NE(engine.StatusText().find(c.message), std::string::npos) << engine.StatusText();
+  if (c.blocker_is_folder) {
+    EXPECT_TRUE(fsys::is_directory(blocker));
+    EXPECT_EQ(ReadFileBytes(blocker + "/inhalt.txt"), "bleibt");
+  } else {
+    EXPECT_EQ(ReadFileBytes(blocker), "kein Ordner");
+  }
+  EXPECT_EQ(ReadFileBytes(engine.SourceFileName), kDrawing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TargetFault,
+    ::testing::Values(
+        TargetInTheWay{"FolderPartIsAFile", "datei/teil.dxf", "datei", false, 70,
+                       " Fehler! Kann Zielordner nicht erstellen!\r\n"},
+        TargetInTheWay{"FolderPartBelowAFile", "datei/unter/teil.dxf", "datei", false, 70,
+                       " Fehler! Kann Zielordner nicht erstellen!\r\n"},
+        TargetInTheWay{"TargetIsAFolder", "ziel/teil.dxf", "ziel/teil.dxf", true, 60,
+                       " Fehler beim Schreiben der DXF-Datei!\r\n"}),
+    [](const ::testing::TestParamInfo<TargetInTheWay>& info) { return std::string(info.param.name); });
+
+TEST_F(ConversionOnDisk, SourceThatIsAFolderCannotBeRead) {
+  engine.SourceFileName = dir / "ordner.fmc";
+  fsys::create_directory(engine.SourceFileName);
+  engine.ConvertFile();
+  EXPECT_EQ(engine.Fehlerstatus, 50);
+  EXPECT_TRUE(engine.SourceLines.empty());
+  EXPECT_FALSE(fsys::exists(engine.TargetFileName));
+  EXPECT_TRUE(fsys::is_directory(engine.SourceFileName));
+}
+
+TEST_F(ConversionOnDisk, SourceThatVanishesAfterTheCheckCall) {
+  engine.CheckTargetOnly = true;
+  engine.ConvertFile();
+  ASSERT_EQ(engine.Fehlerstatus, 0);
+
+  fsys::remove(engine.SourceFileName);
+  engine.CheckTargetOnly = false;
+  engine.ConvertFile();
+  EXPECT_EQ(engine.Fehlerstatus, 50);
+  EXPECT_NE(engine.StatusText().find(" Fehler beim Lesen der Quelldatei!\r\n"), std::string::npos);
+  EXPECT_FALSE(fsys::exists(engine.TargetFileName));
+}
+
+// A disk that fills up: the write that fails is reported by the unit that was writing, and the
+// partly written target is removed. The limit is far below the size of the document, so the
+// writer's buffer runs over while the entities are written.
+struct FullDisk {
+  const char* name;
+  std::string source;
+  std::size_t limit;
+  int expected_code;
+};
+
+void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.name; }
+
+class DiskFullDuringTheTarget : public ConversionOnDisk,
+                                public ::testing::WithParamInterface<FullDisk> {};
+
+TEST_P(DiskFullDuringTheTarget, FailsWithTheCodeOfTheUnitAndLeavesNoTarget) {
+  const FullDisk& c = GetParam();
+  WriteFileBytes(engine.SourceFileName, c.source);
+  const testing::ChildOutcome outcome = RunInChild(
+      [&] {
+        engine.ConvertFile();
+        return static_cast<int>(engine.Fehlerstatus);
+      },
+      c.limit);
+
+  ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
+  EXPECT_EQ(outcome.exit_code, c.expected_code);
+  EXPECT_FALSE(fsys::exists(engine.TargetFileName));
+  EXPECT_EQ(ReadFileBytes(engine.SourceFileName), c.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiskFullDuringTheTarget,
+    ::testing::Values(
+        FullDisk{"Lines", Blocks("[NCAD400]\r\nSPX=#\r\nSPY=0\r\nEPX=#.5\r\nEPY=1\r\n", 10000), 64 * 1024, 80},
+        FullDisk{"Points", Blocks("[NCAD404]\r\nX=#\r\nY=#\r\n", 20000), 64 * 1024, 84},
+        FullDisk{"Circles", Blocks("[NCAD403]\r\nMPX=#\r\nMPY=0\r\nRAD=2\r\n", 20000), 64 * 1024, 81},
+        FullDisk{"ClosedPolylines",
+                 Blocks("[NCAD403]\r\nSPX=#\r\nSPY=0\r\nEPX=#\r\nEPY=0\r\nMPX=0\r\nMPY=0\r\n", 5000),
+                 64 * 1024, 82},
+        FullDisk{"Arcs",
+                 Blocks("[NCAD403]\r\nSPX=#\r\nSPY=0\r\nEPX=0\r\nEPY=#\r\nMPX=0\r\nMPY=0\r\n", 5000),
+                 64 * 1024, 83},
+        // A small document leaves the writer's buffer only at its end.
+        FullDisk{"EndOfASmallDocument", kDrawing, 100, 66}),
+    [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korvane
