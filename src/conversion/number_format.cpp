@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 #include "number_buffer.h"
 
@@ -42,9 +44,19 @@ struct SplitValue {
 };
 
 SplitValue Split(long double magnitude) {
-  int exponent = 0;
-  const long double fraction = std::frexp(magnitude, &exponent);  // in [0.5, 1)
-  return {static_cast<std::uint64_t>(std::ldexp(fraction, 64)), 64 - exponent};
+  static_assert(std::numeric_limits<long double>::digits == 64,
+                "x87 extended precision: 64-bit significand with an explicit leading bit");
+  // Read the significand and exponent straight from the 80-bit pattern; frexp and ldexp on
+  // long double cost more than the whole rest of the formatting.
+  std::uint64_t significand = 0;
+  std::uint16_t biased_exponent = 0;
+  std::memcpy(&significand, &magnitude, sizeof significand);
+  std::memcpy(&biased_exponent, reinterpret_cast<const char*>(&magnitude) + 8,
+              sizeof biased_exponent);
+  biased_exponent &= 0x7FFF;
+  // Subnormals have the exponent of the smallest normal and no leading bit.
+  const int exponent = biased_exponent == 0 ? 1 - 16383 : biased_exponent - 16383;
+  return {significand, 63 - exponent};
 }
 
 // magnitude * 10^decimals rounded to an integer, a half rounding up. A long double is a
@@ -76,14 +88,30 @@ int IntegerDigits(long double magnitude) {
   return digits;
 }
 
-// Writes "[-]digits[.decimals]" of value / 10^decimals into out; returns the length.
-std::size_t WriteFixed(char* out, bool negative, Uint128 value, int decimals) {
-  char digits[48];
-  int count = 0;
+// Appends the decimal digits of value, last digit first; returns the new count.
+int AppendDigitsReversed(char* digits, int count, std::uint64_t value, int min_digits) {
+  const int start = count;
   do {
-    digits[count++] = static_cast<char>('0' + static_cast<int>(value % 10));
+    digits[count++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
+  while (count - start < min_digits) digits[count++] = '0';
+  return count;
+}
+
+// Writes "[-]digits[.decimals]" of value / 10^decimals into out; returns the length.
+std::size_t WriteFixed(char* out, bool negative, Uint128 value, int decimals) {
+  // One 128-bit division splits the value into two halves that 64-bit arithmetic handles.
+  constexpr std::uint64_t kHalfBase = kPowersOfTen[16];
+  char digits[48];
+  int count = 0;
+  if (value >= kHalfBase) {
+    count = AppendDigitsReversed(digits, count, static_cast<std::uint64_t>(value % kHalfBase), 16);
+    value /= kHalfBase;
+    count = AppendDigitsReversed(digits, count, static_cast<std::uint64_t>(value), 1);
+  } else {
+    count = AppendDigitsReversed(digits, count, static_cast<std::uint64_t>(value), 1);
+  }
   while (count < decimals + 1) digits[count++] = '0';
 
   std::size_t length = 0;
@@ -95,10 +123,10 @@ std::size_t WriteFixed(char* out, bool negative, Uint128 value, int decimals) {
   return length;
 }
 
-// Drops trailing zeros of the decimals and a point left at the end.
-std::size_t TrimTrailingZeros(const char* text, std::size_t length) {
-  std::string_view view(text, length);
-  if (view.find('.') == std::string_view::npos) return length;
+// Drops trailing zeros of the decimals and a point left at the end; a text without decimals
+// keeps its zeros.
+std::size_t TrimTrailingZeros(const char* text, std::size_t length, int decimals) {
+  if (decimals == 0) return length;
   while (length > 0 && text[length - 1] == '0') --length;
   if (length > 0 && text[length - 1] == '.') --length;
   return length;
@@ -128,7 +156,7 @@ std::string_view NumberBuffer::Format(long double x) {
   const Uint128 scaled = RoundScaled(magnitude, decimals);
   const std::size_t length =
       WriteFixed(small_.data(), negative && !IsAllZero(scaled), scaled, decimals);
-  return std::string_view(small_.data(), TrimTrailingZeros(small_.data(), length));
+  return std::string_view(small_.data(), TrimTrailingZeros(small_.data(), length, decimals));
 }
 
 std::string FormatNumber(long double x) {
