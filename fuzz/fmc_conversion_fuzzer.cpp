@@ -8,6 +8,7 @@
 
 #include "conversion/conversion_engine.h"
 #include "conversion/fmc_reader.h"
+#include "dxf_checks.h"
 #include "fuzz_check.h"
 #include "platform/memory_file_system.h"
 #include "platform/text_lines.h"
@@ -19,10 +20,6 @@ using korvane::MemoryFileSystem;
 
 constexpr const char* kSource = "/quelle/teil.fmc";
 constexpr const char* kTarget = "/ziel/unter/teil.dxf";
-
-// Offsets of the eight HEADER slots; each holds exactly ten bytes followed by CR LF.
-constexpr std::size_t kHeaderSlots[] = {213, 229, 257, 273, 301, 317, 345, 361};
-constexpr std::size_t kHeaderLength = 498;
 
 // The reader walks every block once, moves forward only, and stops for good at the end.
 void CheckReader(const korvane::TextLines& lines) {
@@ -42,14 +39,12 @@ void CheckReader(const korvane::TextLines& lines) {
   FUZZ_CHECK(!korvane::ReadNextCommand(lines, index, block, command));
 }
 
-// A finished document: the head with every slot filled in place, the end of the file last.
+// A finished document: the head with every slot filled in place with number text, pairs of
+// group code and value lines, number text in every real value, the end of the file last.
 void CheckFinishedDocument(const std::string& dxf) {
-  FUZZ_CHECK(dxf.size() > kHeaderLength);
-  for (std::size_t slot : kHeaderSlots) {
-    FUZZ_CHECK(dxf.compare(slot + 10, 2, "\r\n") == 0);
-    FUZZ_CHECK(dxf.compare(slot, 10, "0000000000") != 0);
-  }
-  FUZZ_CHECK(std::string_view(dxf).ends_with("\r\n  0\r\nEOF\r\n"));
+  const std::string fault = korvane::testing::DocumentFault(dxf);
+  if (!fault.empty()) std::fprintf(stderr, "%s\n", fault.c_str());
+  FUZZ_CHECK(fault.empty());
 }
 
 bool IsWriteFailureCode(std::int32_t code) {
