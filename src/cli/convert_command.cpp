@@ -1,87 +1,129 @@
 #include "convert_command.h"
 
-#include <CLI/CLI.hpp>
-
-#include <filesystem>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <thread>
 
-#include "conversion/conversion_engine.h"
-#include "conversion/program_identity.h"
+#include "cli/job_plan.h"
+#include "cli/parallel_runner.h"
+#include "cli/progress_bar.h"
+#include "cli/result_output.h"
+#include "jobs/job_outcome.h"
+#include "persistence/job_list_file.h"
+#include "persistence/run_log.h"
+#include "platform/date_time.h"
 #include "platform/file_system.h"
-#include "platform/path_style.h"
 
 namespace korvane {
 namespace {
 
-struct ConvertOptions {
-  std::vector<std::string> sources;
-  std::string output;
-  bool overwrite = false;
-  bool debug = false;
-};
-
-std::string AbsolutePath(const std::string& path) {
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.empty() ? path : absolute.lexically_normal().string();
+unsigned DefaultJobs(const ConvertEnvironment& env) {
+  if (env.default_jobs != 0) return env.default_jobs;
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Like the batch run: ask the job whether the target exists first, then convert unless the
-// existing target is to be left alone. Returns the job's final code.
-std::int32_t RunJob(ConversionEngine& engine, const std::string& source, const std::string& target,
-                    bool overwrite) {
-  engine.SourceFileName = source;
-  engine.TargetFileName = target;
-  if (!overwrite) {
-    engine.CheckTargetOnly = true;
-    engine.ConvertFile();
-    if (engine.Fehlerstatus == 12) return 12;
+// The run of the planned jobs with everything that follows each job, on the calling thread and
+// in job order: the row's status cells, the run log entry, the printed result, the progress.
+class BatchRun {
+ public:
+  BatchRun(const ConvertOptions& options, JobPlan& plan, FileSystem& fs, std::ostream& out,
+           std::ostream& err, const ConvertEnvironment& env)
+      : options_(options), plan_(plan), fs_(fs), err_(err), env_(env),
+        printer_(out, options.format, options.quiet, plan.from_list),
+        progress_(err, plan.jobs.size(), options.progress.value_or(env.stderr_is_terminal)) {
+    summary_.planned = plan.jobs.size();
   }
-  engine.CheckTargetOnly = false;
-  engine.ConvertFile();
-  return engine.Fehlerstatus;
-}
+
+  int Run(const std::atomic<bool>& interrupted) {
+    StartLog();
+    if (plan_.from_list && plan_.jobs.empty()) printer_.PrintNoMarkedRows();
+    const RunnerSettings settings{options_.jobs, options_.overwrite, options_.debug};
+    RunJobsInParallel(
+        fs_, plan_.jobs, settings, interrupted,
+        [this](std::size_t index, const JobResult& result) { AfterJob(plan_.jobs[index], result); },
+        [this] { progress_.Tick(); });
+    progress_.Finish();
+    summary_.interrupted = interrupted;
+    if (options_.update_list) SaveList();
+
+    if (summary_.interrupted) {
+      err_ << "korvane-convert: interrupted; " << summary_.NotRun() << " of " << summary_.planned
+           << " jobs did not run\n";
+      summary_.exit_status = kExitInterrupted;
+    } else if (summary_.failed > 0 || summary_.list_saved == false) {
+      summary_.exit_status = kExitSomeFailed;
+    }
+    printer_.PrintSummary(summary_);
+    return summary_.exit_status;
+  }
+
+ private:
+  void StartLog() {
+    if (options_.log_file.empty()) return;
+    if (!env_.clock) own_clock_ = MakeSystemClock();
+    log_.emplace(fs_, env_.clock ? *env_.clock : *own_clock_, AbsolutePath(options_.log_file));
+    log_->StartRunLog(env_.program_path);
+  }
+
+  void AfterJob(const PlannedJob& job, const JobResult& result) {
+    summary_.Count(result.code);
+    // A file named on the command line stands for a freshly added, marked row.
+    JobStatusCells cells{"M", "", ""};
+    JobListRow* row = plan_.from_list ? &plan_.rows[job.row - 1] : nullptr;
+    if (row) cells = {row->Markiert, row->Abgearbeitet, row->Fehler};
+    ApplyJobOutcome(cells, result.code);
+    if (row) {
+      row->Markiert = cells.Markiert;
+      row->Abgearbeitet = cells.Abgearbeitet;
+      row->Fehler = cells.Fehler;
+    }
+    if (log_) {
+      log_->LogJobEntry(job.row, std::to_string(job.row), cells.Markiert, cells.Abgearbeitet,
+                        plan_.list_file, result.status_text);
+    }
+    progress_.Clear();
+    printer_.PrintJob(job, result);
+    progress_.JobDone(JobFailed(result.code));
+  }
+
+  void SaveList() {
+    const IoResult code = SaveJobList(fs_, plan_.list_file, plan_.rows);
+    if (log_) log_->LogListSaved(plan_.list_file, code);
+    summary_.list_saved = code == 0;
+    if (code != 0) err_ << "korvane-convert: " << JobListSaveErrorText(code) << "\n";
+  }
+
+  const ConvertOptions& options_;
+  JobPlan& plan_;
+  FileSystem& fs_;
+  std::ostream& err_;
+  const ConvertEnvironment& env_;
+  ResultPrinter printer_;
+  ProgressBar progress_;
+  RunSummary summary_;
+  std::unique_ptr<Clock> own_clock_;
+  std::optional<RunLog> log_;
+};
 
 }  // namespace
 
 int RunConvertCommand(const std::vector<std::string>& args, FileSystem& fs, std::ostream& out,
-                      std::ostream& err) {
-  CLI::App app{"Converts FMC drawing files into DXF files.", "korvane-convert"};
+                      std::ostream& err, const ConvertEnvironment& env) {
   ConvertOptions options;
-  app.add_option("SOURCE", options.sources, "FMC files to convert")->required();
-  app.add_option("-o,--output", options.output, "target of a single SOURCE file");
-  app.add_flag("--overwrite", options.overwrite, "overwrite existing targets");
-  app.add_flag("--debug", options.debug, "keep failed targets");
-  app.set_version_flag("--version", std::string("korvane-convert ") + kProgramVersion);
+  if (auto status = ParseConvertOptions(args, DefaultJobs(env), options, out, err)) return *status;
 
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e, out, err);
-    return code == 0 ? kExitAllConverted : kExitUsage;
-  }
-  if (!options.output.empty() && options.sources.size() != 1) {
-    err << "korvane-convert: -o/--output needs exactly one SOURCE\n";
-    return kExitUsage;
-  }
+  const std::atomic<bool> never{false};
+  const std::atomic<bool>& interrupted = env.interrupted ? *env.interrupted : never;
+  JobPlan plan;
+  if (auto status = PlanJobs(options, fs, interrupted, plan, err)) return *status;
 
-  ConversionEngine engine(fs);
-  engine.DebugMode = options.debug;
-  engine.GeneratorComment = MakeGeneratorComment();
-  engine.SecondComment = kSecondComment;
-
-  int exit_code = kExitAllConverted;
-  for (const std::string& given : options.sources) {
-    const std::string source = AbsolutePath(given);
-    const std::string target = options.output.empty()
-                                   ? ReplaceExtension(source, ".dxf", NativePathStyle())
-                                   : AbsolutePath(options.output);
-    const std::int32_t code = RunJob(engine, source, target, options.overwrite);
-    out << engine.StatusText();
-    if (code != 0 && code != 12) exit_code = kExitSomeFailed;
+  if (options.dry_run) {
+    ResultPrinter printer(out, options.format, false, plan.from_list);
+    for (const PlannedJob& job : plan.jobs) printer.PrintPlanned(job);
+    return kExitAllConverted;
   }
-  return exit_code;
+  return BatchRun(options, plan, fs, out, err, env).Run(interrupted);
 }
 
 }  // namespace korvane

@@ -1,21 +1,34 @@
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
-#include <vector>
 #include <string>
+#include <vector>
+
+#include "cli/convert_options.h"
 
 namespace korvane {
 
+class Clock;
 class FileSystem;
 
-// Exit codes of korvane-convert.
-inline constexpr int kExitAllConverted = 0;
-inline constexpr int kExitSomeFailed = 1;
-inline constexpr int kExitUsage = 2;
+// What the converter takes from the process around it; tests put in their own.
+struct ConvertEnvironment {
+  // Set when the user interrupts (SIGINT, SIGTERM); nullptr: never.
+  const std::atomic<bool>* interrupted = nullptr;
+  // The run log's clock; nullptr: the machine's.
+  Clock* clock = nullptr;
+  // Decides whether the progress line is shown when neither --progress nor --no-progress is given.
+  bool stderr_is_terminal = false;
+  // The full path of the running program, for the run log's start entry.
+  std::string program_path;
+  // What -j stands at when it is not given; 0: the number of cores.
+  unsigned default_jobs = 0;
+};
 
 // The whole headless converter as a function over injected streams, so that tests can run it
-// in-process: args excludes the program name.
+// in-process: args excludes the program name. Returns the exit status.
 int RunConvertCommand(const std::vector<std::string>& args, FileSystem& fs, std::ostream& out,
-                      std::ostream& err);
+                      std::ostream& err, const ConvertEnvironment& env = {});
 
 }  // namespace korvane

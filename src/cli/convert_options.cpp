@@ -1,0 +1,167 @@
+#include "convert_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <ostream>
+
+#include "conversion/program_identity.h"
+
+namespace korvane {
+namespace {
+
+const std::map<std::string, int> kTargetModes = {{"beside", 0}, {"folder", 1}, {"mirror", 2}};
+
+constexpr const char* kDescription =
+    "Converts FMC drawing files into DXF files, one file, whole folder trees or the marked rows\n"
+    "of a job list, with the same conversion, target rules, job list and run log as the\n"
+    "desktop program.";
+
+constexpr const char* kExamples = R"(Examples:
+  korvane-convert teil.fmc -o teil.dxf
+      one file to a named target
+  korvane-convert --target-mode mirror --source-dir /cnc/fmc --target-dir /cnc/dxf /cnc/fmc
+      every FMC file below /cnc/fmc, into the same sub-folders below /cnc/dxf
+  korvane-convert --list auftrag.krv --update-list --log lauf.log
+      the marked rows of a job list; their status cells are written back
+
+Results: one result text per job on stdout, in source order whatever -j is. A target that
+exists already is left alone (result 12) unless --overwrite is given.
+Exit status: 0 every job ended with 0 or left an existing target alone, 1 some job failed,
+2 usage error, 3 interrupted (SIGINT/SIGTERM: running jobs stop after their current block,
+their targets are removed, no further job starts).)";
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "korvane-convert: " << message << "\nRun with --help for more information.\n";
+  return kExitUsage;
+}
+
+// Combinations that the parser itself cannot see.
+std::optional<int> CheckCombinations(const ConvertOptions& o, std::ostream& err) {
+  const bool targets_given = o.target_mode || o.target_dir || o.source_dir;
+  if (!o.list_file.empty()) {
+    if (!o.sources.empty()) return UsageError(err, "--list takes no SOURCE");
+    if (!o.output.empty() || targets_given || !o.settings_file.empty()) {
+      return UsageError(err, "--list takes every target from the job list; "
+                             "-o, --settings and the --target-*/--source-dir options do not apply");
+    }
+    return std::nullopt;
+  }
+  if (o.sources.empty()) return UsageError(err, "no SOURCE given (or --list FILE)");
+  if (!o.output.empty()) {
+    if (o.sources.size() != 1) return UsageError(err, "-o/--output needs exactly one SOURCE");
+    if (targets_given || !o.settings_file.empty()) {
+      return UsageError(err, "-o/--output names the target itself; "
+                             "--settings and the --target-*/--source-dir options do not apply");
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, unsigned default_jobs,
+                                       ConvertOptions& options, std::ostream& out,
+                                       std::ostream& err) {
+  CLI::App app{kDescription, "korvane-convert"};
+  app.footer(kExamples);
+  app.set_version_flag("--version", std::string("korvane-convert ") + kProgramVersion);
+  app.get_formatter()->column_width(26);
+
+  std::string mode, format = "text";
+  bool skip_existing = false;
+  bool show_progress = false, hide_progress = false;
+  options.jobs = default_jobs;
+
+  app.add_option("SOURCE", options.sources,
+                 "an FMC file, or a folder: every file below it whose name ends\n"
+                 "in .fmc in any letter case, depth first, links to folders not\n"
+                 "followed (e.g. teil.fmc, or teile/)")
+      ->option_text("...");
+  app.add_option("-o,--output", options.output,
+                 "the target of a single SOURCE file (e.g. -o aus/teil.dxf)")
+      ->option_text("FILE");
+  app.add_option("--target-mode", mode,
+                 "where the targets go: beside (next to each source), folder\n"
+                 "(directly in the target folder) or mirror (in sub-folders of\n"
+                 "the target folder that repeat the source's place below the\n"
+                 "source folder); default beside, or the settings file's mode\n"
+                 "(e.g. --target-mode mirror)")
+      ->check(CLI::IsMember({"beside", "folder", "mirror"}))
+      ->option_text("MODE");
+  app.add_option("--target-dir", options.target_dir,
+                 "the target folder of folder and mirror (e.g. --target-dir dxf)")
+      ->option_text("DIR");
+  app.add_option("--source-dir", options.source_dir,
+                 "the source folder of mirror (e.g. --source-dir fmc)")
+      ->option_text("DIR");
+  app.add_option("--settings", options.settings_file,
+                 "take mode and folders from a settings file of the desktop\n"
+                 "program; the three options above override it\n"
+                 "(e.g. --settings /opt/korvane/korvane.set)")
+      ->option_text("FILE");
+  CLI::Option* list = app.add_option(
+      "--list", options.list_file,
+      "convert the rows of a job list whose mark is M, in table order;\n"
+      "each row keeps its own target (e.g. --list auftrag.krv)")
+      ->option_text("FILE.krv");
+  app.add_flag("--update-list", options.update_list,
+               "with --list: write the rows' new status cells back into the\n"
+               "job list (e.g. --list auftrag.krv --update-list)")
+      ->needs(list)
+      ->option_text(" ");
+  CLI::Option* overwrite =
+      app.add_flag("--overwrite", options.overwrite,
+                   "overwrite existing targets (e.g. --overwrite)")
+          ->option_text(" ");
+  app.add_flag("--skip-existing", skip_existing,
+               "leave existing targets alone, the default: such a job reports\n"
+               "12 and counts as done (e.g. --skip-existing)")
+      ->excludes(overwrite)
+      ->option_text(" ");
+  app.add_option("-j,--jobs", options.jobs,
+                 "convert N files at once; jobs with the same target run one\n"
+                 "after the other in source order; default: the number of\n"
+                 "cores (e.g. -j 4)")
+      ->check(CLI::Range(1u, 1024u))
+      ->option_text("N");
+  app.add_flag("--debug", options.debug, "keep the targets of failed jobs (e.g. --debug)");
+  app.add_option("--log", options.log_file,
+                 "write a run log in the desktop program's format: a start\n"
+                 "entry, one entry per job and one for the saved job list\n"
+                 "(e.g. --log lauf.log)")
+      ->option_text("FILE");
+  app.add_option("--format", format,
+                 "text: each job's result text; json: one JSON object per line\n"
+                 "for every job (source, target, code, message; row with\n"
+                 "--list) and a summary line (e.g. --format json)")
+      ->check(CLI::IsMember({"text", "json"}))
+      ->option_text("text|json");
+  app.add_flag("--dry-run", options.dry_run,
+               "print each source and its target, convert nothing\n"
+               "(e.g. --dry-run)");
+  CLI::Option* progress_on =
+      app.add_flag("--progress", show_progress,
+                   "a progress line on stderr: files done, failures and files\n"
+                   "per second; default when stderr is a terminal (e.g. --progress)")
+          ->option_text(" ");
+  app.add_flag("--no-progress", hide_progress, "no progress line (e.g. --no-progress)")
+      ->excludes(progress_on)
+      ->option_text(" ");
+  app.add_flag("-q,--quiet", options.quiet, "print failed jobs only (e.g. -q)");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, out, err);
+    return code == 0 ? kExitAllConverted : kExitUsage;
+  }
+
+  if (!mode.empty()) options.target_mode = kTargetModes.at(mode);
+  options.format = format == "json" ? OutputFormat::Json : OutputFormat::Text;
+  if (show_progress || hide_progress) options.progress = show_progress;
+  return CheckCombinations(options, err);
+}
+
+}  // namespace korvane

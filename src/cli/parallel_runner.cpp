@@ -1,0 +1,174 @@
+#include "parallel_runner.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "conversion/conversion_engine.h"
+#include "conversion/program_identity.h"
+#include "jobs/job_outcome.h"
+
+namespace korvane {
+namespace {
+
+enum class SlotState { Pending, Done, NotRun };
+
+// The state the workers and the calling thread share. Workers take jobs by one atomic
+// increment; the lock guards only the hand-over of a finished job.
+class RunState {
+ public:
+  RunState(const std::vector<PlannedJob>& jobs)
+      : jobs_(jobs), waits_for_(SameTargetPredecessors(jobs)), results_(jobs.size()),
+        states_(jobs.size(), SlotState::Pending) {}
+
+  const std::vector<PlannedJob>& Jobs() const { return jobs_; }
+
+  // The next job for a worker, once the job it waits for has finished; false when none is left
+  // or the run was stopped.
+  bool TakeJob(std::size_t& index) {
+    if (stop_) return false;
+    index = next_.fetch_add(1);
+    if (index >= jobs_.size()) return false;
+    const std::ptrdiff_t before = waits_for_[index];
+    if (before >= 0) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || states_[before] != SlotState::Pending; });
+    }
+    return !stop_;
+  }
+
+  void Finish(std::size_t index, JobResult result) {
+    {
+      std::lock_guard lock(mutex_);
+      results_[index] = std::move(result);
+      states_[index] = SlotState::Done;
+    }
+    changed_.notify_all();
+  }
+
+  void WorkerEnded() {
+    {
+      std::lock_guard lock(mutex_);
+      ++ended_workers_;
+    }
+    changed_.notify_all();
+  }
+
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // Waits up to timeout until job index is done, or no worker is left to do it. Moves its
+  // result out when done.
+  SlotState WaitFor(std::size_t index, unsigned workers, std::chrono::milliseconds timeout,
+                    JobResult& result) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [&] {
+      return states_[index] != SlotState::Pending || ended_workers_ == workers;
+    });
+    if (states_[index] == SlotState::Done) {
+      result = std::move(results_[index]);
+      return SlotState::Done;
+    }
+    return ended_workers_ == workers ? SlotState::NotRun : SlotState::Pending;
+  }
+
+ private:
+  const std::vector<PlannedJob>& jobs_;
+  const std::vector<std::ptrdiff_t> waits_for_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> stop_{false};
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<JobResult> results_;
+  std::vector<SlotState> states_;
+  unsigned ended_workers_ = 0;
+};
+
+// An existing target is overwritten only when asked to; otherwise its job reports 12.
+JobResult ConvertJob(ConversionEngine& engine, const PlannedJob& job, bool overwrite) {
+  engine.SourceFileName = job.source;
+  engine.TargetFileName = job.target;
+  bool overwrite_all = overwrite;
+  ConvertBatchJob(engine, overwrite_all, [] { return OverwriteAnswer::Ueberspringen; });
+  return {engine.Fehlerstatus, engine.StatusText()};
+}
+
+void Work(RunState& state, ConversionEngine& engine, bool overwrite) {
+  std::size_t index = 0;
+  while (state.TakeJob(index)) {
+    state.Finish(index, ConvertJob(engine, state.Jobs()[index], overwrite));
+  }
+  state.WorkerEnded();
+}
+
+}  // namespace
+
+std::vector<std::ptrdiff_t> SameTargetPredecessors(const std::vector<PlannedJob>& jobs) {
+  std::vector<std::ptrdiff_t> before(jobs.size(), -1);
+  std::map<std::string, std::ptrdiff_t> last_by_target;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const std::string key = std::filesystem::path(jobs[i].target).lexically_normal().string();
+    auto [it, inserted] = last_by_target.try_emplace(key, static_cast<std::ptrdiff_t>(i));
+    if (!inserted) {
+      before[i] = it->second;
+      it->second = static_cast<std::ptrdiff_t>(i);
+    }
+  }
+  return before;
+}
+
+std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& jobs,
+                              const RunnerSettings& settings, const std::atomic<bool>& interrupted,
+                              const std::function<void(std::size_t, const JobResult&)>& on_result,
+                              const std::function<void()>& on_tick) {
+  if (jobs.empty()) return 0;
+  const unsigned workers = std::max(1u, std::min<unsigned>(settings.workers, jobs.size()));
+  RunState state(jobs);
+
+  std::vector<std::unique_ptr<ConversionEngine>> engines;
+  for (unsigned w = 0; w < workers; ++w) {
+    auto engine = std::make_unique<ConversionEngine>(fs);
+    engine->DebugMode = settings.debug;
+    engine->GeneratorComment = MakeGeneratorComment();
+    engine->SecondComment = kSecondComment;
+    engines.push_back(std::move(engine));
+  }
+  std::vector<std::jthread> threads;
+  for (unsigned w = 0; w < workers; ++w) {
+    threads.emplace_back(Work, std::ref(state), std::ref(*engines[w]), settings.overwrite);
+  }
+
+  bool stopped = false;
+  std::size_t ran = 0;
+  for (std::size_t next = 0; next < jobs.size();) {
+    if (!stopped && interrupted) {
+      stopped = true;
+      // Like the stop command: every running job ends after its current block.
+      for (auto& engine : engines) engine->StopRequested = true;
+      state.Stop();
+    }
+    JobResult result;
+    const SlotState slot = state.WaitFor(next, workers, settings.tick, result);
+    if (slot == SlotState::Pending) {
+      on_tick();
+      continue;
+    }
+    if (slot == SlotState::Done) {
+      on_result(next, result);
+      ++ran;
+    }
+    ++next;
+  }
+  return ran;
+}
+
+}  // namespace korvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/job_plan.h"
+
+namespace korvane {
+
+class FileSystem;
+
+// What one job ended with.
+struct JobResult {
+  std::int32_t code = 0;
+  std::string status_text;
+};
+
+struct RunnerSettings {
+  unsigned workers = 1;
+  bool overwrite = false;  // otherwise an existing target is left alone (code 12)
+  bool debug = false;
+  // How often the caller's on_tick runs while jobs are converting.
+  std::chrono::milliseconds tick{100};
+};
+
+// Indices of the jobs each job must wait for: the previous job whose target names the same
+// file (spelled alike once normalised), or -1. Such jobs run in source order, never together.
+std::vector<std::ptrdiff_t> SameTargetPredecessors(const std::vector<PlannedJob>& jobs);
+
+// Converts the jobs on settings.workers threads, each with its own conversion engine kept for
+// all of its jobs, and hands every result to on_result on the calling thread in job order, as
+// soon as it and all jobs before it are done. Once interrupted turns true, every running job
+// stops after its current block (its result is 11, as with the stop command) and no further job
+// starts; the jobs that never started get no result. on_tick runs on the calling thread about
+// every settings.tick while it waits. Returns the number of jobs that ran.
+std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& jobs,
+                              const RunnerSettings& settings, const std::atomic<bool>& interrupted,
+                              const std::function<void(std::size_t index, const JobResult&)>& on_result,
+                              const std::function<void()>& on_tick);
+
+}  // namespace korvane

@@ -1,0 +1,76 @@
+#include "result_output.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+#include "conversion/conversion_engine.h"
+
+namespace korvane {
+namespace {
+
+constexpr const char* kNoMarkedRowsText =
+    "Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\r\n";
+
+// Paths are bytes; JSON wants UTF-8, so a byte that is not becomes U+FFFD instead of failing.
+void PrintJsonLine(std::ostream& out, const nlohmann::json& value) {
+  out << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace
+
+void RunSummary::Count(std::int32_t code) {
+  if (code == 0) {
+    ++converted;
+  } else if (code == 12) {
+    ++skipped;
+  } else {
+    ++failed;
+  }
+}
+
+ResultPrinter::ResultPrinter(std::ostream& out, OutputFormat format, bool quiet, bool with_rows)
+    : out_(out), format_(format), quiet_(quiet), with_rows_(with_rows) {}
+
+void ResultPrinter::PrintJob(const PlannedJob& job, const JobResult& result) {
+  if (quiet_ && !JobFailed(result.code)) return;
+  if (format_ == OutputFormat::Text) {
+    out_ << result.status_text;
+    return;
+  }
+  nlohmann::json object = {{"source", job.source},
+                           {"target", job.target},
+                           {"code", result.code},
+                           {"message", FehlerstatusMessage(result.code)}};
+  if (with_rows_) object["row"] = job.row;
+  PrintJsonLine(out_, object);
+}
+
+void ResultPrinter::PrintPlanned(const PlannedJob& job) {
+  if (format_ == OutputFormat::Text) {
+    out_ << job.source << " -> " << job.target << '\n';
+    return;
+  }
+  nlohmann::json object = {{"source", job.source}, {"target", job.target}};
+  if (with_rows_) object["row"] = job.row;
+  PrintJsonLine(out_, object);
+}
+
+void ResultPrinter::PrintNoMarkedRows() {
+  if (format_ == OutputFormat::Text && !quiet_) out_ << kNoMarkedRowsText;
+}
+
+void ResultPrinter::PrintSummary(const RunSummary& summary) {
+  if (format_ != OutputFormat::Json) return;
+  nlohmann::json counts = {{"jobs", summary.planned},
+                           {"converted", summary.converted},
+                           {"skipped", summary.skipped},
+                           {"failed", summary.failed},
+                           {"not_run", summary.NotRun()},
+                           {"interrupted", summary.interrupted},
+                           {"exit_status", summary.exit_status}};
+  if (summary.list_saved) counts["list_saved"] = *summary.list_saved;
+  PrintJsonLine(out_, {{"summary", counts}});
+}
+
+}  // namespace korvane

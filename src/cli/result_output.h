@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+
+#include "cli/convert_options.h"
+#include "cli/job_plan.h"
+#include "cli/parallel_runner.h"
+
+namespace korvane {
+
+// A job failed unless it converted (0) or left an existing target alone (12).
+inline bool JobFailed(std::int32_t code) { return code != 0 && code != 12; }
+
+// What a run did, for the closing summary.
+struct RunSummary {
+  std::size_t planned = 0;
+  std::size_t converted = 0;
+  std::size_t skipped = 0;  // existing targets left alone
+  std::size_t failed = 0;
+  bool interrupted = false;
+  std::optional<bool> list_saved;  // set when the job list was written back
+  int exit_status = kExitAllConverted;
+
+  void Count(std::int32_t code);
+  std::size_t NotRun() const { return planned - converted - skipped - failed; }
+};
+
+// Writes the results to stdout in the chosen form. Text: each job's result text exactly as the
+// conversion job words it; JSON: one object per line for every job and a closing summary line.
+class ResultPrinter {
+ public:
+  ResultPrinter(std::ostream& out, OutputFormat format, bool quiet, bool with_rows);
+
+  void PrintJob(const PlannedJob& job, const JobResult& result);
+  // --dry-run: the source and the target that its job would write.
+  void PrintPlanned(const PlannedJob& job);
+  // A job list run that found no marked row.
+  void PrintNoMarkedRows();
+  void PrintSummary(const RunSummary& summary);
+
+ private:
+  std::ostream& out_;
+  OutputFormat format_;
+  bool quiet_;
+  bool with_rows_;
+};
+
+}  // namespace korvane
