@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <ctime>
 
 #include "mainwindow/main_window.h"
 #include "mainwindow/program_windows.h"
@@ -60,9 +61,14 @@ int main(int argc, char** argv) {
   windows.Layer().SetOpenDialogHook([&files](const FileDialogRequest&) { return files; });
   form.Logic().LCCDateihinzufgen1Click();
 
+  // Wall time, and the process's processor time, which other load on the machine disturbs less.
   QElapsedTimer clock;
   clock.start();
+  const std::clock_t cpu_start = std::clock();
   form.Logic().Start1Click();
+  // What the run left to draw belongs to it as well.
+  QCoreApplication::processEvents();
+  const double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
   int failed = 0;
@@ -70,7 +76,8 @@ int main(int argc, char** argv) {
   for (int row = 1; row < table.RowCount() - 1; ++row) {
     if (table.Cell(kColFehler, row) == "E") ++failed;
   }
-  std::printf("rows %d  failed %d  seconds %.3f\n", table.JobCount(), failed, seconds);
+  std::printf("rows %d  failed %d  seconds %.3f  cpu %.3f\n", table.JobCount(), failed, seconds,
+              cpu_seconds);
   std::fflush(stdout);
   if (hold_ms > 0) QTest::qWait(hold_ms);
   // The table was never saved; leave without the question.
