@@ -2,11 +2,133 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvane {
+namespace {
+
+constexpr std::uint64_t kMaxNarrowOffset = 0xFFFF;
+
+struct LineEndCounts {
+  std::size_t lf = 0;
+  std::size_t cr = 0;
+  std::size_t cr_lf = 0;  // LFs right after a CR
+};
+
+#if defined(__SSE2__)
+// Adds up the 16 byte counters of a vector.
+std::size_t SumBytes(__m128i counters) {
+  const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+#endif
+
+// One pass over the text, 16 bytes at a time where the machine allows it.
+LineEndCounts CountLineEnds(const char* data, std::size_t size) {
+  LineEndCounts counts;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  __m128i previous_cr = _mm_setzero_si128();
+  while (i + 16 <= size) {
+    // Byte counters (a match is -1, so subtracting counts up) are emptied before they overflow.
+    __m128i lf_counters = _mm_setzero_si128();
+    __m128i cr_counters = _mm_setzero_si128();
+    __m128i cr_lf_counters = _mm_setzero_si128();
+    for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      const __m128i is_lf = _mm_cmpeq_epi8(bytes, lf);
+      const __m128i is_cr = _mm_cmpeq_epi8(bytes, cr);
+      // Whether the byte before each position is a CR, the first one from the last vector.
+      const __m128i cr_before = _mm_or_si128(_mm_slli_si128(is_cr, 1), _mm_srli_si128(previous_cr, 15));
+      lf_counters = _mm_sub_epi8(lf_counters, is_lf);
+      cr_counters = _mm_sub_epi8(cr_counters, is_cr);
+      cr_lf_counters = _mm_sub_epi8(cr_lf_counters, _mm_and_si128(is_lf, cr_before));
+      previous_cr = is_cr;
+    }
+    counts.lf += SumBytes(lf_counters);
+    counts.cr += SumBytes(cr_counters);
+    counts.cr_lf += SumBytes(cr_lf_counters);
+  }
+#endif
+  bool previous_was_cr = i > 0 && data[i - 1] == '\r';
+  for (; i < size; ++i) {
+    if (data[i] == '\n') {
+      ++counts.lf;
+      if (previous_was_cr) ++counts.cr_lf;
+    }
+    previous_was_cr = data[i] == '\r';
+    if (previous_was_cr) ++counts.cr;
+  }
+  return counts;
+}
+
+// Removes every CR in place; returns the new size.
+std::size_t SqueezeOutCarriageReturns(char* data, std::size_t size) {
+  char* out = static_cast<char*>(std::memchr(data, '\r', size));
+  if (!out) return size;
+  const char* in = out;
+  const char* const end = data + size;
+  while (in != end) {
+    ++in;  // past a CR
+    const char* next_cr = static_cast<const char*>(std::memchr(in, '\r', end - in));
+    const char* stop = next_cr ? next_cr : end;
+    std::memmove(out, in, stop - in);
+    out += stop - in;
+    in = stop;
+  }
+  return out - data;
+}
+
+}  // namespace
+
+void TextLines::clear() {
+  buffer_.clear();
+  group_bases_.clear();
+  offsets_.clear();
+  wide_starts_.clear();
+  count_ = 0;
+  last_end_ = 0;
+  line_end_width_ = 1;
+}
+
+void TextLines::AddLineStart(std::size_t start) {
+  const std::size_t slot = count_ & kGroupMask;
+  ++count_;
+  offsets_.push_back(0);
+  if (slot == 0) {
+    group_bases_.push_back(start);
+    return;
+  }
+  std::uint64_t& base = group_bases_.back();
+  if (!(base & kWideGroup)) {
+    if (start - base <= kMaxNarrowOffset) {
+      offsets_.back() = static_cast<std::uint16_t>(start - base);
+      return;
+    }
+    // The group outgrows 16-bit offsets: move its starts so far to the wide list.
+    const std::size_t wide_index = wide_starts_.size();
+    const std::size_t first = (count_ - 1) & ~kGroupMask;
+    for (std::size_t i = first; i + 1 < count_; ++i) wide_starts_.push_back(base + offsets_[i]);
+    base = wide_index | kWideGroup;
+  }
+  wide_starts_.push_back(start);
+}
 
 void TextLines::push_back(std::string_view line) {
-  extents_.push_back({buffer_.size(), line.size()});
+  if (count_ == 0) {
+    buffer_.clear();
+  } else {
+    buffer_.resize(last_end_);
+    buffer_.append(line_end_width_ == 2 ? "\r\n" : "\n");
+  }
+  AddLineStart(buffer_.size());
   buffer_.append(line);
+  last_end_ = buffer_.size();
 }
 
 void TextLines::AssignFileContent(std::string content) {
@@ -15,25 +137,45 @@ void TextLines::AssignFileContent(std::string content) {
   if (const void* eof = std::memchr(buffer_.data(), 0x1A, buffer_.size())) {
     buffer_.resize(static_cast<const char*>(eof) - buffer_.data());
   }
-  // Carriage returns are not part of any line: squeeze them out in place.
-  char* data = buffer_.data();
-  std::size_t size = buffer_.size();
-  if (char* cr = static_cast<char*>(std::memchr(data, '\r', size))) {
-    char* out = cr;
-    for (const char* in = cr; in != data + size; ++in) {
-      if (*in != '\r') *out++ = *in;
+  const LineEndCounts counts = CountLineEnds(buffer_.data(), buffer_.size());
+  if (counts.cr == 0) {
+    line_end_width_ = 1;
+  } else if (counts.cr == counts.cr_lf && counts.cr_lf == counts.lf) {
+    // Every line ends in CR LF and no other CR occurs: the lines can stay where they are.
+    line_end_width_ = 2;
+  } else {
+    // Carriage returns are not part of any line: squeeze them out in place.
+    buffer_.resize(SqueezeOutCarriageReturns(buffer_.data(), buffer_.size()));
+    line_end_width_ = 1;
+  }
+  if (buffer_.empty()) return;
+
+  // Reserve exactly, so that the index of a large file never holds a growth reserve.
+  const std::size_t lines = counts.lf + 1;
+  offsets_.reserve(lines);
+  group_bases_.reserve((lines >> kGroupShift) + 1);
+
+  const char* const data = buffer_.data();
+  const std::size_t size = buffer_.size();
+  AddLineStart(0);
+  // A line starts after every LF but a final one.
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    while (mask != 0) {
+      const std::size_t next = i + static_cast<std::size_t>(__builtin_ctz(mask)) + 1;
+      if (next < size) AddLineStart(next);
+      mask &= mask - 1;
     }
-    size = out - data;
-    buffer_.resize(size);
-    data = buffer_.data();
   }
-  std::size_t start = 0;
-  while (start < size) {
-    const void* lf = std::memchr(data + start, '\n', size - start);
-    std::size_t end = lf ? static_cast<const char*>(lf) - data : size;
-    extents_.push_back({start, end - start});
-    start = end + 1;
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '\n' && i + 1 < size) AddLineStart(i + 1);
   }
+  last_end_ = data[size - 1] == '\n' ? size - line_end_width_ : size;
 }
 
 std::vector<std::string> TextLines::ToStrings() const {

@@ -1,28 +1,31 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace korvane {
 
-// An ordered list of text lines held once: one byte buffer and the extent of each line in it.
-// A whole source file is read into one of these; a view of a line stays valid until the list
-// changes.
+// An ordered list of text lines held once: one byte buffer with the lines back to back, each
+// followed by its line end, and the start of each line in a compact index. A whole source file
+// is read into one of these; a view of a line stays valid until the list changes.
+//
+// FMC lines are short (about 12 bytes), so the index matters for memory: lines are grouped by
+// 64, each group has a 64-bit base and each line a 16-bit offset from it (about 2.1 bytes per
+// line). A group whose lines span more than 64 KiB keeps full 64-bit starts instead.
 class TextLines {
  public:
-  std::size_t size() const { return extents_.size(); }
-  bool empty() const { return extents_.empty(); }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
   std::string_view operator[](std::size_t index) const {
-    const Extent& e = extents_[index];
-    return std::string_view(buffer_.data() + e.offset, e.length);
+    const std::size_t begin = LineStart(index);
+    const std::size_t end = index + 1 < count_ ? LineStart(index + 1) - line_end_width_ : last_end_;
+    return std::string_view(buffer_.data() + begin, end - begin);
   }
 
-  void clear() {
-    buffer_.clear();
-    extents_.clear();
-  }
+  void clear();
   void push_back(std::string_view line);
 
   // Takes over a buffer of file content: drops every CR byte, ends the text at the first Ctrl+Z
@@ -32,12 +35,30 @@ class TextLines {
   std::vector<std::string> ToStrings() const;
 
  private:
-  struct Extent {
-    std::size_t offset;
-    std::size_t length;
-  };
+  static constexpr unsigned kGroupShift = 6;
+  static constexpr std::size_t kGroupMask = (std::size_t{1} << kGroupShift) - 1;
+  // Marks a group whose base is an index into wide_starts_.
+  static constexpr std::uint64_t kWideGroup = std::uint64_t{1} << 63;
+
+  std::size_t LineStart(std::size_t index) const {
+    const std::uint64_t base = group_bases_[index >> kGroupShift];
+    if (base & kWideGroup) return wide_starts_[(base & ~kWideGroup) + (index & kGroupMask)];
+    return base + offsets_[index];
+  }
+  void AddLineStart(std::size_t start);
+  void SplitCrLfText();
+  void SplitSqueezedText();
+
   std::string buffer_;
-  std::vector<Extent> extents_;
+  std::vector<std::uint64_t> group_bases_;
+  std::vector<std::uint16_t> offsets_;  // one per line; unused in wide groups
+  std::vector<std::uint64_t> wide_starts_;
+  std::size_t count_ = 0;
+  // Where the last line ends (it may have no line end after it).
+  std::size_t last_end_ = 0;
+  // Bytes between one line and the next: 1 (LF), or 2 when every line end is a CR LF pair and
+  // no other CR occurs, so the text needs no squeezing.
+  std::size_t line_end_width_ = 1;
 };
 
 // A contiguous run of lines of a TextLines list: the lines of one command block.
