@@ -78,6 +78,22 @@ long ExponentValue(std::string_view exponent) {
   return negative ? -value : value;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A mantissa of at most 2^53 and a power of ten of at most 10^22 are both exact doubles, so
+// one multiplication or division gives the correctly rounded value. This covers nearly every
+// coordinate; anything else goes to the general conversion. False when it does not apply.
+bool ExactFastValue(std::uint64_t mantissa, long exponent, double& value) {
+  constexpr std::uint64_t kMaxExactInteger = std::uint64_t{1} << 53;
+  if (mantissa > kMaxExactInteger || exponent < -22 || exponent > 22) return false;
+  const double m = static_cast<double>(mantissa);
+  value = exponent < 0 ? m / kExactPowersOfTen[-exponent] : m * kExactPowersOfTen[exponent];
+  return true;
+}
+
 }  // namespace
 
 ParsedValue<double> ParseFmcReal(std::string_view text) {
@@ -90,17 +106,24 @@ ParsedValue<double> ParseFmcReal(std::string_view text) {
   }
   if (pos == size) return {0.0, false};  // nothing, or a sign alone
 
+  // 19 decimal digits always fit into 64 bits; longer mantissas take the general path.
+  constexpr std::size_t kMaxFastDigits = 19;
+  std::uint64_t mantissa_value = 0;
+  std::size_t decimals = 0;
   const std::size_t mantissa_begin = pos;
   std::size_t mantissa_digits = 0;
   while (pos < size && IsDigit(text[pos])) {
+    mantissa_value = mantissa_value * 10 + static_cast<std::uint64_t>(text[pos] - '0');
     ++pos;
     ++mantissa_digits;
   }
   if (pos < size && text[pos] == '.') {
     ++pos;
     while (pos < size && IsDigit(text[pos])) {
+      mantissa_value = mantissa_value * 10 + static_cast<std::uint64_t>(text[pos] - '0');
       ++pos;
       ++mantissa_digits;
+      ++decimals;
     }
   }
   const std::size_t mantissa_end = pos;
@@ -118,14 +141,19 @@ ParsedValue<double> ParseFmcReal(std::string_view text) {
   // "." and "E5" carry no digits before the exponent: their value is zero.
   if (mantissa_digits == 0) return {negative ? -0.0 : 0.0, true};
 
-  const std::string_view number = text.substr(mantissa_begin);
+  const std::string_view exponent =
+      exponent_begin < size ? text.substr(exponent_begin) : std::string_view();
   double value = 0.0;
+  if (mantissa_digits <= kMaxFastDigits &&
+      ExactFastValue(mantissa_value, ExponentValue(exponent) - static_cast<long>(decimals), value)) {
+    return {negative ? -value : value, true};
+  }
+
+  const std::string_view number = text.substr(mantissa_begin);
   const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                          std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     const std::string_view mantissa = text.substr(mantissa_begin, mantissa_end - mantissa_begin);
-    const std::string_view exponent =
-        exponent_begin < size ? text.substr(exponent_begin) : std::string_view();
     const long magnitude = SignificandMagnitude(mantissa) + ExponentValue(exponent);
     if (magnitude > 0) return {0.0, false};  // too large for a double
     value = 0.0;                             // too small: it rounds to zero

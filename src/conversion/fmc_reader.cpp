@@ -20,11 +20,6 @@ bool EqualsUpper(std::string_view text, std::string_view upper_word) {
                     [](char a, char b) { return AsciiUpper(a) == b; });
 }
 
-bool ContainsUpper(std::string_view text, std::string_view upper_word) {
-  return std::search(text.begin(), text.end(), upper_word.begin(), upper_word.end(),
-                     [](char a, char b) { return AsciiUpper(a) == b; }) != text.end();
-}
-
 void UpperCaseInPlace(std::string& text) {
   for (char& c : text) c = AsciiUpper(c);
 }
@@ -57,12 +52,25 @@ constexpr std::array<BracketWord, 17> kBracketWords{{
     {"[CAM]", fmc_code::kCam},
 }};
 
+// True when text begins with the upper-case word, folding only the ASCII letters of text.
+bool StartsWithUpper(std::string_view text, std::string_view upper_word) {
+  return text.size() >= upper_word.size() && EqualsUpper(text.substr(0, upper_word.size()), upper_word);
+}
+
+// Every bracket word begins with "[", so only the positions of a "[" can start one; the word
+// that comes latest in the table wins wherever in the line it stands.
 std::int32_t ClassifyFirstLine(std::string_view line) {
-  std::int32_t code = fmc_code::kNone;
-  for (const BracketWord& entry : kBracketWords) {
-    if (ContainsUpper(line, entry.word)) code = entry.code;
+  int best = -1;
+  for (std::size_t at = line.find('['); at != std::string_view::npos; at = line.find('[', at + 1)) {
+    const std::string_view rest = line.substr(at);
+    for (int i = static_cast<int>(kBracketWords.size()) - 1; i > best; --i) {
+      if (StartsWithUpper(rest, kBracketWords[i].word)) {
+        best = i;
+        break;
+      }
+    }
   }
-  return code;
+  return best < 0 ? fmc_code::kNone : kBracketWords[best].code;
 }
 
 void ResetPerBlockFields(TFmcBefehl& command) {
@@ -91,31 +99,77 @@ void StoreText(std::string_view value, std::string& field) {
   UpperCaseInPlace(field);
 }
 
+enum class Key { kOther, kStartX, kStartY, kEndX, kEndY, kCentreX, kCentreY, kRadius, kColour, kName, kLayer };
+
+// The key table, looked up by length first: a key line is read millions of times.
+Key KeyOf(std::string_view key) {
+  switch (key.size()) {
+    case 1:
+      switch (AsciiUpper(key[0])) {
+        case 'X': return Key::kStartX;
+        case 'Y': return Key::kStartY;
+        case 'R': return Key::kRadius;
+        default: return Key::kOther;
+      }
+    case 3:
+      if (EqualsUpper(key, "SPX")) return Key::kStartX;
+      if (EqualsUpper(key, "SPY")) return Key::kStartY;
+      if (EqualsUpper(key, "EPX")) return Key::kEndX;
+      if (EqualsUpper(key, "EPY")) return Key::kEndY;
+      if (EqualsUpper(key, "MPX")) return Key::kCentreX;
+      if (EqualsUpper(key, "MPY")) return Key::kCentreY;
+      if (EqualsUpper(key, "RAD")) return Key::kRadius;
+      return Key::kOther;
+    case 4:
+      if (EqualsUpper(key, "FCOL")) return Key::kColour;
+      if (EqualsUpper(key, "NAME")) return Key::kName;
+      return Key::kOther;
+    case 5:
+      return EqualsUpper(key, "LAYER") ? Key::kLayer : Key::kOther;
+    default:
+      return Key::kOther;
+  }
+}
+
 // Stores one key line's value into the record; keys outside the key table are ignored.
 // The number parsers accept letters in either case, so the value needs no upper-cased copy.
 void ApplyKeyLine(std::string_view key, std::string_view value, TFmcBefehl& command) {
-  if (EqualsUpper(key, "X") || EqualsUpper(key, "SPX")) {
-    StoreReal(value, command.StartX, command.HasStartX);
-  } else if (EqualsUpper(key, "Y") || EqualsUpper(key, "SPY")) {
-    StoreReal(value, command.StartY, command.HasStartY);
-  } else if (EqualsUpper(key, "EPX")) {
-    StoreReal(value, command.EndX, command.HasEndX);
-  } else if (EqualsUpper(key, "EPY")) {
-    StoreReal(value, command.EndY, command.HasEndY);
-  } else if (EqualsUpper(key, "MPX")) {
-    StoreReal(value, command.CentreX, command.HasCentreX);
-  } else if (EqualsUpper(key, "MPY")) {
-    StoreReal(value, command.CentreY, command.HasCentreY);
-  } else if (EqualsUpper(key, "R") || EqualsUpper(key, "RAD")) {
-    if (StoreReal(value, command.Radius, command.HasRadius)) command.RadiusInBlock = true;
-  } else if (EqualsUpper(key, "FCOL")) {
-    const ParsedValue<std::int32_t> parsed = ParseFmcInteger(value);
-    command.Colour = parsed.value;
-    if (parsed.ok) command.HasColour = true;
-  } else if (EqualsUpper(key, "NAME")) {
-    StoreText(value, command.Name);
-  } else if (EqualsUpper(key, "LAYER")) {
-    StoreText(value, command.Layer);
+  switch (KeyOf(key)) {
+    case Key::kStartX:
+      StoreReal(value, command.StartX, command.HasStartX);
+      break;
+    case Key::kStartY:
+      StoreReal(value, command.StartY, command.HasStartY);
+      break;
+    case Key::kEndX:
+      StoreReal(value, command.EndX, command.HasEndX);
+      break;
+    case Key::kEndY:
+      StoreReal(value, command.EndY, command.HasEndY);
+      break;
+    case Key::kCentreX:
+      StoreReal(value, command.CentreX, command.HasCentreX);
+      break;
+    case Key::kCentreY:
+      StoreReal(value, command.CentreY, command.HasCentreY);
+      break;
+    case Key::kRadius:
+      if (StoreReal(value, command.Radius, command.HasRadius)) command.RadiusInBlock = true;
+      break;
+    case Key::kColour: {
+      const ParsedValue<std::int32_t> parsed = ParseFmcInteger(value);
+      command.Colour = parsed.value;
+      if (parsed.ok) command.HasColour = true;
+      break;
+    }
+    case Key::kName:
+      StoreText(value, command.Name);
+      break;
+    case Key::kLayer:
+      StoreText(value, command.Layer);
+      break;
+    case Key::kOther:
+      break;
   }
 }
 
