@@ -20,6 +20,22 @@ std::string UpperAscii(std::string_view text) {
   return result;
 }
 
+char UpperAsciiChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+char SanitizedChar(char c) {
+  return kReplacedCharacters.find(c) != std::string_view::npos ? '_' : c;
+}
+
+// Whether a table entry's name, upper-cased, equals an element's layer, sanitized and
+// upper-cased; character by character, because it runs once per table entry and element.
+bool SameLayerName(std::string_view entry_name, std::string_view layer) {
+  if (entry_name.size() != layer.size()) return false;
+  for (std::size_t i = 0; i < layer.size(); ++i) {
+    if (UpperAsciiChar(entry_name[i]) != UpperAsciiChar(SanitizedChar(layer[i]))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void InitLayerTable(LayerTable& table) {
@@ -72,10 +88,9 @@ std::string SanitizeLayerName(std::string_view name) {
 
 std::int32_t FindLayerIndex(const LayerTable& table, const TFmcBefehl& command) {
   if (command.Layer.empty()) return 0;
-  const std::string wanted = UpperAscii(SanitizeLayerName(command.Layer));
   // Entry 0 is where unknown layers land anyway, so it is not searched.
   for (int i = 1; i < kLayerSlots; ++i) {
-    if (UpperAscii(table.Layers[i].Name) == wanted) return i;
+    if (SameLayerName(table.Layers[i].Name, command.Layer)) return i;
   }
   return 0;
 }
