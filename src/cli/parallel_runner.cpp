@@ -98,9 +98,42 @@ JobResult ConvertJob(ConversionEngine& engine, const PlannedJob& job, bool overw
   engine.SourceFileName = job.source;
   engine.TargetFileName = job.target;
   bool overwrite_all = overwrite;
-  ConvertBatchJob(engine, overwrite_all, [] { return OverwriteAnswer::Ueberspringen; });
-  return {engine.Fehlerstatus, engine.StatusText()};
+  const bool converted =
+      ConvertBatchJob(engine, overwrite_all, [] { return OverwriteAnswer::Ueberspringen; });
+  const bool read_source = converted && !engine.SourceLines.empty();
+  return {engine.Fehlerstatus, engine.StatusText(), read_source, engine.LastSourceLine};
 }
+
+// The result text of a job that read no line of its source ends with the line read last before
+// it, by whichever job ran earlier on the same engine. To give the same text for every number
+// of workers, such texts are made again as one engine running all jobs in source order would
+// show them: by an engine of its own that takes the job's names through a target test (which
+// only opens the target for reading) and is given the job's code and that line.
+class SerialStatusTexts {
+ public:
+  explicit SerialStatusTexts(FileSystem& fs) : engine_(fs) {}
+
+  void Settle(const PlannedJob& job, JobResult& result) {
+    if (result.read_source) {
+      last_line_ = result.last_source_line;
+      return;
+    }
+    // Only texts of codes from 20 on show the line.
+    if (result.code < 20 || result.last_source_line == last_line_) return;
+    engine_.SourceFileName = job.source;
+    engine_.TargetFileName = job.target;
+    engine_.CheckTargetOnly = true;
+    engine_.ConvertFile();
+    engine_.Fehlerstatus = result.code;
+    engine_.LastSourceLine = last_line_;
+    result.status_text = engine_.StatusText();
+    result.last_source_line = last_line_;
+  }
+
+ private:
+  ConversionEngine engine_;
+  std::string last_line_;
+};
 
 void Work(RunState& state, ConversionEngine& engine, bool overwrite) {
   std::size_t index = 0;
@@ -147,6 +180,7 @@ std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& job
     threads.emplace_back(Work, std::ref(state), std::ref(*engines[w]), settings.overwrite);
   }
 
+  SerialStatusTexts texts(fs);
   bool stopped = false;
   std::size_t ran = 0;
   for (std::size_t next = 0; next < jobs.size();) {
@@ -163,6 +197,7 @@ std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& job
       continue;
     }
     if (slot == SlotState::Done) {
+      texts.Settle(jobs[next], result);
       on_result(next, result);
       ++ran;
     }

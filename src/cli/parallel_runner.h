@@ -17,6 +17,9 @@ class FileSystem;
 struct JobResult {
   std::int32_t code = 0;
   std::string status_text;
+  // Whether the job read any line of its source, and the line its engine read last.
+  bool read_source = false;
+  std::string last_source_line;
 };
 
 struct RunnerSettings {
@@ -35,7 +38,8 @@ std::vector<std::ptrdiff_t> SameTargetPredecessors(const std::vector<PlannedJob>
 // all of its jobs, and hands every result to on_result on the calling thread in job order, as
 // soon as it and all jobs before it are done. Once interrupted turns true, every running job
 // stops after its current block (its result is 11, as with the stop command) and no further job
-// starts; the jobs that never started get no result. on_tick runs on the calling thread about
+// starts; the jobs that never started get no result. The result texts are those of one engine
+// running the jobs one after the other, whatever the number of workers. on_tick runs on the calling thread about
 // every settings.tick while it waits. Returns the number of jobs that ran.
 std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& jobs,
                               const RunnerSettings& settings, const std::atomic<bool>& interrupted,

@@ -6,9 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "cli/convert_command.h"
-#include "platform/file_system.h"
-#include "support/temp_folder.h"
+#include "cli_fixture.h"
 
 namespace korvane {
 namespace {
@@ -17,26 +15,9 @@ using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::WriteFileBytes;
 
-const std::string kDrawing =
-    "[NCAD400]\r\nSPX=0\r\nSPY=0\r\nEPX=10\r\nEPY=0\r\n[NCAD404]\r\nX=5\r\nY=7\r\n";
-
-struct RunResult {
-  int exit_code;
-  std::string out;
-  std::string err;
-};
-
-class ConvertCommand : public ::testing::Test {
- protected:
-  RunResult Convert(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = RunConvertCommand(args, *fs, out, err);
-    return {code, out.str(), err.str()};
-  }
-
-  TempFolder dir;
-  std::unique_ptr<FileSystem> fs = MakeNativeFileSystem();
-};
+using testing::kDrawing;
+using RunResult = testing::CommandRun;
+class ConvertCommand : public testing::CliTest {};
 
 TEST_F(ConvertCommand, ConvertsOneFileToTheGivenTarget) {
   WriteFileBytes(dir / "teil.fmc", kDrawing);

@@ -1,0 +1,41 @@
+#include "cli_fixture.h"
+
+#include <sstream>
+
+namespace korvane::testing {
+
+std::tm FixedClock::Now() {
+  std::tm t{};
+  t.tm_year = 124;
+  t.tm_mon = 2;
+  t.tm_mday = 5;
+  t.tm_hour = 14;
+  t.tm_min = 7;
+  t.tm_sec = 9;
+  return t;
+}
+
+CommandRun CliTest::Convert(const std::vector<std::string>& args) {
+  ConvertEnvironment env;
+  env.clock = &clock;
+  env.program_path = kProgramPath;
+  env.default_jobs = 2;
+  std::ostringstream out, err;
+  const int code = RunConvertCommand(args, *fs, out, err, env);
+  return {code, out.str(), err.str()};
+}
+
+void CliTest::Put(const std::string& relative, const std::string& bytes) {
+  WriteFileBytes(dir / relative, bytes);
+}
+
+std::map<std::string, std::string> TreeContent(const std::filesystem::path& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    tree[std::filesystem::relative(entry.path(), root).string()] = ReadFileBytes(entry.path().string());
+  }
+  return tree;
+}
+
+}  // namespace korvane::testing
