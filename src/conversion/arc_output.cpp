@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "dxf_lines.h"
+#include "extents_extended.h"
 #include "layer_table.h"
 
 namespace korvane {
@@ -29,12 +30,13 @@ ArcForm ChooseForm(const TFmcBefehl& c) {
 }
 
 // The radius that bounds a polyline in the extents: the block's own radius, or else the one
-// the polyline draws, which runs through the start point.
-double PolylineExtentsRadius(const TFmcBefehl& c) {
+// the polyline draws, which runs through the start point. Kept at extended precision: between
+// two points near the largest double it may exceed that.
+long double PolylineExtentsRadius(const TFmcBefehl& c) {
   if (c.RadiusInBlock) return c.Radius;
   const long double dx = static_cast<long double>(c.StartX) - c.CentreX;
   const long double dy = static_cast<long double>(c.StartY) - c.CentreY;
-  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 void WritePolylineStart(DxfLines& lines, const TFmcBefehl& c, std::string_view layer_name) {
@@ -107,13 +109,14 @@ std::int32_t WriteArcEntity(TextWriter& out, const TFmcBefehl& command,
   std::int32_t failure_code = 0;
   switch (ChooseForm(command)) {
     case ArcForm::kArcPolyline:
-      ExtendByArc(extents, command.StartX, command.StartY, command.EndX, command.EndY,
+      ExtendByArcExtended(extents, command.StartX, command.StartY, command.EndX, command.EndY,
                   command.CentreX, command.CentreY, PolylineExtentsRadius(command));
       WriteArcPolyline(lines, command, layer_name);
       failure_code = kArcPolylineFailure;
       break;
     case ArcForm::kClosedPolyline:
-      ExtendByCircle(extents, command.CentreX, command.CentreY, PolylineExtentsRadius(command));
+      ExtendByCircleExtended(extents, command.CentreX, command.CentreY,
+                             PolylineExtentsRadius(command));
       WriteClosedPolyline(lines, command, layer_name);
       failure_code = kClosedPolylineFailure;
       break;

@@ -1,5 +1,7 @@
 #include "extents.h"
 
+#include "extents_extended.h"
+
 namespace korvane {
 namespace {
 
@@ -76,6 +78,10 @@ void ExtendByPoint(Extents& extents, double x, double y) {
 }
 
 void ExtendByCircle(Extents& extents, double cx, double cy, double r) {
+  ExtendByCircleExtended(extents, cx, cy, r);
+}
+
+void ExtendByCircleExtended(Extents& extents, double cx, double cy, long double r) {
   const long double min_x = static_cast<long double>(cx) - r;
   const long double min_y = static_cast<long double>(cy) - r;
   const long double max_x = static_cast<long double>(cx) + r;
@@ -96,6 +102,11 @@ void ExtendByCircle(Extents& extents, double cx, double cy, double r) {
 
 void ExtendByArc(Extents& extents, double sx, double sy, double ex, double ey, double cx,
                  double cy, double r) {
+  ExtendByArcExtended(extents, sx, sy, ex, ey, cx, cy, r);
+}
+
+void ExtendByArcExtended(Extents& extents, double sx, double sy, double ex, double ey, double cx,
+                         double cy, long double r) {
   // The start point is left to the element before it in the contour.
   ExtendByPoint(extents, ex, ey);
 

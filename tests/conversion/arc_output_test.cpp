@@ -233,6 +233,16 @@ TEST(ArcOutput, ExtentsRadiusIsTheBlocksOwnOrTheDrawnOne) {
   }
 }
 
+TEST(ArcOutput, DrawnRadiusBeyondTheLargestDoubleKeepsTheExtentsFinite) {
+  // Start and centre 2e308 apart on each axis: the drawn radius, about 2.8e308, is no double.
+  const Extents e = WriteAlone(Arc(1e308, -1e308, 1e308, -1e308, -1e308, 1e308)).extents;
+  for (long double bound : {e.MinX, e.MinY, e.MaxX, e.MaxY}) {
+    EXPECT_TRUE(std::isfinite(bound)) << static_cast<double>(bound);
+  }
+  EXPECT_EQ(FormatHeaderValue(e.MinX), "-3.83E+308");
+  EXPECT_EQ(FormatHeaderValue(e.MaxY), "3.828E+308");
+}
+
 TEST(ArcOutput, AnyFailedLineGivesTheFormsCode) {
   struct Case {
     const char* what;
