@@ -1,0 +1,306 @@
+// Long operations in the desktop program: the batch run with its overwrite prompt, and stopping
+// a batch run or a folder scan while the window stays live.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "gui_test_support.h"
+#include "windows/clickable_label.h"
+#include "windows/text_bridge.h"
+
+using namespace korvane;
+using namespace korvane::testing;
+
+namespace {
+
+constexpr const char* kOldTarget = "alt";
+
+// What the window looked like at one moment of a long operation.
+struct BusyLook {
+  bool start_enabled = true;
+  bool stop_enabled = false;
+  bool menus_enabled = true;  // "&Liste", "&Editieren", "Einstellungen"
+  bool hilfe_enabled = false;
+  bool add_and_convert_shown = true;
+  bool stop_picture_shown_at_add = false;
+  bool close_refused_silently = false;
+};
+
+BusyLook LookAt(ProgramUnderTest& program, ModalScript& script) {
+  TForm1& form = program.Form1();
+  BusyLook look;
+  look.start_enabled = program.Menu("Start1")->isEnabled();
+  look.stop_enabled = program.Menu("Stop1")->isEnabled();
+  look.menus_enabled = program.Menu("Liste1")->isEnabled() ||
+                       program.Menu("Editieren1")->isEnabled() ||
+                       program.Menu("Einstellungen1")->isEnabled();
+  look.hilfe_enabled = program.Menu("Hilfe1")->isEnabled();
+  look.add_and_convert_shown = form.Image1->isVisible() || form.Image2->isVisible();
+  look.stop_picture_shown_at_add = form.Image3->isVisible() && form.Image3->x() == form.Image1->x();
+  const int questions_before = script.met.size();
+  form.close();
+  look.close_refused_silently = form.isVisible() && script.met.size() == questions_before;
+  return look;
+}
+
+void ExpectBusyLook(const BusyLook& look) {
+  QVERIFY(!look.start_enabled);
+  QVERIFY(look.stop_enabled);
+  QVERIFY(!look.menus_enabled);
+  QVERIFY(look.hilfe_enabled);
+  QVERIFY(!look.add_and_convert_shown);
+  QVERIFY(look.stop_picture_shown_at_add);
+  QVERIFY(look.close_refused_silently);
+}
+
+void ExpectIdleLook(ProgramUnderTest& program) {
+  QVERIFY(program.Menu("Start1")->isEnabled());
+  QVERIFY(!program.Menu("Stop1")->isEnabled());
+  QVERIFY(program.Menu("Editieren1")->isEnabled());
+  QVERIFY(program.Form1().Image1->isVisible());
+  QVERIFY(!program.Form1().Image3->isVisible());
+  QVERIFY(!program.Logic().Busy());
+}
+
+void AddFiles(ProgramUnderTest& program, const QStringList& names) {
+  program.AnswerOpenDialogWith(names);
+  program.Menu("LCCDateihinzufgen1")->trigger();
+}
+
+QString Row(ProgramUnderTest& program, int row) {
+  return program.Cell(1, row) + "|" + program.Cell(2, row) + "|" + program.Cell(3, row);
+}
+
+}  // namespace
+
+class BatchRunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void convertsMarkedRowsAndSelectsEachQuietly();
+  void overwritePromptAnswers();
+  void stopDuringTheBatch_data();
+  void stopDuringTheBatch();
+  void cellSelectionWhileBusyReplacesTheMessages();
+  void stopDuringTheScan();
+};
+
+void BatchRunTest::convertsMarkedRowsAndSelectsEachQuietly() {
+  ProgramUnderTest program;
+  for (const char* name : {"a.fmc", "b.fmc", "c.fmc"}) {
+    WriteFile(program.Path(name), FmcDrawing(3));
+  }
+  AddFiles(program, {"a.fmc", "b.fmc", "c.fmc"});
+  // Row 2 not marked: the run leaves it alone.
+  program.ClickCell(2, 1);
+  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Space);
+  QCOMPARE(Row(program, 2), QStringLiteral("||"));
+
+  ModalScript script;
+  QTest::mouseClick(program.Form1().Image2, Qt::LeftButton);
+  QVERIFY(script.met.isEmpty());
+  QCOMPARE(Row(program, 1), QStringLiteral("|A|"));
+  QCOMPARE(Row(program, 2), QStringLiteral("||"));
+  QCOMPARE(Row(program, 3), QStringLiteral("|A|"));
+  QVERIFY(QFileInfo::exists(program.Path("a.dxf")));
+  QVERIFY(!QFileInfo::exists(program.Path("b.dxf")));
+  QVERIFY(ReadFile(program.Path("c.dxf")).ends_with("EOF\r\n"));
+  // Only the run's own texts: selecting the rows did not run the cell handler.
+  const QString messages = program.Messages();
+  QVERIFY2(messages.startsWith(QStringLiteral("Zeile:   1:Fehlerstatus: 0")), qPrintable(messages));
+  QVERIFY(messages.contains(QStringLiteral("Zeile:   3:Fehlerstatus: 0")));
+  QVERIFY(!messages.contains(QStringLiteral("Zeile:   2:")));
+  // The last converted row stays selected, all six cells, current cell in the target column.
+  QTableView* grid = program.Form1().StringGrid1;
+  QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 6);
+  QCOMPARE(grid->currentIndex().row(), 2);
+  QCOMPARE(grid->currentIndex().column(), 5);
+  ExpectIdleLook(program);
+
+  // A second run finds nothing marked.
+  program.Menu("Start1")->trigger();
+  QCOMPARE(program.Messages(),
+           QStringLiteral("Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\n"));
+}
+
+void BatchRunTest::overwritePromptAnswers() {
+  ProgramUnderTest program;
+  const QStringList sources = {"a.fmc", "b.fmc", "c.fmc", "d.fmc"};
+  for (const QString& name : sources) {
+    WriteFile(program.Path(name), FmcDrawing(3));
+    WriteFile(program.Path(QString(name).replace(".fmc", ".dxf")), kOldTarget);
+  }
+  AddFiles(program, sources);
+
+  {
+    QStringList memo_texts;
+    QString focused_button;
+    bool close_box_refused = false;
+    ModalScript script;
+    script
+        .Then([&](QWidget* prompt) {
+          memo_texts << prompt->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+          focused_button = QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                       : QString();
+          prompt->close();
+          close_box_refused = prompt->isVisible();
+          ClickLater(prompt, "Überschreiben");
+        })
+        .Then([&](QWidget* prompt) {
+          memo_texts << prompt->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+          // Enter answers the focused button, "Überspringen".
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        })
+        .Then([&](QWidget* prompt) {
+          memo_texts << prompt->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+          ClickLater(prompt, "Alle überschreiben");
+        });
+    program.Menu("Start1")->trigger();
+
+    QVERIFY(script.Done());
+    QCOMPARE(script.met, QStringList({"TForm5", "TForm5", "TForm5"}));
+    QVERIFY(script.unexpected.isEmpty());
+    QCOMPARE(memo_texts[0],
+             QStringLiteral("Die Datei\n%1\nexistiert bereits !").arg(program.Path("a.dxf")));
+    QCOMPARE(memo_texts[2],
+             QStringLiteral("Die Datei\n%1\nexistiert bereits !").arg(program.Path("c.dxf")));
+    QCOMPARE(focused_button, QStringLiteral("Button3"));
+    QVERIFY(close_box_refused);
+
+    QCOMPARE(Row(program, 1), QStringLiteral("|A|"));
+    QCOMPARE(Row(program, 2), QStringLiteral("M||E"));
+    QCOMPARE(Row(program, 3), QStringLiteral("|A|"));
+    // Overwritten without a question after "Alle überschreiben".
+    QCOMPARE(Row(program, 4), QStringLiteral("|A|"));
+    QVERIFY(ReadFile(program.Path("a.dxf")) != kOldTarget);
+    QCOMPARE(ReadFile(program.Path("b.dxf")), std::string(kOldTarget));
+    QVERIFY(ReadFile(program.Path("d.dxf")) != kOldTarget);
+  }
+  QVERIFY(program.Messages().contains(QStringLiteral("Zeile:   2:Fehlerstatus: 12")));
+
+  // The switch lasts one run: the next run asks again, and "Abbrechen" ends it at that row.
+  program.Menu("Allezurcksetzen1")->trigger();
+  ModalScript cancel;
+  cancel.Then([&](QWidget* prompt) { ClickLater(prompt, "Abbrechen"); });
+  program.Menu("Start1")->trigger();
+  QVERIFY(cancel.Done());
+  QCOMPARE(Row(program, 1), QStringLiteral("M||E"));
+  for (int row = 2; row <= 4; ++row) QCOMPARE(Row(program, row), QStringLiteral("M||"));
+  QVERIFY(program.Messages().startsWith(QStringLiteral("Zeile:   1:Fehlerstatus: 10")));
+  QVERIFY(!program.Messages().contains(QStringLiteral("Zeile:   2:")));
+  // Four job entries from the first run, one from the second.
+  const QString log = QString::fromStdString(ReadFile(program.LogPath()));
+  QCOMPARE(log.count(QStringLiteral("\r\nZeile:   ")), 5);
+  ExpectIdleLook(program);
+}
+
+void BatchRunTest::stopDuringTheBatch_data() {
+  QTest::addColumn<QString>("way");
+  QTest::newRow("Stop picture") << "picture";
+  QTest::newRow("Stop menu item") << "menu";
+  QTest::newRow("Escape in the grid") << "StringGrid1";
+  QTest::newRow("Escape in the messages pane") << "Memo2";
+}
+
+void BatchRunTest::stopDuringTheBatch() {
+  QFETCH(QString, way);
+  ProgramUnderTest program;
+  WriteFile(program.Path("a.fmc"), FmcDrawing(200));
+  WriteFile(program.Path("b.fmc"), FmcDrawing(3));
+  AddFiles(program, {"a.fmc", "b.fmc"});
+
+  ModalScript script;
+  BusyLook look;
+  // Runs in the first round of events, inside the conversion of row 1.
+  WhenTrue stop([&] { return program.Logic().Busy(); },
+                [&] {
+                  look = LookAt(program, script);
+                  TForm1& form = program.Form1();
+                  if (way == "picture") {
+                    QTest::mouseClick(form.Image3, Qt::LeftButton);
+                  } else if (way == "menu") {
+                    program.Menu("Stop1")->trigger();
+                  } else {
+                    QTest::keyClick(form.findChild<QWidget*>(way), Qt::Key_Escape);
+                  }
+                });
+  program.Menu("Start1")->trigger();
+
+  QVERIFY(stop.Fired());
+  ExpectBusyLook(look);
+  QCOMPARE(Row(program, 1), QStringLiteral("M||E"));
+  QCOMPARE(Row(program, 2), QStringLiteral("M||"));
+  QVERIFY(program.Messages().startsWith(QStringLiteral("Zeile:   1:Fehlerstatus: 11")));
+  QVERIFY(!program.Messages().contains(QStringLiteral("Zeile:   2:")));
+  // The stopped job's target is gone; the next row was not started.
+  QVERIFY(!QFileInfo::exists(program.Path("a.dxf")));
+  QVERIFY(!QFileInfo::exists(program.Path("b.dxf")));
+  QVERIFY(script.met.isEmpty());
+  ExpectIdleLook(program);
+  QVERIFY(program.Form1().isVisible());
+}
+
+void BatchRunTest::cellSelectionWhileBusyReplacesTheMessages() {
+  ProgramUnderTest program;
+  WriteFile(program.Path("a.fmc"), FmcDrawing(50));
+  WriteFile(program.Path("b.fmc"), FmcDrawing(3));
+  AddFiles(program, {"a.fmc", "b.fmc"});
+  WhenTrue click([&] { return program.Logic().Busy(); }, [&] { program.ClickCell(2, 4); });
+  program.Menu("Start1")->trigger();
+  QVERIFY(click.Fired());
+  const QString messages = program.Messages();
+  QVERIFY2(messages.startsWith(QStringLiteral("2: b.fmc\n\n%1\n").arg(program.Path("b.fmc"))),
+           qPrintable(messages));
+  // The run's texts follow the row details.
+  QVERIFY(messages.contains(QStringLiteral("Zeile:   1:Fehlerstatus: 0")));
+  QVERIFY(messages.contains(QStringLiteral("Zeile:   2:Fehlerstatus: 0")));
+  QCOMPARE(Row(program, 2), QStringLiteral("|A|"));
+}
+
+void BatchRunTest::stopDuringTheScan() {
+  ProgramUnderTest program;
+  constexpr int kFiles = 2000;
+  const QString tree = program.Path("baum");
+  QDir().mkpath(tree + "/unter");
+  for (int i = 0; i < kFiles; ++i) {
+    WriteFile(QStringLiteral("%1/%2teil%3.fmc").arg(tree, i % 2 ? "unter/" : "").arg(i), "");
+  }
+  ModalScript script;
+  script.Then([&](QWidget* window) {
+    // Typed without a trailing separator.
+    window->findChild<QLineEdit*>("Edit1")->setText(tree);
+    ClickLater(window, "OK");
+  });
+  BusyLook look;
+  WhenTrue stop([&] { return program.Logic().Busy() && program.Logic().Table().JobCount() > 0; },
+                [&] {
+                  look = LookAt(program, script);
+                  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Escape);
+                });
+  program.Menu("test1")->trigger();
+
+  QVERIFY(script.Done());
+  QVERIFY(stop.Fired());
+  ExpectBusyLook(look);
+  const int rows = program.Logic().Table().JobCount();
+  QVERIFY2(rows > 0 && rows < kFiles, qPrintable(QString::number(rows)));
+  QVERIFY(program.Cell(4, rows).startsWith(tree + "/"));
+  QCOMPARE(program.Cell(1, rows), QStringLiteral("M"));
+  ExpectIdleLook(program);
+  // The folder text is remembered as typed, even after a stop.
+  const std::string settings = ReadFile(program.SettingsPath());
+  QCOMPARE(settings.size(), std::size_t{1032});
+  const std::string typed = ToBytes(tree);
+  QCOMPARE(static_cast<std::size_t>(static_cast<unsigned char>(settings[772])), typed.size());
+  QCOMPARE(settings.substr(773, typed.size()), typed);
+  QVERIFY(!program.Logic().Modified());
+}
+
+QTEST_MAIN(BatchRunTest)
+#include "batch_run_test.moc"
