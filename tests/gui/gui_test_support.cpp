@@ -124,6 +124,10 @@ void ClickLater(QWidget* window, const QString& text) {
   QTimer::singleShot(0, button, &QAbstractButton::click);
 }
 
+void ClickRadio(QAbstractButton* radio) {
+  QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+}
+
 void RejectLater(QWidget* window) {
   if (auto* dialog = qobject_cast<QDialog*>(window)) QTimer::singleShot(0, dialog, &QDialog::reject);
 }

@@ -96,6 +96,8 @@ QAbstractButton* ButtonWithText(QWidget* window, const QString& text);
 // Clicks the button with that text after the current event has been handled, so that a modal
 // window it opens does not block the caller.
 void ClickLater(QWidget* window, const QString& text);
+// Clicks a radio button on its round indicator, which a click always hits.
+void ClickRadio(QAbstractButton* radio);
 // Rejects a dialog (like Escape) after the current event has been handled.
 void RejectLater(QWidget* window);
 // The text of a message or confirmation box.

@@ -548,8 +548,7 @@ void MainWindowTest::folderSettingsWindowFeedsNewTargets() {
   const QString target_folder = program.Path("dxf");
   ModalScript script;
   script.Then([&](QWidget* window) {
-    QTest::mouseClick(window->findChild<QRadioButton*>("RadioGroupZielordnerItem2"),
-                      Qt::LeftButton);
+    ClickRadio(window->findChild<QRadioButton*>("RadioGroupZielordnerItem2"));
     window->findChild<QLineEdit*>("LabeledEditQuelle")->setText(source_folder);
     window->findChild<QLineEdit*>("LabeledEditZiel")->setText(target_folder);
     ClickLater(window, "Speichern");
