@@ -13,8 +13,8 @@ constexpr const char* kNoMarkedRowsText =
     "Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\r\n";
 
 // Paths are bytes; JSON wants UTF-8, so a byte that is not becomes U+FFFD instead of failing.
-void PrintJsonLine(std::ostream& out, const nlohmann::json& value) {
-  out << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+void PrintJsonLine(std::ostream& out, const nlohmann::ordered_json& value) {
+  out << value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ void ResultPrinter::PrintJob(const PlannedJob& job, const JobResult& result) {
     out_ << result.status_text;
     return;
   }
-  nlohmann::json object = {{"source", job.source},
+  nlohmann::ordered_json object = {{"source", job.source},
                            {"target", job.target},
                            {"code", result.code},
                            {"message", FehlerstatusMessage(result.code)}};
@@ -51,7 +51,7 @@ void ResultPrinter::PrintPlanned(const PlannedJob& job) {
     out_ << job.source << " -> " << job.target << '\n';
     return;
   }
-  nlohmann::json object = {{"source", job.source}, {"target", job.target}};
+  nlohmann::ordered_json object = {{"source", job.source}, {"target", job.target}};
   if (with_rows_) object["row"] = job.row;
   PrintJsonLine(out_, object);
 }
@@ -62,7 +62,7 @@ void ResultPrinter::PrintNoMarkedRows() {
 
 void ResultPrinter::PrintSummary(const RunSummary& summary) {
   if (format_ != OutputFormat::Json) return;
-  nlohmann::json counts = {{"jobs", summary.planned},
+  nlohmann::ordered_json counts = {{"jobs", summary.planned},
                            {"converted", summary.converted},
                            {"skipped", summary.skipped},
                            {"failed", summary.failed},
@@ -70,7 +70,7 @@ void ResultPrinter::PrintSummary(const RunSummary& summary) {
                            {"interrupted", summary.interrupted},
                            {"exit_status", summary.exit_status}};
   if (summary.list_saved) counts["list_saved"] = *summary.list_saved;
-  PrintJsonLine(out_, {{"summary", counts}});
+  PrintJsonLine(out_, nlohmann::ordered_json{{"summary", counts}});
 }
 
 }  // namespace korvane

@@ -118,6 +118,20 @@ TEST_F(JsonOutput, ParsesBackIntoOneObjectPerJobAndASummary) {
       "skipped": 1, "failed": 2, "not_run": 0, "interrupted": false, "exit_status": 1}})"));
 }
 
+// File names are bytes; one in a single-byte code page is no valid UTF-8 and must not end the run.
+TEST_F(JsonOutput, NamesThatAreNoUtf8StillGiveValidJson) {
+  Put("Teil\xe4.fmc", kDrawing);
+  const CommandRun run = Convert({"--format", "json", dir / "Teil\xe4.fmc"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(Exists("Teil\xe4.dxf"));
+  std::istringstream in(run.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  const nlohmann::json job = nlohmann::json::parse(line);
+  EXPECT_EQ(job["source"], dir / "Teil\xef\xbf\xbd.fmc");
+  EXPECT_EQ(job["code"], 0);
+}
+
 TEST_F(JsonOutput, DryRunPrintsSourcesAndTargetsOnly) {
   Put("fmc/a.fmc", kDrawing);
   CommandRun run = Convert({"--dry-run", "--target-mode", "folder", "--target-dir", dir / "out",
