@@ -18,8 +18,9 @@ const std::atomic<bool>& InstallInterruptHandlers() {
   sigemptyset(&action.sa_mask);
   // Restart interrupted system calls: the file operations of running jobs go on unharmed.
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal or a reader that went away (korvane-convert ... | head) would otherwise
+  // kill the process in the middle of writing a target and leave it half written.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &action, nullptr);
   return interrupted;
 }
 

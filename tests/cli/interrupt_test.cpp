@@ -69,10 +69,12 @@ struct InterruptCase {
   const char* jobs;
 };
 
+// A closed pipe on stdout counts as an interrupt too, so that no target is left half written.
 // The signal comes once the first target appears: the running jobs end with 11 and lose their
 // targets, finished jobs keep theirs, and no job starts afterwards.
 TEST(Interrupt, StopsRunningJobsRemovesTheirTargetsAndExitsWithThree) {
-  for (const InterruptCase c : {InterruptCase{SIGINT, "2"}, InterruptCase{SIGTERM, "1"}}) {
+  for (const InterruptCase c :
+       {InterruptCase{SIGINT, "2"}, InterruptCase{SIGTERM, "1"}, InterruptCase{SIGPIPE, "2"}}) {
     SCOPED_TRACE(c.signal);
     TempFolder dir;
     WriteFileBytes(dir / "gross0.fmc", BigDrawing(400000));
