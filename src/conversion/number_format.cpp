@@ -100,7 +100,7 @@ int AppendDigitsReversed(char* digits, int count, std::uint64_t value, int min_d
 }
 
 // Writes "[-]digits[.decimals]" of value / 10^decimals into out; returns the length.
-std::size_t WriteFixed(char* out, bool negative, Uint128 value, int decimals) {
+std::size_t WriteFixedWide(char* out, bool negative, Uint128 value, int decimals) {
   // One 128-bit division splits the value into two halves that 64-bit arithmetic handles.
   constexpr std::uint64_t kHalfBase = kPowersOfTen[16];
   char digits[48];
@@ -119,6 +119,46 @@ std::size_t WriteFixed(char* out, bool negative, Uint128 value, int decimals) {
   for (int i = count - 1; i >= 0; --i) {
     out[length++] = digits[i];
     if (i == decimals && decimals > 0) out[length++] = '.';
+  }
+  return length;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The same for a value that fits 64 bits, which every number text does: its digits are
+// written two at a time from the end, with no 128-bit division.
+std::size_t WriteFixed(char* out, bool negative, Uint128 wide_value, int decimals) {
+  if (wide_value > UINT64_MAX) return WriteFixedWide(out, negative, wide_value, decimals);
+  std::uint64_t value = static_cast<std::uint64_t>(wide_value);
+  char digits[24];
+  char* first = digits + sizeof digits;
+  while (value >= 100) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * value, 2);
+  } else {
+    *--first = static_cast<char>('0' + value);
+  }
+  // At least one digit before the point: pad with zeros in front.
+  while (digits + sizeof digits - first < decimals + 1) *--first = '0';
+
+  const std::size_t count = static_cast<std::size_t>(digits + sizeof digits - first);
+  const std::size_t integer_digits = count - static_cast<std::size_t>(decimals);
+  std::size_t length = 0;
+  if (negative) out[length++] = '-';
+  std::memcpy(out + length, first, integer_digits);
+  length += integer_digits;
+  if (decimals > 0) {
+    out[length++] = '.';
+    std::memcpy(out + length, first + integer_digits, static_cast<std::size_t>(decimals));
+    length += static_cast<std::size_t>(decimals);
   }
   return length;
 }
