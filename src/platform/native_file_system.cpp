@@ -69,17 +69,35 @@ int OpenFd(const std::string& path, int flags, mode_t mode = 0) {
 
 class NativeTextWriter : public TextWriter {
  public:
-  explicit NativeTextWriter(int fd) : fd_(fd) { buffer_.reserve(kWriteBufferSize); }
+  explicit NativeTextWriter(int fd) : fd_(fd), buffer_(new char[kWriteBufferSize]) {}
 
   ~NativeTextWriter() override {
     if (fd_ >= 0) Close();
   }
 
-  void Write(std::string_view text) override { Append(text); }
+  void Write(std::string_view text) override {
+    if (fd_ < 0) {
+      Fail(EBADF);
+      return;
+    }
+    if (text.size() > kWriteBufferSize - used_) Flush();
+    if (text.size() >= kWriteBufferSize) {
+      Fail(WriteAll(fd_, text.data(), text.size()));
+      return;
+    }
+    Put(text);
+  }
 
+  // A DXF file is millions of short lines: the common case is two copies into the buffer.
   void WriteLine(std::string_view text) override {
-    Append(text);
-    Append("\r\n");
+    if (text.size() + 2 <= kWriteBufferSize - used_ && fd_ >= 0) {
+      Put(text);
+      buffer_[used_++] = '\r';
+      buffer_[used_++] = '\n';
+      return;
+    }
+    Write(text);
+    Write("\r\n");
   }
 
   IoResult TakeIoResult(bool flush) override {
@@ -101,23 +119,15 @@ class NativeTextWriter : public TextWriter {
   }
 
  private:
-  void Append(std::string_view text) {
-    if (fd_ < 0) {
-      Fail(EBADF);
-      return;
-    }
-    if (buffer_.size() + text.size() > kWriteBufferSize) Flush();
-    if (text.size() >= kWriteBufferSize) {
-      Fail(WriteAll(fd_, text.data(), text.size()));
-      return;
-    }
-    buffer_.append(text);
+  void Put(std::string_view text) {
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
   }
 
   void Flush() {
-    if (buffer_.empty() || fd_ < 0) return;
-    Fail(WriteAll(fd_, buffer_.data(), buffer_.size()));
-    buffer_.clear();
+    if (used_ == 0 || fd_ < 0) return;
+    Fail(WriteAll(fd_, buffer_.get(), used_));
+    used_ = 0;
   }
 
   // The first failure stays pending until it is taken.
@@ -126,7 +136,8 @@ class NativeTextWriter : public TextWriter {
   }
 
   int fd_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   IoResult pending_ = 0;
 };
 
