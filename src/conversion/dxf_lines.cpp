@@ -1,5 +1,6 @@
 #include "dxf_lines.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -18,9 +19,24 @@ std::string_view RightAligned(char (&buffer)[16], std::int32_t value, std::size_
   return std::string_view(buffer, padding + length);
 }
 
+// "  0" to " 99", three characters each: every entity line pair starts with one of these.
+constexpr std::array<char, 300> kRightAlignedCodes = [] {
+  std::array<char, 300> codes{};
+  for (int group = 0; group < 100; ++group) {
+    codes[3 * group] = ' ';
+    codes[3 * group + 1] = group < 10 ? ' ' : static_cast<char>('0' + group / 10);
+    codes[3 * group + 2] = static_cast<char>('0' + group % 10);
+  }
+  return codes;
+}();
+
 }  // namespace
 
 void DxfLines::Code(int group) {
+  if (group >= 0 && group < 100) {
+    Text(std::string_view(kRightAlignedCodes.data() + 3 * group, 3));
+    return;
+  }
   char buffer[16];
   Text(RightAligned(buffer, group, 3));
 }
