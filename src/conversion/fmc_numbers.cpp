@@ -97,64 +97,63 @@ bool ExactFastValue(std::uint64_t mantissa, long exponent, double& value) {
 }  // namespace
 
 ParsedValue<double> ParseFmcReal(std::string_view text) {
-  std::size_t pos = 0;
-  const std::size_t size = text.size();
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
   bool negative = false;
-  if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
-    ++pos;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
   }
-  if (pos == size) return {0.0, false};  // nothing, or a sign alone
+  if (p == end) return {0.0, false};  // nothing, or a sign alone
 
-  // 19 decimal digits always fit into 64 bits; longer mantissas take the general path.
-  constexpr std::size_t kMaxFastDigits = 19;
+  // The digits are gathered into an integer on the way; with 19 or fewer of them it is exact.
+  constexpr std::ptrdiff_t kMaxFastDigits = 19;
   std::uint64_t mantissa_value = 0;
-  std::size_t decimals = 0;
-  const std::size_t mantissa_begin = pos;
-  std::size_t mantissa_digits = 0;
-  while (pos < size && IsDigit(text[pos])) {
-    mantissa_value = mantissa_value * 10 + static_cast<std::uint64_t>(text[pos] - '0');
-    ++pos;
-    ++mantissa_digits;
+  const char* const mantissa_begin = p;
+  while (p != end && IsDigit(*p)) {
+    mantissa_value = mantissa_value * 10 + static_cast<unsigned>(*p++ - '0');
   }
-  if (pos < size && text[pos] == '.') {
-    ++pos;
-    while (pos < size && IsDigit(text[pos])) {
-      mantissa_value = mantissa_value * 10 + static_cast<std::uint64_t>(text[pos] - '0');
-      ++pos;
-      ++mantissa_digits;
-      ++decimals;
+  std::ptrdiff_t mantissa_digits = p - mantissa_begin;
+  std::ptrdiff_t decimals = 0;
+  if (p != end && *p == '.') {
+    const char* const fraction_begin = ++p;
+    while (p != end && IsDigit(*p)) {
+      mantissa_value = mantissa_value * 10 + static_cast<unsigned>(*p++ - '0');
     }
+    decimals = p - fraction_begin;
+    mantissa_digits += decimals;
   }
-  const std::size_t mantissa_end = pos;
-  std::size_t exponent_begin = size;
-  if (pos < size && IsExponentMark(text[pos])) {
-    ++pos;
-    exponent_begin = pos;
-    if (pos < size && (text[pos] == '+' || text[pos] == '-')) ++pos;
-    const std::size_t exponent_digits_begin = pos;
-    while (pos < size && IsDigit(text[pos])) ++pos;
-    if (pos == exponent_digits_begin) return RealError(text, pos);  // "E" needs a digit
+  const char* const mantissa_end = p;
+  const char* exponent_begin = end;
+  if (p != end && IsExponentMark(*p)) {
+    exponent_begin = ++p;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* const exponent_digits_begin = p;
+    while (p != end && IsDigit(*p)) ++p;
+    // "E" needs a digit.
+    if (p == exponent_digits_begin) return RealError(text, static_cast<std::size_t>(p - begin));
   }
-  if (pos != size) return RealError(text, pos);
+  if (p != end) return RealError(text, static_cast<std::size_t>(p - begin));
 
   // "." and "E5" carry no digits before the exponent: their value is zero.
   if (mantissa_digits == 0) return {negative ? -0.0 : 0.0, true};
 
-  const std::string_view exponent =
-      exponent_begin < size ? text.substr(exponent_begin) : std::string_view();
+  const std::string_view exponent(exponent_begin, static_cast<std::size_t>(end - exponent_begin));
+  const long exponent_value = exponent.empty() ? 0 : ExponentValue(exponent);
   double value = 0.0;
   if (mantissa_digits <= kMaxFastDigits &&
-      ExactFastValue(mantissa_value, ExponentValue(exponent) - static_cast<long>(decimals), value)) {
+      ExactFastValue(mantissa_value, exponent_value - static_cast<long>(decimals), value)) {
     return {negative ? -value : value, true};
   }
 
-  const std::string_view number = text.substr(mantissa_begin);
+  const std::string_view number(mantissa_begin, static_cast<std::size_t>(end - mantissa_begin));
   const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                          std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
-    const std::string_view mantissa = text.substr(mantissa_begin, mantissa_end - mantissa_begin);
-    const long magnitude = SignificandMagnitude(mantissa) + ExponentValue(exponent);
+    const std::string_view mantissa(mantissa_begin,
+                                    static_cast<std::size_t>(mantissa_end - mantissa_begin));
+    const long magnitude = SignificandMagnitude(mantissa) + exponent_value;
     if (magnitude > 0) return {0.0, false};  // too large for a double
     value = 0.0;                             // too small: it rounds to zero
   } else if (ec != std::errc() || ptr != number.data() + number.size() || !std::isfinite(value)) {

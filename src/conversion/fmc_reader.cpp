@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "fmc_numbers.h"
@@ -11,7 +12,7 @@ namespace korvane {
 
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Compares text with an upper-case word, folding only the ASCII letters of text.
 bool EqualsUpper(std::string_view text, std::string_view upper_word) {
@@ -52,9 +53,21 @@ constexpr std::array<BracketWord, 17> kBracketWords{{
     {"[CAM]", fmc_code::kCam},
 }};
 
-// True when text begins with the upper-case word, folding only the ASCII letters of text.
-bool StartsWithUpper(std::string_view text, std::string_view upper_word) {
-  return text.size() >= upper_word.size() && EqualsUpper(text.substr(0, upper_word.size()), upper_word);
+constexpr std::size_t kLongestBracketWord = 10;
+
+// The index in the table of the word that begins the text, which begins with "[", or -1.
+// A word's only "]" is its last character, so the one word that can begin here runs to the
+// first "]"; at most one word matches at any position.
+int BracketWordAt(std::string_view text) {
+  const std::size_t close = text.find(']', 1);
+  if (close == std::string_view::npos || close + 1 > kLongestBracketWord) return -1;
+  char upper[kLongestBracketWord];
+  for (std::size_t i = 0; i <= close; ++i) upper[i] = AsciiUpper(text[i]);
+  const std::string_view candidate(upper, close + 1);
+  for (int i = static_cast<int>(kBracketWords.size()) - 1; i >= 0; --i) {
+    if (kBracketWords[i].word == candidate) return i;
+  }
+  return -1;
 }
 
 // Every bracket word begins with "[", so only the positions of a "[" can start one; the word
@@ -62,13 +75,7 @@ bool StartsWithUpper(std::string_view text, std::string_view upper_word) {
 std::int32_t ClassifyFirstLine(std::string_view line) {
   int best = -1;
   for (std::size_t at = line.find('['); at != std::string_view::npos; at = line.find('[', at + 1)) {
-    const std::string_view rest = line.substr(at);
-    for (int i = static_cast<int>(kBracketWords.size()) - 1; i > best; --i) {
-      if (StartsWithUpper(rest, kBracketWords[i].word)) {
-        best = i;
-        break;
-      }
-    }
+    best = std::max(best, BracketWordAt(line.substr(at)));
   }
   return best < 0 ? fmc_code::kNone : kBracketWords[best].code;
 }
@@ -101,31 +108,40 @@ void StoreText(std::string_view value, std::string& field) {
 
 enum class Key { kOther, kStartX, kStartY, kEndX, kEndY, kCentreX, kCentreY, kRadius, kColour, kName, kLayer };
 
-// The key table, looked up by length first: a key line is read millions of times.
+// A key of up to five characters upper-cased into one number, its length included, so that
+// the key table is one switch.
+constexpr std::uint64_t PackedKey(std::string_view key) {
+  std::uint64_t packed = key.size();
+  for (char c : key) packed = (packed << 8) | static_cast<unsigned char>(AsciiUpper(c));
+  return packed;
+}
+
 Key KeyOf(std::string_view key) {
-  switch (key.size()) {
-    case 1:
-      switch (AsciiUpper(key[0])) {
-        case 'X': return Key::kStartX;
-        case 'Y': return Key::kStartY;
-        case 'R': return Key::kRadius;
-        default: return Key::kOther;
-      }
-    case 3:
-      if (EqualsUpper(key, "SPX")) return Key::kStartX;
-      if (EqualsUpper(key, "SPY")) return Key::kStartY;
-      if (EqualsUpper(key, "EPX")) return Key::kEndX;
-      if (EqualsUpper(key, "EPY")) return Key::kEndY;
-      if (EqualsUpper(key, "MPX")) return Key::kCentreX;
-      if (EqualsUpper(key, "MPY")) return Key::kCentreY;
-      if (EqualsUpper(key, "RAD")) return Key::kRadius;
-      return Key::kOther;
-    case 4:
-      if (EqualsUpper(key, "FCOL")) return Key::kColour;
-      if (EqualsUpper(key, "NAME")) return Key::kName;
-      return Key::kOther;
-    case 5:
-      return EqualsUpper(key, "LAYER") ? Key::kLayer : Key::kOther;
+  if (key.size() > 5) return Key::kOther;
+  switch (PackedKey(key)) {
+    case PackedKey("X"):
+    case PackedKey("SPX"):
+      return Key::kStartX;
+    case PackedKey("Y"):
+    case PackedKey("SPY"):
+      return Key::kStartY;
+    case PackedKey("EPX"):
+      return Key::kEndX;
+    case PackedKey("EPY"):
+      return Key::kEndY;
+    case PackedKey("MPX"):
+      return Key::kCentreX;
+    case PackedKey("MPY"):
+      return Key::kCentreY;
+    case PackedKey("R"):
+    case PackedKey("RAD"):
+      return Key::kRadius;
+    case PackedKey("FCOL"):
+      return Key::kColour;
+    case PackedKey("NAME"):
+      return Key::kName;
+    case PackedKey("LAYER"):
+      return Key::kLayer;
     default:
       return Key::kOther;
   }
@@ -173,12 +189,23 @@ void ApplyKeyLine(std::string_view key, std::string_view value, TFmcBefehl& comm
   }
 }
 
+// Blanks trimmed from both ends, as TrimBlanks does, on a piece of a line.
+std::string_view TrimmedPiece(const char* begin, const char* end) {
+  while (end != begin && end[-1] == ' ') --end;
+  while (begin != end && *begin == ' ') ++begin;
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
 void ParseKeyLine(std::string_view line, TFmcBefehl& command) {
-  const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return;
-  const std::string_view key = TrimBlanks(line.substr(0, equals));
-  const std::string_view value = TrimBlanks(line.substr(equals + 1));
-  if (value.empty() || EqualsUpper(value, "(NULL)")) return;
+  // Key lines are short: a plain loop finds the "=" sooner than a library search.
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* equals = begin;
+  while (equals != end && *equals != '=') ++equals;
+  if (equals == end) return;
+  const std::string_view key = TrimmedPiece(begin, equals);
+  const std::string_view value = TrimmedPiece(equals + 1, end);
+  if (value.empty() || (value.size() == 6 && EqualsUpper(value, "(NULL)"))) return;
   ApplyKeyLine(key, value, command);
 }
 
@@ -232,21 +259,22 @@ bool ReadNextCommand(const TextLines& source_lines, std::int32_t& line_index,
 
   while (index < end && !StartsBlock(source_lines[index])) ++index;
   const std::size_t first = index;
-  if (index < end) {
-    ++index;
-    while (index < end && !StartsBlock(source_lines[index])) ++index;
+  ResetPerBlockFields(command);
+  const bool found = index < end;
+  if (found) {
+    command.Code = ClassifyFirstLine(source_lines[index]);
+    // Each key line is parsed as the search for the block's end passes it, so that every line
+    // is fetched once; the order of the key lines is kept.
+    for (++index; index < end; ++index) {
+      const std::string_view line = source_lines[index];
+      if (StartsBlock(line)) break;
+      ParseKeyLine(line, command);
+    }
+    command.Complete = IsComplete(command);
   }
   line_index = static_cast<std::int32_t>(index);
   command_lines = LineRange{&source_lines, first, index - first};
-  const bool found = !command_lines.empty();
-
-  ResetPerBlockFields(command);
-  if (!found) return false;
-
-  command.Code = ClassifyFirstLine(command_lines[0]);
-  for (std::size_t i = 1; i < command_lines.size(); ++i) ParseKeyLine(command_lines[i], command);
-  command.Complete = IsComplete(command);
-  return true;
+  return found;
 }
 
 }  // namespace korvane

@@ -9,8 +9,6 @@
 namespace korvane {
 namespace {
 
-constexpr std::uint64_t kMaxNarrowOffset = 0xFFFF;
-
 struct LineEndCounts {
   std::size_t lf = 0;
   std::size_t cr = 0;
@@ -96,7 +94,8 @@ void TextLines::clear() {
   line_end_width_ = 1;
 }
 
-void TextLines::AddLineStart(std::size_t start) {
+// A group's first line, or a line that does not fit a 16-bit offset.
+void TextLines::AddLineStartSlowly(std::size_t start) {
   const std::size_t slot = count_ & kGroupMask;
   ++count_;
   offsets_.push_back(0);

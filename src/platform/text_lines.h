@@ -39,13 +39,26 @@ class TextLines {
   static constexpr std::size_t kGroupMask = (std::size_t{1} << kGroupShift) - 1;
   // Marks a group whose base is an index into wide_starts_.
   static constexpr std::uint64_t kWideGroup = std::uint64_t{1} << 63;
+  static constexpr std::uint64_t kMaxNarrowOffset = 0xFFFF;
 
   std::size_t LineStart(std::size_t index) const {
     const std::uint64_t base = group_bases_[index >> kGroupShift];
     if (base & kWideGroup) return wide_starts_[(base & ~kWideGroup) + (index & kGroupMask)];
     return base + offsets_[index];
   }
-  void AddLineStart(std::size_t start);
+  // The common case inline: a line close enough to its group's base.
+  void AddLineStart(std::size_t start) {
+    if ((count_ & kGroupMask) != 0) {
+      const std::uint64_t base = group_bases_.back();
+      if (!(base & kWideGroup) && start - base <= kMaxNarrowOffset) {
+        offsets_.push_back(static_cast<std::uint16_t>(start - base));
+        ++count_;
+        return;
+      }
+    }
+    AddLineStartSlowly(start);
+  }
+  void AddLineStartSlowly(std::size_t start);
   void SplitCrLfText();
   void SplitSqueezedText();
 
