@@ -20,7 +20,7 @@ enum class SlotState { Pending, Done, NotRun };
 // increment; the lock guards only the hand-over of a finished job.
 class RunState {
  public:
-  RunState(const std::vector<PlannedJob>& jobs)
+  explicit RunState(const std::vector<PlannedJob>& jobs)
       : jobs_(jobs), waits_for_(SameTargetPredecessors(jobs)), results_(jobs.size()),
         states_(jobs.size(), SlotState::Pending) {}
 
