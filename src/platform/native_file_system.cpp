@@ -3,11 +3,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -189,6 +191,47 @@ IoResult ReadContent(int fd, std::size_t size_hint, std::size_t max_bytes, bool 
   return 0;
 }
 
+// Large buffers ask for huge pages where the system offers them on request: a 200 MB source
+// then takes a few hundred page faults instead of fifty thousand.
+void PreferHugePages(char* data, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (address + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (address + size) & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
+// Like ReadContent, into room that is not zeroed first; reading stops after a Ctrl+Z.
+IoResult ReadRawContent(int fd, std::size_t size_hint, RawContent& content) {
+  std::size_t capacity = std::max(size_hint + 1, kReadChunk);
+  content.bytes.reset(new char[capacity]);
+  content.size = 0;
+  PreferHugePages(content.bytes.get(), capacity);
+  for (;;) {
+    if (content.size == capacity) {
+      // The file grew or its size was unknown: move to twice the room.
+      std::unique_ptr<char[]> larger(new char[capacity * 2]);
+      std::memcpy(larger.get(), content.bytes.get(), content.size);
+      content.bytes = std::move(larger);
+      capacity *= 2;
+    }
+    ssize_t got = ::read(fd, content.bytes.get() + content.size, capacity - content.size);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (got == 0) return 0;
+    const char* chunk = content.bytes.get() + content.size;
+    content.size += static_cast<std::size_t>(got);
+    if (std::memchr(chunk, 0x1A, static_cast<std::size_t>(got))) return 0;
+  }
+}
+
 std::string JoinName(const std::string& folder, const char* name) {
   std::string path = folder;
   if (!EndsWithSeparator(path, PathStyle::Posix)) path += '/';
@@ -240,8 +283,8 @@ class NativeFileSystem : public FileSystem {
       return ReadStatus::OpenFailed;
     }
     std::size_t size_hint = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
-    std::string content;
-    IoResult read_result = ReadContent(fd, size_hint, SIZE_MAX, true, content);
+    RawContent content;
+    IoResult read_result = ReadRawContent(fd, size_hint, content);
     lines.AssignFileContent(std::move(content));
     IoResult close_result = CloseFd(fd);
     if (read_result != 0) return ReadStatus::ReadFailed;

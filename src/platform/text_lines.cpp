@@ -86,6 +86,7 @@ std::size_t SqueezeOutCarriageReturns(char* data, std::size_t size) {
 
 void TextLines::clear() {
   buffer_.clear();
+  raw_.reset();
   group_bases_.clear();
   offsets_.clear();
   wide_starts_.clear();
@@ -122,21 +123,38 @@ void TextLines::push_back(std::string_view line) {
   if (count_ == 0) {
     buffer_.clear();
   } else {
+    // Lines taken over from a file move into the growing string first.
+    if (raw_) {
+      buffer_.assign(raw_.get(), last_end_);
+      raw_.reset();
+    }
     buffer_.resize(last_end_);
     buffer_.append(line_end_width_ == 2 ? "\r\n" : "\n");
   }
   AddLineStart(buffer_.size());
   buffer_.append(line);
+  raw_.reset();
   last_end_ = buffer_.size();
 }
 
 void TextLines::AssignFileContent(std::string content) {
   clear();
   buffer_ = std::move(content);
-  if (const void* eof = std::memchr(buffer_.data(), 0x1A, buffer_.size())) {
-    buffer_.resize(static_cast<const char*>(eof) - buffer_.data());
+  buffer_.resize(Split(buffer_.data(), buffer_.size()));
+}
+
+void TextLines::AssignFileContent(RawContent content) {
+  clear();
+  Split(content.bytes.get(), content.size);
+  raw_ = std::move(content.bytes);
+}
+
+std::size_t TextLines::Split(char* data, std::size_t size) {
+  if (size == 0) return 0;
+  if (const void* eof = std::memchr(data, 0x1A, size)) {
+    size = static_cast<std::size_t>(static_cast<const char*>(eof) - data);
   }
-  const LineEndCounts counts = CountLineEnds(buffer_.data(), buffer_.size());
+  const LineEndCounts counts = CountLineEnds(data, size);
   if (counts.cr == 0) {
     line_end_width_ = 1;
   } else if (counts.cr == counts.cr_lf && counts.cr_lf == counts.lf) {
@@ -144,18 +162,16 @@ void TextLines::AssignFileContent(std::string content) {
     line_end_width_ = 2;
   } else {
     // Carriage returns are not part of any line: squeeze them out in place.
-    buffer_.resize(SqueezeOutCarriageReturns(buffer_.data(), buffer_.size()));
+    size = SqueezeOutCarriageReturns(data, size);
     line_end_width_ = 1;
   }
-  if (buffer_.empty()) return;
+  if (size == 0) return 0;
 
   // Reserve exactly, so that the index of a large file never holds a growth reserve.
   const std::size_t lines = counts.lf + 1;
   offsets_.reserve(lines);
   group_bases_.reserve((lines >> kGroupShift) + 1);
 
-  const char* const data = buffer_.data();
-  const std::size_t size = buffer_.size();
   AddLineStart(0);
   // A line starts after every LF but a final one.
   std::size_t i = 0;
@@ -175,6 +191,7 @@ void TextLines::AssignFileContent(std::string content) {
     if (data[i] == '\n' && i + 1 < size) AddLineStart(i + 1);
   }
   last_end_ = data[size - 1] == '\n' ? size - line_end_width_ : size;
+  return size;
 }
 
 std::vector<std::string> TextLines::ToStrings() const {

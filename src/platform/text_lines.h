@@ -2,11 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace korvane {
+
+// A whole file's bytes in a plain array: unlike a string, its room is not zeroed before a read
+// fills it, which for a large source costs as much as the read itself.
+struct RawContent {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+};
 
 // An ordered list of text lines held once: one byte buffer with the lines back to back, each
 // followed by its line end, and the start of each line in a compact index. A whole source file
@@ -22,7 +30,7 @@ class TextLines {
   std::string_view operator[](std::size_t index) const {
     const std::size_t begin = LineStart(index);
     const std::size_t end = index + 1 < count_ ? LineStart(index + 1) - line_end_width_ : last_end_;
-    return std::string_view(buffer_.data() + begin, end - begin);
+    return std::string_view(Data() + begin, end - begin);
   }
 
   void clear();
@@ -31,6 +39,7 @@ class TextLines {
   // Takes over a buffer of file content: drops every CR byte, ends the text at the first Ctrl+Z
   // (0x1A) and splits it into lines at LF. A final LF starts no further line.
   void AssignFileContent(std::string content);
+  void AssignFileContent(RawContent content);
 
   std::vector<std::string> ToStrings() const;
 
@@ -59,10 +68,14 @@ class TextLines {
     AddLineStartSlowly(start);
   }
   void AddLineStartSlowly(std::size_t start);
-  void SplitCrLfText();
-  void SplitSqueezedText();
+  // Splits content in place; returns its size after the Ctrl+Z cut and the CR squeeze.
+  std::size_t Split(char* data, std::size_t size);
+  const char* Data() const { return raw_ ? raw_.get() : buffer_.data(); }
 
+  // The lines live in buffer_, or in raw_ when a file's content was taken over that way.
+  // Copies of the list share raw_, which never changes once split.
   std::string buffer_;
+  std::shared_ptr<const char[]> raw_;
   std::vector<std::uint64_t> group_bases_;
   std::vector<std::uint16_t> offsets_;  // one per line; unused in wide groups
   std::vector<std::uint64_t> wide_starts_;
