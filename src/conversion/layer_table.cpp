@@ -1,5 +1,6 @@
 #include "layer_table.h"
 
+#include <array>
 #include <string_view>
 
 #include "dxf_lines.h"
@@ -20,18 +21,33 @@ std::string UpperAscii(std::string_view text) {
   return result;
 }
 
-char UpperAsciiChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// What each byte compares as: table names upper-cased, element layers also sanitised.
+struct CharFolding {
+  std::array<char, 256> upper{};
+  std::array<char, 256> sanitized_upper{};
+};
 
-char SanitizedChar(char c) {
-  return kReplacedCharacters.find(c) != std::string_view::npos ? '_' : c;
-}
+constexpr CharFolding kFolding = [] {
+  CharFolding folding;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    folding.upper[byte] = upper;
+    folding.sanitized_upper[byte] =
+        kReplacedCharacters.find(c) != std::string_view::npos ? '_' : upper;
+  }
+  return folding;
+}();
 
 // Whether a table entry's name, upper-cased, equals an element's layer, sanitized and
 // upper-cased; character by character, because it runs once per table entry and element.
 bool SameLayerName(std::string_view entry_name, std::string_view layer) {
   if (entry_name.size() != layer.size()) return false;
   for (std::size_t i = 0; i < layer.size(); ++i) {
-    if (UpperAsciiChar(entry_name[i]) != UpperAsciiChar(SanitizedChar(layer[i]))) return false;
+    if (kFolding.upper[static_cast<unsigned char>(entry_name[i])] !=
+        kFolding.sanitized_upper[static_cast<unsigned char>(layer[i])]) {
+      return false;
+    }
   }
   return true;
 }
