@@ -59,8 +59,10 @@ constexpr std::size_t kLongestBracketWord = 10;
 // A word's only "]" is its last character, so the one word that can begin here runs to the
 // first "]"; at most one word matches at any position.
 int BracketWordAt(std::string_view text) {
-  const std::size_t close = text.find(']', 1);
-  if (close == std::string_view::npos || close + 1 > kLongestBracketWord) return -1;
+  const std::size_t limit = std::min(text.size(), kLongestBracketWord);
+  std::size_t close = 1;
+  while (close < limit && text[close] != ']') ++close;
+  if (close == limit) return -1;
   char upper[kLongestBracketWord];
   for (std::size_t i = 0; i <= close; ++i) upper[i] = AsciiUpper(text[i]);
   const std::string_view candidate(upper, close + 1);
@@ -71,11 +73,12 @@ int BracketWordAt(std::string_view text) {
 }
 
 // Every bracket word begins with "[", so only the positions of a "[" can start one; the word
-// that comes latest in the table wins wherever in the line it stands.
+// that comes latest in the table wins wherever in the line it stands. First lines are short:
+// plain loops find the "[" sooner than a library search.
 std::int32_t ClassifyFirstLine(std::string_view line) {
   int best = -1;
-  for (std::size_t at = line.find('['); at != std::string_view::npos; at = line.find('[', at + 1)) {
-    best = std::max(best, BracketWordAt(line.substr(at)));
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] == '[') best = std::max(best, BracketWordAt(line.substr(at)));
   }
   return best < 0 ? fmc_code::kNone : kBracketWords[best].code;
 }

@@ -122,8 +122,20 @@ class NativeTextWriter : public TextWriter {
 
  private:
   void Put(std::string_view text) {
-    std::memcpy(buffer_.get() + used_, text.data(), text.size());
-    used_ += text.size();
+    char* const out = buffer_.get() + used_;
+    const std::size_t size = text.size();
+    // Most DXF lines are under 16 bytes: two overlapping fixed-size copies are cheaper than a
+    // call of the general copy.
+    if (size >= 8 && size <= 16) {
+      std::memcpy(out, text.data(), 8);
+      std::memcpy(out + size - 8, text.data() + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+      std::memcpy(out, text.data(), 4);
+      std::memcpy(out + size - 4, text.data() + size - 4, 4);
+    } else {
+      std::memcpy(out, text.data(), size);
+    }
+    used_ += size;
   }
 
   void Flush() {
