@@ -135,16 +135,27 @@ std::size_t WriteFixed(char* out, bool negative, Uint128 wide_value, int decimal
   std::uint64_t value = static_cast<std::uint64_t>(wide_value);
   char digits[24];
   char* first = digits + sizeof digits;
-  while (value >= 100) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs + 2 * (value % 100), 2);
-    value /= 100;
+  // Blocks of eight digits first, so that the pairs are cut with 32-bit arithmetic.
+  while (value >= 100000000) {
+    std::uint32_t block = static_cast<std::uint32_t>(value % 100000000);
+    value /= 100000000;
+    for (int pair = 0; pair < 4; ++pair) {
+      first -= 2;
+      std::memcpy(first, kDigitPairs + 2 * (block % 100), 2);
+      block /= 100;
+    }
   }
-  if (value >= 10) {
+  std::uint32_t rest = static_cast<std::uint32_t>(value);
+  while (rest >= 100) {
     first -= 2;
-    std::memcpy(first, kDigitPairs + 2 * value, 2);
+    std::memcpy(first, kDigitPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * rest, 2);
   } else {
-    *--first = static_cast<char>('0' + value);
+    *--first = static_cast<char>('0' + rest);
   }
   // At least one digit before the point: pad with zeros in front.
   while (digits + sizeof digits - first < decimals + 1) *--first = '0';
