@@ -14,15 +14,15 @@
 namespace korvane {
 namespace {
 
-enum class SlotState { Pending, Done, NotRun };
-
 // The state the workers and the calling thread share. Workers take jobs by one atomic
-// increment; the lock guards only the hand-over of a finished job.
+// increment and hand each result over under a short lock; the calling thread collects the
+// finished results a few times a second, so a finished job wakes nobody unless a worker waits
+// for it.
 class RunState {
  public:
   explicit RunState(const std::vector<PlannedJob>& jobs)
       : jobs_(jobs), waits_for_(SameTargetPredecessors(jobs)), results_(jobs.size()),
-        states_(jobs.size(), SlotState::Pending) {}
+        done_(jobs.size(), false) {}
 
   const std::vector<PlannedJob>& Jobs() const { return jobs_; }
 
@@ -35,18 +35,22 @@ class RunState {
     const std::ptrdiff_t before = waits_for_[index];
     if (before >= 0) {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stop_ || states_[before] != SlotState::Pending; });
+      ++waiting_workers_;
+      changed_.wait(lock, [&] { return stop_ || done_[before]; });
+      --waiting_workers_;
     }
     return !stop_;
   }
 
   void Finish(std::size_t index, JobResult result) {
+    bool someone_waits = false;
     {
       std::lock_guard lock(mutex_);
       results_[index] = std::move(result);
-      states_[index] = SlotState::Done;
+      done_[index] = true;
+      someone_waits = waiting_workers_ > 0;
     }
-    changed_.notify_all();
+    if (someone_waits) changed_.notify_all();
   }
 
   void WorkerEnded() {
@@ -65,19 +69,23 @@ class RunState {
     changed_.notify_all();
   }
 
-  // Waits up to timeout until job index is done, or no worker is left to do it. Moves its
-  // result out when done.
-  SlotState WaitFor(std::size_t index, unsigned workers, std::chrono::milliseconds timeout,
-                    JobResult& result) {
+  // Waits up to timeout, or until every worker has ended, then moves out the results that
+  // follow the ones collected before without a gap: the jobs still running hold the others
+  // back. Once every worker has ended, the jobs that never ran are passed over. Returns false
+  // when nothing more will come.
+  bool Collect(unsigned workers, std::chrono::milliseconds timeout,
+               std::vector<std::pair<std::size_t, JobResult>>& results) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] {
-      return states_[index] != SlotState::Pending || ended_workers_ == workers;
-    });
-    if (states_[index] == SlotState::Done) {
-      result = std::move(results_[index]);
-      return SlotState::Done;
+    changed_.wait_for(lock, timeout, [&] { return ended_workers_ == workers; });
+    const bool all_ended = ended_workers_ == workers;
+    for (; collected_ < jobs_.size(); ++collected_) {
+      if (done_[collected_]) {
+        results.emplace_back(collected_, std::move(results_[collected_]));
+      } else if (!all_ended) {
+        break;
+      }
     }
-    return ended_workers_ == workers ? SlotState::NotRun : SlotState::Pending;
+    return !all_ended;
   }
 
  private:
@@ -89,8 +97,10 @@ class RunState {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<JobResult> results_;
-  std::vector<SlotState> states_;
+  std::vector<bool> done_;
+  unsigned waiting_workers_ = 0;
   unsigned ended_workers_ = 0;
+  std::size_t collected_ = 0;
 };
 
 // An existing target is overwritten only when asked to; otherwise its job reports 12.
@@ -183,25 +193,21 @@ std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& job
   SerialStatusTexts texts(fs);
   bool stopped = false;
   std::size_t ran = 0;
-  for (std::size_t next = 0; next < jobs.size();) {
+  for (bool more = true; more;) {
     if (!stopped && interrupted) {
       stopped = true;
       // Like the stop command: every running job ends after its current block.
       for (auto& engine : engines) engine->StopRequested = true;
       state.Stop();
     }
-    JobResult result;
-    const SlotState slot = state.WaitFor(next, workers, settings.tick, result);
-    if (slot == SlotState::Pending) {
-      on_tick();
-      continue;
-    }
-    if (slot == SlotState::Done) {
-      texts.Settle(jobs[next], result);
-      on_result(next, result);
+    std::vector<std::pair<std::size_t, JobResult>> results;
+    more = state.Collect(workers, settings.tick, results);
+    for (auto& [index, result] : results) {
+      texts.Settle(jobs[index], result);
+      on_result(index, result);
       ++ran;
     }
-    ++next;
+    if (more) on_tick();
   }
   return ran;
 }

@@ -26,7 +26,7 @@ struct RunnerSettings {
   unsigned workers = 1;
   bool overwrite = false;  // otherwise an existing target is left alone (code 12)
   bool debug = false;
-  // How often the caller's on_tick runs while jobs are converting.
+  // How often finished results are handed on and on_tick runs while jobs are converting.
   std::chrono::milliseconds tick{100};
 };
 
@@ -35,12 +35,12 @@ struct RunnerSettings {
 std::vector<std::ptrdiff_t> SameTargetPredecessors(const std::vector<PlannedJob>& jobs);
 
 // Converts the jobs on settings.workers threads, each with its own conversion engine kept for
-// all of its jobs, and hands every result to on_result on the calling thread in job order, as
-// soon as it and all jobs before it are done. Once interrupted turns true, every running job
-// stops after its current block (its result is 11, as with the stop command) and no further job
-// starts; the jobs that never started get no result. The result texts are those of one engine
-// running the jobs one after the other, whatever the number of workers. on_tick runs on the calling thread about
-// every settings.tick while it waits. Returns the number of jobs that ran.
+// all of its jobs, and hands every result to on_result on the calling thread in job order, about
+// every settings.tick once it and all jobs before it are done; on_tick runs in between. Once
+// interrupted turns true, every running job stops after its current block (its result is 11, as
+// with the stop command) and no further job starts; the jobs that never started get no result.
+// The result texts are those of one engine running the jobs one after the other, whatever the
+// number of workers. Returns the number of jobs that ran.
 std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& jobs,
                               const RunnerSettings& settings, const std::atomic<bool>& interrupted,
                               const std::function<void(std::size_t index, const JobResult&)>& on_result,
