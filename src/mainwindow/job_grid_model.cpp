@@ -49,7 +49,14 @@ void JobGridModel::Refresh() {
     endRemoveRows();
   }
   if (shown_rows_ > 0) emit dataChanged(index(0, 0), index(shown_rows_ - 1, kJobColumnCount - 1));
-  emit headerDataChanged(Qt::Horizontal, 0, kJobColumnCount - 1);
+  // The header is written once; telling the header view about it on every change would make it
+  // measure its sections again each time.
+  std::array<std::string, kJobColumnCount> header;
+  for (int col = 0; col < kJobColumnCount; ++col) header[col] = table_.Cell(col, 0);
+  if (header != shown_header_) {
+    shown_header_ = header;
+    emit headerDataChanged(Qt::Horizontal, 0, kJobColumnCount - 1);
+  }
 }
 
 }  // namespace korvane

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <array>
+#include <string>
+
+#include "jobs/job_table.h"
 
 namespace korvane {
-
-class JobTable;
 
 // The job table as the grid shows it: the table's row 0 is the grid's horizontal header, and
 // the grid's row r is the table's row r + 1. Cells are read-only in place.
@@ -28,6 +30,7 @@ class JobGridModel : public QAbstractTableModel {
  private:
   const JobTable& table_;
   int shown_rows_ = 0;
+  std::array<std::string, kJobColumnCount> shown_header_;
 };
 
 }  // namespace korvane

@@ -23,9 +23,6 @@
 namespace korvane {
 namespace {
 
-// Short enough that the window follows the run smoothly and a stop acts at once.
-constexpr qint64 kEventIntervalMs = 10;
-
 QString JoinLines(const auto& lines) {
   QStringList texts;
   texts.reserve(static_cast<qsizetype>(lines.size()));
@@ -188,9 +185,9 @@ void QtWindowLayer::OpenUrl(const std::string& url) {
 
 // Called after every command block and every folder entry. Each round of events repaints the
 // grid and the messages pane, which costs far more than converting a small file's block, so a
-// round runs at most every kEventIntervalMs; the stop flag is still tested after every block.
+// round runs at most once per interval; the stop flag is still tested after every block.
 void QtWindowLayer::ProcessEvents() {
-  if (since_events_.isValid() && since_events_.elapsed() < kEventIntervalMs) return;
+  if (since_events_.isValid() && since_events_.elapsed() < event_interval_ms_) return;
   QCoreApplication::processEvents();
   since_events_.start();
 }

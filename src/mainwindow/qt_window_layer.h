@@ -32,6 +32,8 @@ class QtWindowLayer : public WindowLayer {
   void SetOpenDialogHook(OpenDialogHook hook) { open_dialog_hook_ = std::move(hook); }
   void SetSaveDialogHook(SaveDialogHook hook) { save_dialog_hook_ = std::move(hook); }
   void SetOpenUrlHook(OpenUrlHook hook) { open_url_hook_ = std::move(hook); }
+  // The least time between two rounds of window events in a long loop; 0 runs one per call.
+  void SetEventInterval(qint64 milliseconds) { event_interval_ms_ = milliseconds; }
 
   void SetCaption(const std::string& caption) override;
   void SetMenuItemEnabled(MenuItem item, bool enabled) override;
@@ -81,6 +83,9 @@ class QtWindowLayer : public WindowLayer {
   // Each file dialog opens where the user left it last time.
   std::array<QString, 3> last_folders_;
   QElapsedTimer since_events_;
+  // 25 rounds a second keep the window live and let a stop act at once, while repainting costs
+  // about a tenth of a batch of small files (every block: more than ten times the batch).
+  qint64 event_interval_ms_ = 40;
 };
 
 }  // namespace korvane

@@ -265,7 +265,10 @@ void BatchRunTest::cellSelectionWhileBusyReplacesTheMessages() {
 
 void BatchRunTest::stopDuringTheScan() {
   ProgramUnderTest program;
-  constexpr int kFiles = 2000;
+  // One round of events per folder entry, so that the stop lands after a known entry.
+  program.Layer().SetEventInterval(0);
+  constexpr int kFiles = 40;
+  constexpr int kStopAfter = 5;
   const QString tree = program.Path("baum");
   QDir().mkpath(tree + "/unter");
   for (int i = 0; i < kFiles; ++i) {
@@ -278,20 +281,23 @@ void BatchRunTest::stopDuringTheScan() {
     ClickLater(window, "OK");
   });
   BusyLook look;
-  WhenTrue stop([&] { return program.Logic().Busy() && program.Logic().Table().JobCount() > 0; },
-                [&] {
-                  look = LookAt(program, script);
-                  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Escape);
-                });
+  WhenTrue stop(
+      [&] { return program.Logic().Busy() && program.Logic().Table().JobCount() == kStopAfter; },
+      [&] {
+        look = LookAt(program, script);
+        QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Escape);
+      });
   program.Menu("test1")->trigger();
 
   QVERIFY(script.Done());
   QVERIFY(stop.Fired());
   ExpectBusyLook(look);
-  const int rows = program.Logic().Table().JobCount();
-  QVERIFY2(rows > 0 && rows < kFiles, qPrintable(QString::number(rows)));
-  QVERIFY(program.Cell(4, rows).startsWith(tree + "/"));
-  QCOMPARE(program.Cell(1, rows), QStringLiteral("M"));
+  // The scan ended before the next entry at every level; the rows found so far stay.
+  QCOMPARE(program.Logic().Table().JobCount(), kStopAfter);
+  for (int row = 1; row <= kStopAfter; ++row) {
+    QVERIFY(program.Cell(4, row).startsWith(tree + "/"));
+    QCOMPARE(program.Cell(1, row), QStringLiteral("M"));
+  }
   ExpectIdleLook(program);
   // The folder text is remembered as typed, even after a stop.
   const std::string settings = ReadFile(program.SettingsPath());
