@@ -6,6 +6,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -45,7 +47,10 @@ std::string RandomReal(std::mt19937_64& random) {
   const int integer_digits = static_cast<int>(random() % 12);
   const int fraction_digits = static_cast<int>(random() % 12);
   text += Digits(random, integer_digits);
-  if (fraction_digits > 0 || integer_digits == 0) text += "." + Digits(random, fraction_digits);
+  if (fraction_digits > 0 || integer_digits == 0) {
+    text += '.';
+    text += Digits(random, fraction_digits);
+  }
   if (integer_digits + fraction_digits == 0) text += "0";
   if (random() % 3 == 0) {
     text += random() % 2 ? "E" : "e";
@@ -86,6 +91,64 @@ TEST(RealShortcut, EqualsTheGeneralConversionAtItsLimits) {
     EXPECT_EQ(parsed.value, GeneralValue(text)) << text;
     EXPECT_EQ(std::signbit(parsed.value), std::signbit(GeneralValue(text))) << text;
   }
+}
+
+// The real grammar walked character by character, with the error value of the digits read
+// before the offending character. Values stay far inside a double's range here.
+ParsedValue<double> ReferenceReal(const std::string& text) {
+  auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  auto error_at = [&](std::size_t offending) {
+    std::string digits;
+    for (std::size_t i = 0; i < offending; ++i) {
+      if (digit(i) && !(digits.empty() && text[i] == '0')) digits += text[i];
+    }
+    double value = 0;
+    if (!digits.empty()) std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return ParsedValue<double>{value, false};
+  };
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  if (pos == text.size()) return {0.0, false};
+  std::size_t digits = 0;
+  while (digit(pos)) ++pos, ++digits;
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    while (digit(pos)) ++pos, ++digits;
+  }
+  if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    const std::size_t exponent_digits = pos;
+    while (digit(pos)) ++pos;
+    if (pos == exponent_digits) return error_at(pos);
+  }
+  if (pos != text.size()) return error_at(pos);
+  // Too large for a double is a parse error; too small rounds to zero.
+  if (std::isinf(std::strtod(text.c_str(), nullptr))) return {0.0, false};
+  const bool negative = text[0] == '-';
+  if (digits == 0) return {negative ? -0.0 : 0.0, true};
+  return {GeneralValue(text), true};
+}
+
+// Short texts of digits, points, signs, exponent marks and stray characters (a comma, a
+// blank, a tab, an 8-bit byte), so that both the shortcut and its refusals are exercised.
+TEST(RealShortcut, AgreesWithTheGrammarOnTextsWithStrayCharacters) {
+  static constexpr char kAlphabet[] = "0123456789012345678901234567890123456789..+-eE ,\t\xB0:/";
+  std::mt19937_64 random(31337);
+  int accepted = 0;
+  for (int i = 0; i < 300000; ++i) {
+    std::string text;
+    const std::size_t length = random() % 19;
+    for (std::size_t k = 0; k < length; ++k) text += kAlphabet[random() % (sizeof kAlphabet - 1)];
+    const ParsedValue<double> parsed = ParseFmcReal(text);
+    const ParsedValue<double> expected = ReferenceReal(text);
+    ASSERT_EQ(parsed.ok, expected.ok) << text;
+    ASSERT_EQ(parsed.value, expected.value) << text;
+    ASSERT_EQ(std::signbit(parsed.value), std::signbit(expected.value)) << text;
+    if (parsed.ok) ++accepted;
+  }
+  // The draw has to reach well-formed numbers too, not only refusals.
+  EXPECT_GT(accepted, 10000);
 }
 
 constexpr std::array<std::pair<std::string_view, std::int32_t>, 17> kWords{{

@@ -69,7 +69,8 @@ TEST(TextLinesIndex, LongLinesInsideAndAcrossGroups) {
   std::vector<std::string> expected;
   std::string content;
   for (int i = 0; i < 300; ++i) {
-    std::string line = "L" + std::to_string(i);
+    std::string line = std::to_string(i);
+    line.insert(line.begin(), 'L');
     if (i == 10 || i == 64 || i == 130 || i == 131) line.append(70000, 'x');
     expected.push_back(line);
     content += line + "\r\n";

@@ -1,0 +1,88 @@
+// Reading a whole source into unzeroed room: sizes around the first read's room, a source whose
+// size is unknown beforehand (a pipe), and the Ctrl+Z stop.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "support/temp_folder.h"
+
+namespace korvane {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+// Lines "0" to "n-1" with CR LF, about `size` bytes in all.
+std::string NumberedLines(std::size_t size, std::vector<std::string>& lines) {
+  std::string text;
+  for (int i = 0; text.size() < size; ++i) {
+    lines.push_back(std::to_string(i));
+    text += lines.back();
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(NativeSourceRead, WholeFilesOfManySizes) {
+  TempFolder temp;
+  const std::string path = temp / "source.fmc";
+  const auto fs = MakeNativeFileSystem();
+  for (std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65536},
+                           std::size_t{65537}, std::size_t{3000000}}) {
+    std::vector<std::string> expected;
+    WriteFileBytes(path, NumberedLines(size, expected));
+    TextLines lines;
+    ASSERT_EQ(fs->ReadTextLines(path, lines), ReadStatus::Ok) << size;
+    EXPECT_EQ(lines.ToStrings(), expected) << size;
+  }
+}
+
+// A pipe has no size to go by: the room grows while the reading goes on.
+TEST(NativeSourceRead, APipeLargerThanTheFirstRoom) {
+  TempFolder temp;
+  const std::string path = temp / "pipe";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::vector<std::string> expected;
+  const std::string text = NumberedLines(1000000, expected);
+  std::thread writer([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+      ASSERT_GT(written, 0);
+      done += static_cast<std::size_t>(written);
+    }
+    ::close(fd);
+  });
+  TextLines lines;
+  const ReadStatus status = MakeNativeFileSystem()->ReadTextLines(path, lines);
+  writer.join();
+  ASSERT_EQ(status, ReadStatus::Ok);
+  EXPECT_EQ(lines.ToStrings(), expected);
+}
+
+TEST(NativeSourceRead, NothingAfterCtrlZCountsAndLinesCanBeAppended) {
+  TempFolder temp;
+  const std::string path = temp / "source.fmc";
+  std::string text(200000, 'x');
+  text += "\r\nlast\x1A" "after\r\nmore\r\n";
+  WriteFileBytes(path, text);
+  TextLines lines;
+  ASSERT_EQ(MakeNativeFileSystem()->ReadTextLines(path, lines), ReadStatus::Ok);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(200000, 'x'));
+  EXPECT_EQ(lines[1], "last");
+  lines.push_back("added");
+  EXPECT_EQ(lines.ToStrings(), (std::vector<std::string>{std::string(200000, 'x'), "last", "added"}));
+}
+
+}  // namespace
+}  // namespace korvane
