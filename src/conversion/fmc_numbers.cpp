@@ -96,7 +96,7 @@ bool ExactFastValue(std::uint64_t mantissa, long exponent, double& value) {
 
 }  // namespace
 
-ParsedValue<double> ParseFmcReal(std::string_view text) {
+ParsedValue<double> ParseFmcRealInFull(std::string_view text) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* p = begin;
