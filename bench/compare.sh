@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Times korvane-convert against the physical limit (cat of the same bytes), against an ezdxf
+# script that writes the same entities, and against itself on many small files with -j 1 and
+# -j 2; prints throughput, ratios, the -j speed-up, peak memory and a linearity check.
+#
+#   bench/compare.sh [BUILD_DIR] [WORK_DIR]
+#
+# BUILD_DIR holds src/cli/korvane-convert and bench/make_fmc (default: build). WORK_DIR is
+# where the inputs and outputs go; it must lie below /tmp and is created if missing (default:
+# a fresh folder made by mktemp). Settings through the environment:
+#   SIZE_MB=200         the large input; a tenth of it is the linearity partner
+#   SMALL_FILES=2000    number of small parts, SMALL_SIZE=8K their typical size
+#   RUNS=5              hyperfine runs per command (the ezdxf script runs once)
+#   EZDXF_MB=$SIZE_MB   input size for the ezdxf comparison (korvane is timed on it too)
+#   GUI_BATCH_DRIVER=   path of gui_batch_driver, to time the desktop program's batch as well
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+convert="$build/src/cli/korvane-convert"
+make_fmc="$build/bench/make_fmc"
+python=/usr/bin/python3  # the system interpreter: Debian's python3-ezdxf lives there
+size_mb=${SIZE_MB:-200}
+small_files=${SMALL_FILES:-2000}
+small_size=${SMALL_SIZE:-8K}
+runs=${RUNS:-5}
+ezdxf_mb=${EZDXF_MB:-$size_mb}
+
+for tool in "$convert" "$make_fmc"; do
+  [[ -x $tool ]] || { echo "compare.sh: $tool is missing; build it first" >&2; exit 2; }
+done
+for tool in hyperfine /usr/bin/time "$python"; do
+  command -v "$tool" >/dev/null || { echo "compare.sh: $tool is not installed" >&2; exit 2; }
+done
+
+# Everything this script writes or removes stays inside one folder below /tmp.
+if [[ $# -ge 2 ]]; then
+  mkdir -p -- "$2"
+  work=$(cd "$2" && pwd -P)
+else
+  work=$(mktemp -d /tmp/korvane-bench.XXXXXX)
+fi
+case $work in
+  /tmp/?*) ;;
+  *) echo "compare.sh: the work folder must lie below /tmp: $work" >&2; exit 2 ;;
+esac
+echo "work folder: $work"
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+
+large="$work/large_${size_mb}mb.fmc"
+tenth_mb=$(( size_mb / 10 ))
+tenth="$work/large_${tenth_mb}mb.fmc"
+ezdxf_input="$work/large_${ezdxf_mb}mb.fmc"
+small="$work/small"
+small_out="$work/small_out"
+
+make_input() {  # size_mb path
+  [[ -s $2 ]] || "$make_fmc" --seed 1 --size "${1}M" "$2"
+}
+make_input "$size_mb" "$large"
+make_input "$tenth_mb" "$tenth"
+make_input "$ezdxf_mb" "$ezdxf_input"
+if [[ ! -d $small ]]; then
+  "$make_fmc" --seed 2 --files "$small_files" --size "$small_size" "$small"
+fi
+mkdir -p "$small_out"
+
+json() { echo "$work/$1.json"; }
+# Before every timed run: no output left from the last run (so that no run pays for truncating
+# a large file) and no dirty pages waiting for the disk (so that no run pays for the last one's
+# write-back). Both paths lie in the checked work folder.
+fresh="rm -f '$work'/*.out '$work'/*.dxf; rm -rf '$small_out'; mkdir -p '$small_out'; sync"
+convert_cmd() { echo "'$convert' '$1' -o '$2' --overwrite -q --no-progress"; }
+
+echo; echo "== one large file: cat vs korvane-convert"
+hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json large)" \
+  -n cat "cat '$large' > '$work/cat.out'" \
+  -n korvane "$(convert_cmd "$large" "$work/large.dxf")"
+
+echo; echo "== linearity: ${tenth_mb} MB vs ${size_mb} MB"
+hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json linear)" \
+  -n small_input "$(convert_cmd "$tenth" "$work/tenth.dxf")" \
+  -n large_input "$(convert_cmd "$large" "$work/large.dxf")"
+
+echo; echo "== ezdxf script vs korvane-convert on ${ezdxf_mb} MB"
+hyperfine --prepare "$fresh" --runs 1 --export-json "$(json ezdxf)" \
+  -n ezdxf "'$python' '$here/ezdxf_convert.py' '$ezdxf_input' '$work/ezdxf.dxf'"
+hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json ezdxf_korvane)" \
+  -n korvane "$(convert_cmd "$ezdxf_input" "$work/ezdxf_korvane.dxf")"
+
+echo; echo "== ${small_files} small files: -j 1 vs -j 2"
+batch_cmd() {
+  echo "'$convert' -j $1 -q --no-progress --target-mode folder --target-dir '$small_out' '$small'"
+}
+batch_commands=(-n j1 "$(batch_cmd 1)" -n j2 "$(batch_cmd 2)")
+if [[ -n ${GUI_BATCH_DRIVER:-} ]]; then
+  batch_commands+=(-n desktop "QT_QPA_PLATFORM=offscreen '$GUI_BATCH_DRIVER' '$small'")
+fi
+hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json small)" \
+  "${batch_commands[@]}"
+
+echo; echo "== peak memory (/usr/bin/time -v)"
+peak_kb() {  # command...
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+}
+sync
+korvane_kb=$(peak_kb "$convert" "$large" -o "$work/large.dxf" --overwrite -q --no-progress)
+ezdxf_kb=$(peak_kb "$python" "$here/ezdxf_convert.py" "$ezdxf_input" "$work/ezdxf.dxf")
+
+"$python" - "$work" "$large" "$ezdxf_input" "$korvane_kb" "$ezdxf_kb" "$size_mb" "$tenth_mb" <<'EOF'
+import json, os, sys
+
+work, large, ezdxf_input, korvane_kb, ezdxf_kb, size_mb, tenth_mb = sys.argv[1:]
+def means(name):
+    data = json.load(open(os.path.join(work, name + ".json")))
+    return {r["command"]: r["mean"] for r in data["results"]}
+
+large_mb = os.path.getsize(large) / 1e6
+dxf_mb = os.path.getsize(os.path.join(work, "large.dxf")) / 1e6
+t = means("large")
+lin = means("linear")
+ez = means("ezdxf")["ezdxf"]
+ezk = means("ezdxf_korvane")["korvane"]
+small = means("small")
+limit_mb = 1.3 * os.path.getsize(large) / 2**20 + 32
+
+rows = [
+    ("input", f"{large_mb:.0f} MB FMC -> {dxf_mb:.0f} MB DXF", ""),
+    ("cat (a)", f"{t['cat']:.3f} s", f"{large_mb / t['cat']:.0f} MB/s"),
+    ("korvane-convert (b)", f"{t['korvane']:.3f} s", f"{large_mb / t['korvane']:.0f} MB/s (target >= 150)"),
+    ("b / a", f"{t['korvane'] / t['cat']:.2f}", "target <= 8"),
+    ("ezdxf script (c)", f"{ez:.2f} s", f"korvane on the same input: {ezk:.3f} s"),
+    ("c / b", f"{ez / ezk:.1f}", "target >= 30"),
+    (f"time {size_mb} MB / {tenth_mb} MB", f"{lin['large_input'] / lin['small_input']:.2f}",
+     "target 10 +- 15 % (8.5 to 11.5)"),
+    ("peak memory korvane", f"{int(korvane_kb) / 1024:.0f} MiB", f"limit 1.3 x input + 32 MiB = {limit_mb:.0f} MiB"),
+    ("peak memory ezdxf", f"{int(ezdxf_kb) / 1024:.0f} MiB", ""),
+    ("small files -j 1", f"{small['j1']:.3f} s", ""),
+    ("small files -j 2", f"{small['j2']:.3f} s", f"speed-up {small['j1'] / small['j2']:.2f} (target >= 1.8)"),
+]
+if "desktop" in small:
+    rows.append(("desktop batch", f"{small['desktop']:.3f} s",
+                 f"{small['desktop'] / small['j1']:.2f} x -j 1 (target <= 1.15)"))
+print()
+width = max(len(r[0]) for r in rows)
+for name, value, note in rows:
+    print(f"{name:<{width}}  {value:<24}  {note}")
+EOF
