@@ -1,5 +1,5 @@
-// Inputs far beyond any real drawing: two million layer blocks, a line of 100 MB and a file
-// of 1 GB. They take minutes and gigabytes, so they run only when KORVANE_HUGE_INPUT=1 is set
+// Inputs far beyond any real drawing: two million layer blocks, a line of 100 MB, a file of
+// 1 GB and one of a billion empty lines. They take minutes and gigabytes, so they run only when KORVANE_HUGE_INPUT=1 is set
 // (the extra CI stage in scripts/ci-extra.sh does). Each conversion runs in a child process,
 // whose peak memory and time are measured and reported; the bounds are generous guards against
 // runaway growth, not speed targets.
@@ -179,6 +179,26 @@ TEST_F(HugeInput, AFileOfOneGigabyte) {
   std::string tail(32, '\0');
   in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
   EXPECT_TRUE(tail.ends_with("ENDSEC\r\n  0\r\nEOF\r\n")) << tail;
+}
+
+// The most lines a gigabyte can hold: the line index, not the text, decides the memory.
+TEST_F(HugeInput, AGigabyteOfEmptyLines) {
+  std::uintmax_t written = 0;
+  StreamFile(source, [&](std::string& piece) {
+    if (written >= 1024 * kMiB) return false;
+    piece.assign(4 * kMiB, '\n');
+    written += piece.size();
+    return true;
+  });
+
+  const ChildOutcome outcome = Convert();
+  ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
+  EXPECT_EQ(outcome.exit_code, 0);
+  ExpectBounded(outcome, 1800);
+
+  const std::string dxf = ReadFileBytes(target);
+  EXPECT_EQ(DocumentFault(dxf), "");
+  EXPECT_TRUE(dxf.ends_with("ENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
 }
 
 }  // namespace
