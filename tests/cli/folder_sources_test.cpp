@@ -175,12 +175,12 @@ TEST_F(FolderSources, JobsWithTheSameTargetRunInSourceOrder) {
   const std::string drawings[] = {kDrawing, kOtherDrawing};
   std::vector<std::string> sources;
   for (int i = 0; i < 12; ++i) {
-    const std::string name = "x" + std::to_string(i) + "/teil.fmc";
+    const std::string name = std::string("x") + std::to_string(i) + "/teil.fmc";
     Put(name, drawings[i % 2]);
     sources.push_back(dir / name);
     // Other jobs in between keep the workers busy.
-    Put("y" + std::to_string(i) + "/anders" + std::to_string(i) + ".fmc", kDrawing);
-    sources.push_back(dir / ("y" + std::to_string(i) + "/anders" + std::to_string(i) + ".fmc"));
+    Put(std::string("y") + std::to_string(i) + "/anders" + std::to_string(i) + ".fmc", kDrawing);
+    sources.push_back(dir / (std::string("y") + std::to_string(i) + "/anders" + std::to_string(i) + ".fmc"));
   }
   Put("ref/first.fmc", drawings[0]);
   Put("ref/last.fmc", drawings[1]);

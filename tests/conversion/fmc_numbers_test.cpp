@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{std::string(300, '1') + "X", false, std::stod(std::string(300, '1'))},
         RealCase{std::string(309, '9') + "X", false, 0.0},
         RealCase{"0000" + std::string(308, '9') + "X", false, std::stod(std::string(308, '9'))},
-        RealCase{"1." + std::string(400, '0') + "X", false, 0.0}));
+        RealCase{std::string("1.") + std::string(400, '0') + "X", false, 0.0}));
 
 INSTANTIATE_TEST_SUITE_P(
     LongInput, ParseFmcRealTest,
