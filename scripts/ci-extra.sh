@@ -84,6 +84,18 @@ stage_huge() {
   KORVANE_HUGE_INPUT=1 "$build/tests/robustness_tests" --gtest_filter='HugeInput.*'
 }
 
+# Processor seconds (user + system) of every finished child of this shell so far. `times` runs
+# here, not in a subshell, whose counters would start at zero.
+times_file="$(mktemp)"
+trap 'rm -f "$times_file"' EXIT
+children_cpu_seconds() {
+  awk 'NR == 2 {
+    total = 0
+    for (i = 1; i <= 2; ++i) { split($i, part, "m"); sub("s", "", part[2]); total += part[1] * 60 + part[2] }
+    printf "%d", total
+  }' "$times_file"
+}
+
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=(sanitizers fuzz valgrind huge)
 summary=()
@@ -92,13 +104,17 @@ for stage in "${stages[@]}"; do
   echo
   echo "======== $stage"
   start=$SECONDS
+  times >"$times_file"
+  cpu_start=$(children_cpu_seconds)
   # A subshell outside any condition, so that the first failing step ends the stage.
   set +e
   (set -e; "stage_$stage")
   status=$?
   set -e
   if [ $status -eq 0 ]; then result=passed; else result=FAILED; failed=1; fi
-  summary+=("$(printf '%-11s %-7s %5d s' "$stage" "$result" $((SECONDS - start)))")
+  times >"$times_file"
+  summary+=("$(printf '%-11s %-7s %5d s wall %6d s processor' "$stage" "$result" \
+    $((SECONDS - start)) $(($(children_cpu_seconds) - cpu_start)))")
 done
 echo
 printf '%s\n' "${summary[@]}"
