@@ -23,7 +23,9 @@ asan_options="detect_leaks=1:check_initialization_order=1:strict_init_order=1:de
 ubsan_options="print_stacktrace=1:halt_on_error=1"
 
 stage_sanitizers() {
-  cmake -S "$root" -B "$asan_build" -G Ninja -DKORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # The benchmarks are no tests: building them with the sanitizers would only cost time.
+  cmake -S "$root" -B "$asan_build" -G Ninja -DKORVANE_SANITIZE=ON -DKORVANE_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$asan_build"
   ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
     ctest --test-dir "$asan_build" --output-on-failure -j "$(nproc)" -E '^gui_'
