@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "mainwindow/add_folder_window.h"
 #include "mainwindow/file_dialog_filter.h"
@@ -57,14 +59,17 @@ void QtWindowLayer::AttachWindows(TFormInfo* info, TFormOrdner* ordner, TForm2* 
 // ---------------------------------------------------------------- main window
 
 void QtWindowLayer::SetCaption(const std::string& caption) {
+  ShowPending();
   form1_->setWindowTitle(FromBytes(caption));
 }
 
 void QtWindowLayer::SetMenuItemEnabled(MenuItem item, bool enabled) {
+  ShowPending();
   form1_->MenuAction(item)->setEnabled(enabled);
 }
 
 void QtWindowLayer::SetControlVisible(Control control, bool visible) {
+  ShowPending();
   QWidget* widget = nullptr;
   switch (control) {
     case Control::Image1:
@@ -84,52 +89,68 @@ void QtWindowLayer::SetControlVisible(Control control, bool visible) {
 }
 
 void QtWindowLayer::MoveStopPictureToAddPicture() {
+  ShowPending();
   form1_->Image3->move(form1_->Image1->x(), form1_->Image3->y());
 }
 
-void QtWindowLayer::RequestClose() { form1_->close(); }
+void QtWindowLayer::RequestClose() {
+  ShowPending();
+  form1_->close();
+}
 
 void QtWindowLayer::SetMessages(const std::string& text) {
+  ShowPending();
   form1_->Memo2->setPlainText(DisplayText(text));
 }
 
 void QtWindowLayer::AppendMessages(const std::string& text) {
-  QPlainTextEdit* memo = form1_->Memo2;
-  QTextCursor end = memo->textCursor();
-  end.movePosition(QTextCursor::End);
-  end.insertText(DisplayText(text));
-  memo->setTextCursor(end);
-  memo->ensureCursorVisible();
+  pending_.messages += DisplayText(text);
+  SchedulePending();
 }
 
 void QtWindowLayer::ShowDebugLines(const TextLines& source_lines, const LineRange& command_lines) {
+  ShowPending();
   form1_->Memo1->setPlainText(JoinLines(source_lines));
   form1_->Memo3->setPlainText(JoinLines(command_lines));
 }
 
 // ---------------------------------------------------------------- grid
 
+// The grid model only tells the view which cells changed; the view repaints them in the next
+// round of events, so this stays immediate and the grid always matches the table.
 void QtWindowLayer::TableChanged() { form1_->RefreshGrid(); }
 
-void QtWindowLayer::SelectRow(int row) { form1_->SelectRow(row); }
+void QtWindowLayer::SelectRow(int row) {
+  pending_.row = row;
+  SchedulePending();
+}
 
-GridSelection QtWindowLayer::Selection() const { return form1_->Selection(); }
+GridSelection QtWindowLayer::Selection() const {
+  ShowPending();
+  return form1_->Selection();
+}
 
 // ---------------------------------------------------------------- questions and messages
 
 bool QtWindowLayer::Confirm(const std::string& text, ConfirmButtons buttons) {
+  ShowPending();
   return AskConfirmation(form1_, text, buttons);
 }
 
-void QtWindowLayer::ShowMessage(const std::string& text) { ShowPlainMessage(form1_, text); }
+void QtWindowLayer::ShowMessage(const std::string& text) {
+  ShowPending();
+  ShowPlainMessage(form1_, text);
+}
 
 OverwriteAnswer QtWindowLayer::ShowOverwritePrompt(const std::string& memo_text) {
+  ShowPending();
   return prompt_->Run(memo_text);
 }
 
 // ---------------------------------------------------------------- file dialogs
 
 std::vector<std::string> QtWindowLayer::ShowOpenDialog(const FileDialogRequest& request) {
+  ShowPending();
   if (open_dialog_hook_) return open_dialog_hook_(request);
   auto dialog = MakeFileDialog(form1_, request, LastFolder(request.dialog));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -143,6 +164,7 @@ std::vector<std::string> QtWindowLayer::ShowOpenDialog(const FileDialogRequest& 
 }
 
 std::string QtWindowLayer::ShowSaveDialog(const FileDialogRequest& request) {
+  ShowPending();
   if (save_dialog_hook_) return save_dialog_hook_(request);
   auto dialog = MakeFileDialog(form1_, request, LastFolder(request.dialog));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -157,22 +179,37 @@ std::string QtWindowLayer::ShowSaveDialog(const FileDialogRequest& request) {
 // ---------------------------------------------------------------- modal windows
 
 AddFolderResult QtWindowLayer::ShowAddFolderWindow(const std::string& initial_text) {
+  ShowPending();
   return add_folder_->Run(initial_text);
 }
 
 FolderSettingsResult QtWindowLayer::ShowFolderSettingsWindow(const FolderSettingsValues& initial) {
+  ShowPending();
   return ordner_->Run(initial);
 }
 
-void QtWindowLayer::ShowHelpWindow(const std::string& text) { help_->Run(text); }
+void QtWindowLayer::ShowHelpWindow(const std::string& text) {
+  ShowPending();
+  help_->Run(text);
+}
 
-void QtWindowLayer::FillInfoLabels(const InfoLabelTexts& labels) { info_->FillLabels(labels); }
+void QtWindowLayer::FillInfoLabels(const InfoLabelTexts& labels) {
+  ShowPending();
+  info_->FillLabels(labels);
+}
 
-void QtWindowLayer::ShowInfoWindow() { info_->Run(); }
+void QtWindowLayer::ShowInfoWindow() {
+  ShowPending();
+  info_->Run();
+}
 
-void QtWindowLayer::ShowOptionsWindow() { options_->Run(); }
+void QtWindowLayer::ShowOptionsWindow() {
+  ShowPending();
+  options_->Run();
+}
 
 void QtWindowLayer::OpenUrl(const std::string& url) {
+  ShowPending();
   if (open_url_hook_) {
     open_url_hook_(url);
     return;
@@ -188,8 +225,34 @@ void QtWindowLayer::OpenUrl(const std::string& url) {
 // round runs at most once per interval; the stop flag is still tested after every block.
 void QtWindowLayer::ProcessEvents() {
   if (since_events_.isValid() && since_events_.elapsed() < event_interval_ms_) return;
+  ShowPending();
   QCoreApplication::processEvents();
   since_events_.start();
+}
+
+// ---------------------------------------------------------------- pending changes
+
+// Whatever ends the current handler without another window call, the event loop's next turn
+// shows the changes.
+void QtWindowLayer::SchedulePending() {
+  if (pending_.flush_scheduled) return;
+  pending_.flush_scheduled = true;
+  QTimer::singleShot(0, form1_, [this] { ShowPending(); });
+}
+
+void QtWindowLayer::ShowPending() const {
+  pending_.flush_scheduled = false;
+  if (pending_.empty()) return;
+  const PendingView view = std::exchange(pending_, PendingView{});
+  if (view.row != 0) form1_->SelectRow(view.row);
+  if (!view.messages.isEmpty()) {
+    QPlainTextEdit* memo = form1_->Memo2;
+    QTextCursor end = memo->textCursor();
+    end.movePosition(QTextCursor::End);
+    end.insertText(view.messages);
+    memo->setTextCursor(end);
+    memo->ensureCursorVisible();
+  }
 }
 
 }  // namespace korvane

@@ -67,7 +67,22 @@ class QtWindowLayer : public WindowLayer {
 
   void ProcessEvents() override;
 
+  // Brings the grid and the messages pane up to date with what the logic has asked for so far.
+  void ShowPending() const;
+
  private:
+  // Nothing is painted between two rounds of events, so the selected row and the new text of
+  // the messages pane wait for the next round (or a question, or a read of the selection) and
+  // are applied together: a batch of small files then lays out the pane and scrolls the grid
+  // once per round, not once per job.
+  struct PendingView {
+    int row = 0;  // 0: no row to select
+    QString messages;
+    bool flush_scheduled = false;
+    bool empty() const { return row == 0 && messages.isEmpty(); }
+  };
+  void SchedulePending();
+
   QString& LastFolder(FileDialogId dialog) { return last_folders_[static_cast<int>(dialog)]; }
 
   TForm1* form1_ = nullptr;
@@ -86,6 +101,8 @@ class QtWindowLayer : public WindowLayer {
   // 25 rounds a second keep the window live and let a stop act at once, while repainting costs
   // about a tenth of a batch of small files (every block: more than ten times the batch).
   qint64 event_interval_ms_ = 40;
+  // Mutable because reading the selection must first apply a pending selection.
+  mutable PendingView pending_;
 };
 
 }  // namespace korvane

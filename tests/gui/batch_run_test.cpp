@@ -89,6 +89,7 @@ class BatchRunTest : public QObject {
   void stopDuringTheBatch();
   void cellSelectionWhileBusyReplacesTheMessages();
   void stopDuringTheScan();
+  void paneTextAndRowWaitForTheNextRoundOfEvents();
 };
 
 void BatchRunTest::convertsMarkedRowsAndSelectsEachQuietly() {
@@ -306,6 +307,42 @@ void BatchRunTest::stopDuringTheScan() {
   QCOMPARE(static_cast<std::size_t>(static_cast<unsigned char>(settings[772])), typed.size());
   QCOMPARE(settings.substr(773, typed.size()), typed);
   QVERIFY(!program.Logic().Modified());
+}
+
+// A run hands its texts and rows over faster than the window could lay them out; they wait for
+// the next round of events, which shows them without any further call, and a read of the
+// selection sees the row the logic chose last.
+void BatchRunTest::paneTextAndRowWaitForTheNextRoundOfEvents() {
+  ProgramUnderTest program;
+  for (const char* name : {"a.fmc", "b.fmc", "c.fmc"}) WriteFile(program.Path(name), FmcDrawing(3));
+  AddFiles(program, {"a.fmc", "b.fmc", "c.fmc"});
+  QtWindowLayer& layer = program.Layer();
+  QPlainTextEdit* pane = program.Form1().Memo2;
+  QTableView* grid = program.Form1().StringGrid1;
+
+  layer.SetMessages("vorher\r\n");
+  layer.AppendMessages("eins\r\n");
+  layer.SelectRow(3);
+  layer.AppendMessages("zwei\r\n");
+  layer.SelectRow(2);
+  QCoreApplication::processEvents();
+  QCOMPARE(pane->toPlainText(), QStringLiteral("vorher\neins\nzwei\n"));
+  QCOMPARE(grid->currentIndex().row(), 1);
+  QCOMPARE(grid->currentIndex().column(), 5);
+
+  layer.SelectRow(3);
+  QCOMPARE(layer.Selection().top, 3);
+  // A question shows the pane as it stands before it opens.
+  layer.AppendMessages("drei\r\n");
+  QString pane_at_question;
+  ModalScript script;
+  script.Then([&](QWidget* window) {
+    pane_at_question = pane->toPlainText();
+    ClickLater(window, "OK");
+  });
+  layer.ShowMessage("Hinweis");
+  QVERIFY(script.Done());
+  QCOMPARE(pane_at_question, QStringLiteral("vorher\neins\nzwei\ndrei\n"));
 }
 
 QTEST_MAIN(BatchRunTest)

@@ -26,7 +26,11 @@ QString ProgramUnderTest::Cell(int col, int row) {
   return FromBytes(Logic().Table().Cell(col, row));
 }
 
-QString ProgramUnderTest::Messages() { return Form1().Memo2->toPlainText(); }
+// What the user sees once the running handler has returned: the pane's pending text applied.
+QString ProgramUnderTest::Messages() {
+  Layer().ShowPending();
+  return Form1().Memo2->toPlainText();
+}
 
 QAction* ProgramUnderTest::Menu(const char* name) {
   return Form1().findChild<QAction*>(QString::fromLatin1(name));
