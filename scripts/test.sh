@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds Korvane and runs every test.
+# Builds Korvane and runs every test, then the extra stages of scripts/ci-extra.sh (sanitizers,
+# fuzzing, valgrind, huge inputs). KORVANE_TEST_QUICK=1 skips the extra stages for local use.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+if [ "${KORVANE_TEST_QUICK:-0}" != 1 ]; then
+  "$root/scripts/ci-extra.sh"
+fi
