@@ -98,6 +98,17 @@ if [[ -n ${GUI_BATCH_DRIVER:-} ]]; then
 fi
 hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json small)" \
   "${batch_commands[@]}"
+# The whole desktop process above also starts Qt, fills the table with 2,000 rows and removes
+# its targets at exit; the batch run alone (Start to the last row) is what the driver reports.
+if [[ -n ${GUI_BATCH_DRIVER:-} ]]; then
+  : >"$work/desktop_batch.txt"
+  for ((run = 0; run <= runs; ++run)); do  # the first run warms up
+    bash -c "$fresh"
+    line=$(QT_QPA_PLATFORM=offscreen "$GUI_BATCH_DRIVER" "$small" 2>/dev/null)
+    echo "desktop batch run: $line"
+    ((run == 0)) || awk '{print $6}' <<<"$line" >>"$work/desktop_batch.txt"
+  done
+fi
 
 echo; echo "== peak memory (/usr/bin/time -v)"
 peak_kb() {  # command...
@@ -139,8 +150,12 @@ rows = [
     ("small files -j 2", f"{small['j2']:.3f} s", f"speed-up {small['j1'] / small['j2']:.2f} (target >= 1.8)"),
 ]
 if "desktop" in small:
-    rows.append(("desktop batch", f"{small['desktop']:.3f} s",
-                 f"{small['desktop'] / small['j1']:.2f} x -j 1 (target <= 1.15)"))
+    rows.append(("desktop program, whole process", f"{small['desktop']:.3f} s",
+                 "Qt start, 2,000 rows added, batch run, targets removed at exit"))
+    runs = [float(x) for x in open(os.path.join(work, "desktop_batch.txt")).read().split()]
+    batch = sum(runs) / len(runs)
+    rows.append(("desktop batch run", f"{batch:.3f} s",
+                 f"{batch / small['j1']:.2f} x -j 1 (target <= 1.15)"))
 print()
 width = max(len(r[0]) for r in rows)
 for name, value, note in rows:
