@@ -353,6 +353,8 @@ class NativeFileSystem : public FileSystem {
 
   bool CreateFolders(const std::string& path) override {
     if (path.empty()) return false;
+    // The common case in a batch: the folder is there, so every parent is too.
+    if (IsFolder(path)) return true;
     // Every prefix that ends before a separator is a parent; the leading "/" needs no mkdir.
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
