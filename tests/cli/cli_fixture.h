@@ -12,6 +12,7 @@
 #include "cli/convert_command.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
+#include "support/fixed_clock.h"
 #include "support/temp_folder.h"
 
 namespace korvane::testing {
@@ -24,12 +25,6 @@ inline const std::string kOtherDrawing =
     "[NCAD400]\r\nSPX=1\r\nSPY=2\r\nEPX=3\r\nEPY=4\r\n[NCAD403]\r\nMPX=0\r\nMPY=0\r\nR=2\r\n";
 // Fewer than 3 lines: the job fails with 55.
 inline const std::string kTooShort = "[NCAD404]\r\n";
-
-// A clock that always reads 5 March 2024, 14:07:09.
-class FixedClock : public Clock {
- public:
-  std::tm Now() override;
-};
 
 struct CommandRun {
   int exit_code;

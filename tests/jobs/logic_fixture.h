@@ -12,23 +12,9 @@
 #include "persistence/job_list_file.h"
 #include "platform/date_time.h"
 #include "platform/memory_file_system.h"
+#include "support/fixed_clock.h"
 
 namespace korvane::testing {
-
-// A clock that always reads 5 March 2024, 14:07:09.
-class FixedClock : public Clock {
- public:
-  std::tm Now() override {
-    std::tm t{};
-    t.tm_year = 124;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 14;
-    t.tm_min = 7;
-    t.tm_sec = 9;
-    return t;
-  }
-};
 
 // The main window logic on an in-memory file system, a fixed clock and a scripted window,
 // created as the program starts it (program at /prog/korvane).

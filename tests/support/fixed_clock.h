@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ctime>
+
+#include "platform/date_time.h"
+
+namespace korvane::testing {
+
+// A clock that always reads 5 March 2024, 14:07:09, so that run-log entries can be compared
+// byte for byte.
+class FixedClock : public Clock {
+ public:
+  std::tm Now() override;
+};
+
+}  // namespace korvane::testing
