@@ -8,28 +8,15 @@ Usage: ezdxf_convert.py SOURCE.fmc TARGET.dxf
 """
 
 import math
-import re
+import os
 import sys
 
 import ezdxf
 
-BRACKET_WORDS = [  # in table order: a later word on the same line wins
-    ("[KONTANFG]", 1000), ("[KONTENDE]", 1001), ("[G0]", 1100), ("[G1]", 1101),
-    ("[G2]", 1102), ("[G3]", 1103), ("[CAD_F_S]", 2000), ("[KO'AB_N2]", 2001),
-    ("[N'G1-XYZ]", 2101), ("[N'G2R-XY]", 2102), ("[N'G3R-XY]", 2103), ("[NCAD400]", 400),
-    ("[NCAD403]", 403), ("[NCAD404]", 404), ("[LAYER]", 5000), ("[CAD]", 5001),
-    ("[CAM]", 5002),
-]
-REAL_KEYS = {"X": "sx", "SPX": "sx", "Y": "sy", "SPY": "sy", "EPX": "ex", "EPY": "ey",
-             "MPX": "cx", "MPY": "cy", "R": "r", "RAD": "r"}
-REAL = re.compile(r"[+-]?(?=.)\d*(\.\d*)?(E[+-]?\d+)?\Z")
-ACI = [7, 172, 94, 132, 242, 202, 54, 8, 9, 5, 3, 4, 1, 6, 2, 7]
-BUILT_IN_LAYERS = ["Korvane", "NC-Programm", "Konstruktion"]
-REPLACED = re.compile(r"[ \"'*,/:<=>?\\|]")
-
-
-def aci(colour):
-    return ACI[colour] if 0 <= colour <= 15 else 0
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+from fmc_format import (BRACKET_WORDS, BUILT_IN_LAYERS, REAL, REAL_KEYS,  # noqa: E402
+                        REPLACED, aci)
 
 
 def read_blocks(path):

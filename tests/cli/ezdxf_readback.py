@@ -16,28 +16,12 @@ import tempfile
 import ezdxf
 from ezdxf import bbox
 
-BRACKET_WORDS = [  # in table order: a later word on the same line wins
-    ("[KONTANFG]", 1000), ("[KONTENDE]", 1001), ("[CAD_S]", 1100), ("[CAD_L]", 1101),
-    ("[CAD_KRS]", 1102), ("[CAD_KRE]", 1103), ("[CAD_F_S]", 2000), ("[KO'AB_N2]", 2001),
-    ("[N'G1-XYZ]", 2101), ("[N'G2R-XY]", 2102), ("[N'G3R-XY]", 2103), ("[NCAD400]", 400),
-    ("[NCAD403]", 403), ("[NCAD404]", 404), ("[LAYER]", 5000), ("[CAD]", 5001),
-    ("[CAM]", 5002),
-]
-REAL_KEYS = {"X": "sx", "SPX": "sx", "Y": "sy", "SPY": "sy", "EPX": "ex", "EPY": "ey",
-             "MPX": "cx", "MPY": "cy", "R": "r", "RAD": "r"}
-REAL = re.compile(r"[+-]?(?=.)\d*(\.\d*)?(E[+-]?\d+)?\Z")
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from fmc_format import (BRACKET_WORDS, BUILT_IN_LAYERS, REAL, REAL_KEYS,  # noqa: E402
+                        aci, sanitize)
+
 INTEGER = re.compile(r"([+-]?)(?:(\d+)|(?:\$|0X|X)([0-9A-F]{1,8}))\Z")
 EXTENTS_TOLERANCE = 0.0005  # the header holds three decimals
-ACI = [7, 172, 94, 132, 242, 202, 54, 8, 9, 5, 3, 4, 1, 6, 2, 7]
-BUILT_IN_LAYERS = ["Korvane", "NC-Programm", "Konstruktion"]
-
-
-def sanitize(name):
-    return re.sub(r"[ \"'*,/:<=>?\\|]", "_", name)
-
-
-def aci(colour):
-    return ACI[colour] if 0 <= colour <= 15 else 0
 
 
 def parse_integer(text):
