@@ -14,6 +14,7 @@
 #include "mainwindow/file_dialog_filter.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/overwrite_prompt.h"
+#include "platform/coarse_clock.h"
 #include "windows/clickable_label.h"
 #include "windows/folder_settings_window.h"
 #include "windows/help_window.h"
@@ -222,12 +223,16 @@ void QtWindowLayer::OpenUrl(const std::string& url) {
 
 // Called after every command block and every folder entry. Each round of events repaints the
 // grid and the messages pane, which costs far more than converting a small file's block, so a
-// round runs at most once per interval; the stop flag is still tested after every block.
+// round runs at most once per interval; the stop flag is still tested after every block. The
+// clock that decides it is the coarse one: read after every block, a precise clock cost as much
+// as a twentieth of a batch of small files.
 void QtWindowLayer::ProcessEvents() {
-  if (since_events_.isValid() && since_events_.elapsed() < event_interval_ms_) return;
+  if (last_events_ms_ >= 0 && CoarseMonotonicMilliseconds() - last_events_ms_ < event_interval_ms_) {
+    return;
+  }
   ShowPending();
   QCoreApplication::processEvents();
-  since_events_.start();
+  last_events_ms_ = CoarseMonotonicMilliseconds();
 }
 
 // ---------------------------------------------------------------- pending changes

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 
 #include "jobs/window_layer.h"
@@ -33,7 +33,7 @@ class QtWindowLayer : public WindowLayer {
   void SetSaveDialogHook(SaveDialogHook hook) { save_dialog_hook_ = std::move(hook); }
   void SetOpenUrlHook(OpenUrlHook hook) { open_url_hook_ = std::move(hook); }
   // The least time between two rounds of window events in a long loop; 0 runs one per call.
-  void SetEventInterval(qint64 milliseconds) { event_interval_ms_ = milliseconds; }
+  void SetEventInterval(std::int64_t milliseconds) { event_interval_ms_ = milliseconds; }
 
   void SetCaption(const std::string& caption) override;
   void SetMenuItemEnabled(MenuItem item, bool enabled) override;
@@ -97,10 +97,12 @@ class QtWindowLayer : public WindowLayer {
   OpenUrlHook open_url_hook_;
   // Each file dialog opens where the user left it last time.
   std::array<QString, 3> last_folders_;
-  QElapsedTimer since_events_;
-  // 25 rounds a second keep the window live and let a stop act at once, while repainting costs
-  // about a tenth of a batch of small files (every block: more than ten times the batch).
-  qint64 event_interval_ms_ = 40;
+  // When the last round of events ran; below zero before the first.
+  std::int64_t last_events_ms_ = -1;
+  // Ten rounds a second keep the window live and let a stop act within a tenth of a second;
+  // each round repaints grid and pane, which over a batch of small files costs about 2 ms a
+  // round (every block: more than ten times the batch itself).
+  std::int64_t event_interval_ms_ = 100;
   // Mutable because reading the selection must first apply a pending selection.
   mutable PendingView pending_;
 };
