@@ -64,6 +64,7 @@ class BatchRun {
     if (!env_.clock) own_clock_ = MakeSystemClock();
     log_.emplace(fs_, env_.clock ? *env_.clock : *own_clock_, AbsolutePath(options_.log_file));
     log_->StartRunLog(env_.program_path);
+    log_->KeepOpen();
   }
 
   void AfterJob(const PlannedJob& job, const JobResult& result) {

@@ -130,12 +130,14 @@ void MainWindowLogic::Start1Click() {
   any_marked_ = false;
   window_.SetMessages("");
   SetBusy();
+  RunLog log = Log();
+  log.KeepOpen();
   bool overwrite_all = false;
   for (int row = 1; row <= table_.RowCount() - 2 && !engine_.StopRequested; ++row) {
     if (!CellIs(table_.Cell(kColMarkiert, row), "M")) continue;
     any_marked_ = true;
     modified_ = true;
-    ConvertRow(row, overwrite_all);
+    ConvertRow(row, overwrite_all, log);
   }
   if (!any_marked_) window_.AppendMessages(kNoMarkedRowsText);
   SetIdle();
@@ -143,7 +145,7 @@ void MainWindowLogic::Start1Click() {
 
 // One marked row: the existence check with its question, the conversion, then the row's
 // status cells, its log entry and its line in the messages pane, in that order.
-void MainWindowLogic::ConvertRow(int row, bool& overwrite_all) {
+void MainWindowLogic::ConvertRow(int row, bool& overwrite_all, RunLog& log) {
   window_.SelectRow(row);
   engine_.SourceFileName = table_.Cell(kColQuelldatei, row);
   engine_.TargetFileName = table_.Cell(kColZieldatei, row);
@@ -165,7 +167,7 @@ void MainWindowLogic::ConvertRow(int row, bool& overwrite_all) {
   window_.TableChanged();
 
   const std::string status_text = engine_.StatusText();
-  Log().LogJobEntry(row, table_.Cell(kColNumber, row), table_.Cell(kColMarkiert, row),
+  log.LogJobEntry(row, table_.Cell(kColNumber, row), table_.Cell(kColMarkiert, row),
                     table_.Cell(kColAbgearbeitet, row), list_file_name_, status_text);
   window_.AppendMessages("Zeile:   " + std::to_string(row) + ":" + status_text + "\r\n");
 }

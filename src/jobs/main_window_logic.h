@@ -97,7 +97,7 @@ class MainWindowLogic {
 
  private:
   RunLog Log();
-  void ConvertRow(int row, bool& overwrite_all);
+  void ConvertRow(int row, bool& overwrite_all, RunLog& log);
   void ToggleStatusCell(int col, int row, const char* letter);
 
   WindowLayer& window_;

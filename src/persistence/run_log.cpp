@@ -20,12 +20,23 @@ void RunLog::StartRunLog(const std::string& program_path) {
   out->Close();
 }
 
+void RunLog::KeepOpen() {
+  IoResult result = 0;
+  kept_open_ = fs_.AppendText(log_file_name_, result);
+  if (result != 0) kept_open_.reset();
+}
+
 void RunLog::LogJobEntry(int position, std::string_view row_number_cell, std::string_view markiert,
                          std::string_view abgearbeitet, const std::string& list_file_name,
                          const std::string& status_text) {
-  IoResult result = 0;
-  std::unique_ptr<TextWriter> out = fs_.AppendText(log_file_name_, result);
-  if (!out || result != 0) return;
+  std::unique_ptr<TextWriter> opened;
+  TextWriter* out = kept_open_.get();
+  if (out == nullptr) {
+    IoResult result = 0;
+    opened = fs_.AppendText(log_file_name_, result);
+    if (!opened || result != 0) return;
+    out = opened.get();
+  }
   std::string row_line = "Zeile:   " + std::to_string(position) + " / ";
   row_line.append(row_number_cell).append(markiert).append(abgearbeitet);
   out->WriteLine(Now());
@@ -34,7 +45,12 @@ void RunLog::LogJobEntry(int position, std::string_view row_number_cell, std::st
   // The status text ends in CR LF itself, so one empty line follows it, and two more here.
   out->WriteLine(status_text);
   out->WriteLine("\r\n");
-  out->Close();
+  // I/O errors are dropped; a kept-open log only passes the entry on to the file.
+  if (opened) {
+    opened->Close();
+  } else {
+    out->TakeIoResult(true);
+  }
 }
 
 void RunLog::LogListSaved(const std::string& list_file_name, IoResult code) {

@@ -129,6 +129,22 @@ TEST_F(RunLogOnDisk, StartReplacesLinkInsteadOfWritingThroughIt) {
   EXPECT_EQ(ReadFileBytes(file), Golden("run_log_start.log"));
 }
 
+// Kept open for a batch: each entry is in the file as soon as it is made, not when the log
+// closes, and the bytes are those of an entry that opened the file itself.
+TEST_F(RunLogOnDisk, KeptOpenLogHasEachEntryAtOnce) {
+  log.StartRunLog(kProgram);
+  log.KeepOpen();
+  log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
+  EXPECT_EQ(ReadFileBytes(file), Golden("run_log_job_ok.log"));
+}
+
+TEST_F(RunLogOnDisk, KeptOpenLogThatWasMissingTriesAgainPerEntry) {
+  log.KeepOpen();
+  log.StartRunLog(kProgram);
+  log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
+  EXPECT_EQ(ReadFileBytes(file), Golden("run_log_job_ok.log"));
+}
+
 class RunLogWithFaults : public ::testing::Test {
  protected:
   void SetUp() override { std::setlocale(LC_TIME, "C"); }
@@ -153,6 +169,16 @@ TEST_F(RunLogWithFaults, FailedWriteDoesNotStopTheEntry) {
   log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
   const std::string expected_entry = "Tabelle: \r\nZeile:   3 / 3A\r\n" + kOkStatus + "\r\n\r\n\r\n";
   EXPECT_EQ(fs.files["/opt/korvane/korvane.log"], Golden("run_log_start.log") + expected_entry);
+}
+
+// Once kept open, the entries no longer open the file: an open that would fail now changes
+// nothing.
+TEST_F(RunLogWithFaults, KeptOpenLogNeedsNoFurtherOpen) {
+  log.StartRunLog(kProgram);
+  log.KeepOpen();
+  fs.faults.fail_append = true;
+  log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
+  EXPECT_EQ(fs.files["/opt/korvane/korvane.log"], Golden("run_log_job_ok.log"));
 }
 
 TEST_F(RunLogWithFaults, FailedCreateAtStartIsSilent) {
