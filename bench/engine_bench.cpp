@@ -82,6 +82,25 @@ void BM_ReadNextCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadNextCommand)->Unit(benchmark::kMillisecond);
 
+// The first pass's reading: the same blocks, coordinates noted instead of converted.
+void BM_SkimNextCommand(benchmark::State& state) {
+  const TextLines& lines = DrawingLines();
+  std::int64_t blocks = 0;
+  for (auto _ : state) {
+    TFmcBefehl command;
+    SkimmedValues skimmed;
+    LineRange command_lines;
+    std::int32_t line_index = 0;
+    while (SkimNextCommand(lines, line_index, command_lines, command, skimmed)) ++blocks;
+    SettleSkimmedValues(skimmed, command);
+    benchmark::DoNotOptimize(command);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Drawing().size()));
+  state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(blocks),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SkimNextCommand)->Unit(benchmark::kMillisecond);
+
 void BM_ParseFmcReal(benchmark::State& state) {
   const std::vector<std::string>& values = DrawingValues();
   for (auto _ : state) {

@@ -142,13 +142,18 @@ void ConversionEngine::ReadSource() {
   }
 }
 
+// Only the layers are collected here, so the blocks are skimmed; the record still leaves this
+// pass as a full read would have left it, since the second pass goes on from there.
 void ConversionEngine::FirstPass(TFmcBefehl& command) {
   std::int32_t line_index = 0;
-  while (ReadNextCommand(SourceLines, line_index, CommandLines, command) && Fehlerstatus == 0) {
+  SkimmedValues skimmed;
+  while (SkimNextCommand(SourceLines, line_index, CommandLines, command, skimmed) &&
+         Fehlerstatus == 0) {
     if (ProcessEvents) ProcessEvents();
     if (StopRequested) Fehlerstatus = 11;
     if (command.Code == fmc_code::kLayer) RegisterLayer(Layers, command);
   }
+  SettleSkimmedValues(skimmed, command);
   ApplyColourFallback(Layers);
 }
 

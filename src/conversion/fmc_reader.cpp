@@ -199,7 +199,10 @@ std::string_view TrimmedPiece(const char* begin, const char* end) {
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
-void ParseKeyLine(std::string_view line, TFmcBefehl& command) {
+// Splits a key line at its first "=" and hands key and value to apply, unless the line has no
+// "=" or its value is empty or "(NULL)".
+template <typename ApplyKey>
+void ParseKeyLine(std::string_view line, ApplyKey&& apply) {
   // Key lines are short: a plain loop finds the "=" sooner than a library search.
   const char* const begin = line.data();
   const char* const end = begin + line.size();
@@ -209,7 +212,45 @@ void ParseKeyLine(std::string_view line, TFmcBefehl& command) {
   const std::string_view key = TrimmedPiece(begin, equals);
   const std::string_view value = TrimmedPiece(equals + 1, end);
   if (value.empty() || (value.size() == 6 && EqualsUpper(value, "(NULL)"))) return;
-  ApplyKeyLine(key, value, command);
+  apply(key, value);
+}
+
+// The skim keeps a coordinate's or the layer's text instead of converting it; everything that
+// collecting the layers reads (name, colour) and what sticks to the record for good once set
+// (the radius flag) is applied as in a full read.
+void SkimKeyLine(std::string_view key, std::string_view value, TFmcBefehl& command,
+                 SkimmedValues& skimmed) {
+  using Slot = SkimmedValues::Slot;
+  switch (KeyOf(key)) {
+    case Key::kStartX:
+      skimmed.texts[Slot::kStartX] = value;
+      break;
+    case Key::kStartY:
+      skimmed.texts[Slot::kStartY] = value;
+      break;
+    case Key::kEndX:
+      skimmed.texts[Slot::kEndX] = value;
+      break;
+    case Key::kEndY:
+      skimmed.texts[Slot::kEndY] = value;
+      break;
+    case Key::kCentreX:
+      skimmed.texts[Slot::kCentreX] = value;
+      break;
+    case Key::kCentreY:
+      skimmed.texts[Slot::kCentreY] = value;
+      break;
+    case Key::kLayer:
+      skimmed.texts[Slot::kLayer] = value;
+      break;
+    case Key::kName:
+      // The name is reset with every block and read only for a layer block.
+      if (command.Code == fmc_code::kLayer) ApplyKeyLine(key, value, command);
+      break;
+    default:
+      ApplyKeyLine(key, value, command);
+      break;
+  }
 }
 
 bool IsComplete(const TFmcBefehl& c) {
@@ -253,8 +294,13 @@ std::string_view TrimBlanks(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-bool ReadNextCommand(const TextLines& source_lines, std::int32_t& line_index,
-                     LineRange& command_lines, TFmcBefehl& command) {
+namespace {
+
+// Finds the next block as ReadNextCommand describes and hands each of its key lines, in order,
+// to apply_key; returns whether a block was found.
+template <typename ApplyKey>
+bool WalkNextBlock(const TextLines& source_lines, std::int32_t& line_index,
+                   LineRange& command_lines, TFmcBefehl& command, ApplyKey&& apply_key) {
   // The index is 32-bit: lines beyond its range cannot be reached.
   const std::size_t end = std::min<std::size_t>(source_lines.size(),
                                                 std::numeric_limits<std::int32_t>::max());
@@ -271,13 +317,50 @@ bool ReadNextCommand(const TextLines& source_lines, std::int32_t& line_index,
     for (++index; index < end; ++index) {
       const std::string_view line = source_lines[index];
       if (StartsBlock(line)) break;
-      ParseKeyLine(line, command);
+      ParseKeyLine(line, apply_key);
     }
-    command.Complete = IsComplete(command);
   }
   line_index = static_cast<std::int32_t>(index);
   command_lines = LineRange{&source_lines, first, index - first};
   return found;
+}
+
+}  // namespace
+
+bool ReadNextCommand(const TextLines& source_lines, std::int32_t& line_index,
+                     LineRange& command_lines, TFmcBefehl& command) {
+  const bool found = WalkNextBlock(source_lines, line_index, command_lines, command,
+                                   [&command](std::string_view key, std::string_view value) {
+                                     ApplyKeyLine(key, value, command);
+                                   });
+  if (found) command.Complete = IsComplete(command);
+  return found;
+}
+
+bool SkimNextCommand(const TextLines& source_lines, std::int32_t& line_index,
+                     LineRange& command_lines, TFmcBefehl& command, SkimmedValues& skimmed) {
+  return WalkNextBlock(source_lines, line_index, command_lines, command,
+                       [&](std::string_view key, std::string_view value) {
+                         SkimKeyLine(key, value, command, skimmed);
+                       });
+}
+
+void SettleSkimmedValues(const SkimmedValues& skimmed, TFmcBefehl& command) {
+  using Slot = SkimmedValues::Slot;
+  // A failed conversion stores its value too; only the block's own flags tell success, and the
+  // next block resets them.
+  auto settle = [&skimmed](Slot slot, double& field) {
+    const std::string_view text = skimmed.texts[slot];
+    if (text.data() != nullptr) field = ParseFmcReal(text).value;
+  };
+  settle(Slot::kStartX, command.StartX);
+  settle(Slot::kStartY, command.StartY);
+  settle(Slot::kEndX, command.EndX);
+  settle(Slot::kEndY, command.EndY);
+  settle(Slot::kCentreX, command.CentreX);
+  settle(Slot::kCentreY, command.CentreY);
+  const std::string_view layer = skimmed.texts[Slot::kLayer];
+  if (layer.data() != nullptr) StoreText(layer, command.Layer);
 }
 
 }  // namespace korvane

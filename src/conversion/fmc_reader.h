@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,24 @@ namespace korvane {
 // Returns false when no line beginning with "[" remains.
 bool ReadNextCommand(const TextLines& source_lines, std::int32_t& line_index,
                      LineRange& command_lines, TFmcBefehl& command);
+
+// The texts that a skimmed block sequence left unconverted: the last value given for each
+// coordinate and for the layer (a view into the source lines; no data when none was given).
+struct SkimmedValues {
+  enum Slot { kStartX, kStartY, kEndX, kEndY, kCentreX, kCentreY, kLayer, kSlotCount };
+  std::array<std::string_view, kSlotCount> texts{};
+};
+
+// Reads the next block like ReadNextCommand, but for collecting the layers only: the code, the
+// name of a layer block, the colour and the radius are applied to command as ReadNextCommand
+// applies them; the coordinates and the layer are only noted in skimmed, and Complete is not
+// computed. Converting millions of coordinates twice is what this saves.
+bool SkimNextCommand(const TextLines& source_lines, std::int32_t& line_index,
+                     LineRange& command_lines, TFmcBefehl& command, SkimmedValues& skimmed);
+
+// Converts what skimmed holds into command, which then holds what ReadNextCommand would have
+// left in it after the same blocks (its per-block flags aside, which the next block resets).
+void SettleSkimmedValues(const SkimmedValues& skimmed, TFmcBefehl& command);
 
 // Blanks are the space character only.
 std::string_view TrimRightBlanks(std::string_view text);

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "conversion/layer_table.h"
 
 namespace korvane {
 namespace {
@@ -379,6 +383,104 @@ TEST(ReadNextCommandPasses, SecondPassStartsWithTheFirstPassesLastValues) {
             "403 StartX=1 CentreX=1 CentreY=1 Radius=9 Colour=4 +CentreX +CentreY +Radius "
             "+Colour Complete Layer='A'");
   EXPECT_EQ(second_pass[2], first_pass[2]);
+}
+
+// ---------------------------------------------------------------- skimming for the layers
+
+// One pass over all blocks, as the job's first pass makes it: registering each layer block.
+struct PassResult {
+  std::string record;  // Describe of the record after the pass
+  std::uint64_t value_bits[7] = {};  // the seven values bit for bit (Describe hides -0)
+  std::vector<std::string> blocks;  // code and lines of each block
+  std::vector<std::string> layers;  // the layer table's names and colours
+};
+
+template <typename ReadBlock>
+PassResult RunPass(TFmcBefehl& command, ReadBlock&& read_block) {
+  PassResult result;
+  LayerTable layers;
+  InitLayerTable(layers);
+  std::int32_t line_index = 0;
+  LineRange command_lines;
+  while (read_block(line_index, command_lines)) {
+    result.blocks.push_back(std::to_string(command.Code) + "@" +
+                            std::to_string(command_lines.first) + "+" +
+                            std::to_string(command_lines.size()));
+    if (command.Code == fmc_code::kLayer) RegisterLayer(layers, command);
+  }
+  result.blocks.push_back("end@" + std::to_string(line_index));
+  for (const TLayer& layer : layers.Layers) {
+    result.layers.push_back(layer.Name + "/" + std::to_string(layer.FmcColour));
+  }
+  return result;
+}
+
+void Finish(PassResult& result, const TFmcBefehl& command) {
+  result.record = Describe(command);
+  const double values[7] = {command.StartX, command.EndX,    command.CentreX, command.StartY,
+                            command.EndY,   command.CentreY, command.Radius};
+  for (int i = 0; i < 7; ++i) std::memcpy(&result.value_bits[i], &values[i], sizeof(double));
+}
+
+// Random blocks from the pieces that matter to the record: every key in varied spelling,
+// values that convert, fail, are empty or "(NULL)", names and layers, lines without "=".
+std::vector<std::string> RandomBlocks(std::mt19937& random) {
+  static const std::vector<std::string> kStarts = {
+      "[NCAD400]", "[NCAD403]", "[NCAD404]", "[LAYER]", "[layer]", "[CAD]", "[G2]",
+      "[N'G2R-XY]", "[KONTENDE]", "[unbekannt]", "[CAM] [LAYER]"};
+  static const std::vector<std::string> kKeys = {
+      "X", "y", "SPX", "Spy", "EPX", "EPY", "MPX", "mpy", "R", "RAD", "FCOL", "NAME", "LAYER",
+      " Layer ", "NAMEN", "Z"};
+  static const std::vector<std::string> kValues = {
+      "1.5", "-0", "0", "-12.125", "3", "1e400", "1e-400", "12x3", "abc", "", " ", "(null)",
+      "(NULL)", "$1F", "0x10", "-7", "Ebene 1", "ebene/2", "Kontur 3", "2147483648", "."};
+  std::vector<std::string> lines;
+  const int blocks = std::uniform_int_distribution<int>(0, 12)(random);
+  if (random() % 4 == 0) lines.push_back("Kopfzeile");
+  for (int b = 0; b < blocks; ++b) {
+    lines.push_back(kStarts[random() % kStarts.size()]);
+    const int keys = std::uniform_int_distribution<int>(0, 6)(random);
+    for (int k = 0; k < keys; ++k) {
+      if (random() % 10 == 0) {
+        lines.push_back("ohne Gleichheitszeichen");
+      } else {
+        lines.push_back(kKeys[random() % kKeys.size()] + "=" + kValues[random() % kValues.size()]);
+      }
+    }
+  }
+  return lines;
+}
+
+// Skimming the first pass must leave exactly what reading it in full leaves: the same blocks,
+// the same layer table and, after settling, the same record for the second pass to go on with.
+TEST(SkimNextCommand, LeavesWhatAFullFirstPassLeaves) {
+  std::mt19937 random(20261217);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const std::vector<std::string> text = RandomBlocks(random);
+    const TextLines lines = MakeLines(text);
+
+    TFmcBefehl full_record;
+    PassResult full = RunPass(full_record, [&](std::int32_t& index, LineRange& range) {
+      return ReadNextCommand(lines, index, range, full_record);
+    });
+    Finish(full, full_record);
+
+    TFmcBefehl skim_record;
+    SkimmedValues skimmed;
+    PassResult skim = RunPass(skim_record, [&](std::int32_t& index, LineRange& range) {
+      return SkimNextCommand(lines, index, range, skim_record, skimmed);
+    });
+    SettleSkimmedValues(skimmed, skim_record);
+    Finish(skim, skim_record);
+
+    std::string joined;
+    for (const std::string& line : text) joined += line + "\n";
+    SCOPED_TRACE(joined);
+    ASSERT_EQ(skim.blocks, full.blocks);
+    ASSERT_EQ(skim.layers, full.layers);
+    ASSERT_EQ(skim.record, full.record);
+    for (int i = 0; i < 7; ++i) ASSERT_EQ(skim.value_bits[i], full.value_bits[i]) << "value " << i;
+  }
 }
 
 TEST(ReadNextCommandIndex, ANegativeIndexReadsFromTheStart) {
