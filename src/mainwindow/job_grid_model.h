@@ -26,6 +26,8 @@ class JobGridModel : public QAbstractTableModel {
   // Catches up with the table after any change: rows appear or go at the end, then every
   // cell and the header are re-read.
   void Refresh();
+  // Whether the grid shows as many rows as the table has; the cells it reads anew at each paint.
+  bool RowsInStep() const { return shown_rows_ == table_.RowCount() - 1; }
 
  private:
   const JobTable& table_;

@@ -295,6 +295,8 @@ void TForm1::RefreshGrid() {
   --quiet_grid_changes_;
 }
 
+bool TForm1::GridRowsInStep() const { return model_->RowsInStep(); }
+
 void TForm1::SelectRow(int row) {
   const int grid_row = row - 1;
   if (grid_row < 0 || grid_row >= model_->rowCount()) return;

@@ -36,6 +36,8 @@ class TForm1 : public QMainWindow {
 
   // Re-reads the job table into the grid; the current cell stays where it was if it can.
   void RefreshGrid();
+  // True when only cells changed since the last RefreshGrid, not the number of rows.
+  bool GridRowsInStep() const;
   // Selects the six cells of a table row, current cell in column 5, without the cell handler.
   void SelectRow(int row);
   // The grid's selection as table rows and columns.

@@ -119,7 +119,16 @@ void QtWindowLayer::ShowDebugLines(const TextLines& source_lines, const LineRang
 
 // The grid model only tells the view which cells changed; the view repaints them in the next
 // round of events, so this stays immediate and the grid always matches the table.
-void QtWindowLayer::TableChanged() { form1_->RefreshGrid(); }
+// New or removed rows reach the grid at once, so that a row can be selected or read right away;
+// changed cells only need a repaint, which the next round of events brings anyway.
+void QtWindowLayer::TableChanged() {
+  if (form1_->GridRowsInStep()) {
+    pending_.cells_changed = true;
+    SchedulePending();
+  } else {
+    form1_->RefreshGrid();
+  }
+}
 
 void QtWindowLayer::SelectRow(int row) {
   pending_.row = row;
@@ -249,6 +258,7 @@ void QtWindowLayer::ShowPending() const {
   pending_.flush_scheduled = false;
   if (pending_.empty()) return;
   const PendingView view = std::exchange(pending_, PendingView{});
+  if (view.cells_changed) form1_->RefreshGrid();
   if (view.row != 0) form1_->SelectRow(view.row);
   if (!view.messages.isEmpty()) {
     QPlainTextEdit* memo = form1_->Memo2;

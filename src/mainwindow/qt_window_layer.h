@@ -78,8 +78,9 @@ class QtWindowLayer : public WindowLayer {
   struct PendingView {
     int row = 0;  // 0: no row to select
     QString messages;
+    bool cells_changed = false;
     bool flush_scheduled = false;
-    bool empty() const { return row == 0 && messages.isEmpty(); }
+    bool empty() const { return row == 0 && messages.isEmpty() && !cells_changed; }
   };
   void SchedulePending();
 

@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -90,6 +91,7 @@ class BatchRunTest : public QObject {
   void cellSelectionWhileBusyReplacesTheMessages();
   void stopDuringTheScan();
   void paneTextAndRowWaitForTheNextRoundOfEvents();
+  void changedCellsReachTheGridOnceARound();
 };
 
 void BatchRunTest::convertsMarkedRowsAndSelectsEachQuietly() {
@@ -343,6 +345,31 @@ void BatchRunTest::paneTextAndRowWaitForTheNextRoundOfEvents() {
   layer.ShowMessage("Hinweis");
   QVERIFY(script.Done());
   QCOMPARE(pane_at_question, QStringLiteral("vorher\neins\nzwei\ndrei\n"));
+}
+
+// Every job changes its row's cells; the grid is told once per round of events, while new
+// rows are there at once.
+void BatchRunTest::changedCellsReachTheGridOnceARound() {
+  ProgramUnderTest program;
+  for (const char* name : {"a.fmc", "b.fmc"}) WriteFile(program.Path(name), FmcDrawing(3));
+  QtWindowLayer& layer = program.Layer();
+  QAbstractItemModel* model = program.Form1().StringGrid1->model();
+  QCoreApplication::processEvents();
+  QSignalSpy cells(model, &QAbstractItemModel::dataChanged);
+
+  AddFiles(program, {"a.fmc"});
+  QCOMPARE(model->rowCount(), 2);
+  cells.clear();
+  layer.TableChanged();
+  layer.TableChanged();
+  QCOMPARE(cells.count(), 0);
+  QCoreApplication::processEvents();
+  QCOMPARE(cells.count(), 1);
+  // A row added while cell changes wait is shown at once, the waiting change with it.
+  layer.TableChanged();
+  AddFiles(program, {"b.fmc"});
+  QCOMPARE(model->rowCount(), 3);
+  QCOMPARE(Row(program, 2), QStringLiteral("M||"));
 }
 
 QTEST_MAIN(BatchRunTest)
