@@ -159,16 +159,18 @@ void ConversionEngine::FirstPass(TFmcBefehl& command) {
 
 void ConversionEngine::SecondPass(TFmcBefehl& command, TextWriter& out) {
   JobExtents.Empty = true;
+  LayerIndexLookup layers(Layers);
   std::int32_t line_index = 0;
   while (ReadNextCommand(SourceLines, line_index, CommandLines, command) && Fehlerstatus == 0) {
     if (ProcessEvents) ProcessEvents();
     if (StopRequested) Fehlerstatus = 11;
-    ActOnCommand(command, out);
+    ActOnCommand(command, layers, out);
   }
 }
 
-void ConversionEngine::ActOnCommand(const TFmcBefehl& command, TextWriter& out) {
-  const std::int32_t layer_index = FindLayerIndex(Layers, command);
+void ConversionEngine::ActOnCommand(const TFmcBefehl& command, LayerIndexLookup& layers,
+                                    TextWriter& out) {
+  const std::int32_t layer_index = layers.Find(command);
   const std::string_view layer_name = Layers.Layers[layer_index].Name;
   std::int32_t code = 0;
   switch (command.Code) {

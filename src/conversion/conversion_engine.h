@@ -53,7 +53,7 @@ class ConversionEngine {
   void ReadSource();
   void FirstPass(TFmcBefehl& command);
   void SecondPass(TFmcBefehl& command, class TextWriter& out);
-  void ActOnCommand(const TFmcBefehl& command, TextWriter& out);
+  void ActOnCommand(const TFmcBefehl& command, LayerIndexLookup& layers, TextWriter& out);
 
   FileSystem& fs_;
   std::string job_target_;

@@ -111,6 +111,13 @@ std::int32_t FindLayerIndex(const LayerTable& table, const TFmcBefehl& command) 
   return 0;
 }
 
+std::int32_t LayerIndexLookup::Find(const TFmcBefehl& command) {
+  if (const auto known = known_.find(command.Layer); known != known_.end()) return known->second;
+  const std::int32_t index = FindLayerIndex(table_, command);
+  if (known_.size() < kMaxRemembered) known_.emplace(command.Layer, index);
+  return index;
+}
+
 void WriteEntityColour(DxfLines& lines, const TFmcBefehl& command) {
   if (command.Colour < 0) return;
   lines.IntegerPair(dxf_group::kColour, command.HasColour ? FmcColourToAci(command.Colour) : 0);

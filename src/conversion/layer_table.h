@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include "fmc_command.h"
@@ -33,6 +34,20 @@ void ApplyColourFallback(LayerTable& table);
 std::int32_t FmcColourToAci(std::int32_t fmc_colour);
 std::string SanitizeLayerName(std::string_view name);
 std::int32_t FindLayerIndex(const LayerTable& table, const TFmcBefehl& command);
+
+// FindLayerIndex for the elements of one job once its layer table is complete: each layer text
+// is searched for once and its index remembered, up to a bound that keeps a file with millions
+// of distinct layer texts from filling the memory.
+class LayerIndexLookup {
+ public:
+  explicit LayerIndexLookup(const LayerTable& table) : table_(table) {}
+  std::int32_t Find(const TFmcBefehl& command);
+
+ private:
+  static constexpr std::size_t kMaxRemembered = 4096;
+  const LayerTable& table_;
+  std::unordered_map<std::string, std::int32_t> known_;
+};
 // The " 62" pair of an element, or nothing for a negative colour.
 void WriteEntityColour(TextWriter& out, const TFmcBefehl& command);
 
