@@ -18,10 +18,6 @@ TFmcBefehl LayerCommand(std::string name, bool has_colour = false, std::int32_t 
   return command;
 }
 
-// "L" + std::to_string(n) without operator+ on a literal, which g++ 12 at -O3 warns about
-// wrongly (-Wrestrict).
-std::string Numbered(const char* prefix, std::size_t n) { return std::string(prefix).append(std::to_string(n)); }
-
 TFmcBefehl ElementOnLayer(std::string layer) {
   TFmcBefehl command;
   command.Layer = std::move(layer);
@@ -84,10 +80,10 @@ TEST_F(LayerTableTest, ALayerNamedZeroIsRegisteredBesideTheStandardLayer) {
 }
 
 TEST_F(LayerTableTest, TheTwentySecondLayerIsDropped) {
-  for (int i = 1; i <= 22; ++i) Register(LayerCommand(Numbered("L", i), true, 12));
+  for (int i = 1; i <= 22; ++i) Register(LayerCommand("L" + std::to_string(i), true, 12));
   ApplyColourFallback(table);
 
-  for (int i = 0; i < 21; ++i) EXPECT_EQ(table.Layers[9 + i].Name, Numbered("L", i + 1));
+  for (int i = 0; i < 21; ++i) EXPECT_EQ(table.Layers[9 + i].Name, "L" + std::to_string(i + 1));
   EXPECT_EQ(table.NextLayerSlot, 30);
   // Elements on the dropped layer land on entry 0.
   EXPECT_EQ(FindLayerIndex(table, ElementOnLayer("L22")), 0);
@@ -103,7 +99,7 @@ TEST_F(LayerTableTest, ColourFallbackGivesSevenForMissingAndUnmappedColours) {
   const Case cases[] = {{true, 12, 1}, {true, 3, 132}, {true, 0, 7}, {true, 15, 7},
                         {true, 16, 7}, {true, -1, 7},  {false, 5, 7}};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    Register(LayerCommand(Numbered("C", i), cases[i].has_colour, cases[i].colour));
+    Register(LayerCommand("C" + std::to_string(i), cases[i].has_colour, cases[i].colour));
   }
   ApplyColourFallback(table);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -136,7 +132,7 @@ TEST_F(LayerTableTest, LayerIndexLookupAnswersAsTheSearchDoes) {
   LayerIndexLookup lookup(table);
   std::vector<std::string> layers = {"", "KONTUR_1", "kontur 1", "BOHRUNG", "bohrung",
                                      "Konstruktion", "unbekannt", "KORVANE"};
-  for (int i = 0; i < 5000; ++i) layers.push_back(Numbered("L", i));
+  for (int i = 0; i < 5000; ++i) layers.push_back("L" + std::to_string(i));
   layers.push_back("BOHRUNG");
   for (int round = 0; round < 2; ++round) {
     for (const std::string& layer : layers) {
