@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times korvane-convert against the physical limit (cat of the same bytes), against an ezdxf
 # script that writes the same entities, and against itself on many small files with -j 1 and
-# -j 2; prints throughput, ratios, the -j speed-up, peak memory and a linearity check.
+# -j 2; prints throughput, ratios, the -j speed-up, peak memory and a linearity check, each
+# from the median of its runs.
 #
 #   bench/compare.sh [BUILD_DIR] [WORK_DIR]
 #
@@ -100,13 +101,20 @@ hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json sma
   "${batch_commands[@]}"
 # The whole desktop process above also starts Qt, fills the table with 2,000 rows and removes
 # its targets at exit; the batch run alone (Start to the last row) is what the driver reports.
+# Each of its runs is paired with a -j 1 run right before it: on a virtual machine whose speed
+# drifts with its host, two series taken one after the other compare the moments, not the
+# programs.
 if [[ -n ${GUI_BATCH_DRIVER:-} ]]; then
   : >"$work/desktop_batch.txt"
-  for ((run = 0; run <= runs; ++run)); do  # the first run warms up
+  for ((run = 0; run <= runs; ++run)); do  # the first pair warms up
+    bash -c "$fresh"
+    start=$EPOCHREALTIME
+    bash -c "$(batch_cmd 1)"
+    j1_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.4f", b - a}')
     bash -c "$fresh"
     line=$(QT_QPA_PLATFORM=offscreen "$GUI_BATCH_DRIVER" "$small" 2>/dev/null)
-    echo "desktop batch run: $line"
-    ((run == 0)) || awk '{print $6}' <<<"$line" >>"$work/desktop_batch.txt"
+    echo "-j 1: $j1_seconds s, desktop batch run: $line"
+    ((run == 0)) || echo "$j1_seconds $(awk '{print $6}' <<<"$line")" >>"$work/desktop_batch.txt"
   done
 fi
 
@@ -119,20 +127,21 @@ korvane_kb=$(peak_kb "$convert" "$large" -o "$work/large.dxf" --overwrite -q --n
 ezdxf_kb=$(peak_kb "$python" "$here/ezdxf_convert.py" "$ezdxf_input" "$work/ezdxf.dxf")
 
 "$python" - "$work" "$large" "$ezdxf_input" "$korvane_kb" "$ezdxf_kb" "$size_mb" "$tenth_mb" <<'EOF'
-import json, os, sys
+import json, os, statistics, sys
 
 work, large, ezdxf_input, korvane_kb, ezdxf_kb, size_mb, tenth_mb = sys.argv[1:]
-def means(name):
+# Medians: on a virtual machine a few runs slowed by the host would pull a mean along.
+def medians(name):
     data = json.load(open(os.path.join(work, name + ".json")))
-    return {r["command"]: r["mean"] for r in data["results"]}
+    return {r["command"]: r["median"] for r in data["results"]}
 
 large_mb = os.path.getsize(large) / 1e6
 dxf_mb = os.path.getsize(os.path.join(work, "large.dxf")) / 1e6
-t = means("large")
-lin = means("linear")
-ez = means("ezdxf")["ezdxf"]
-ezk = means("ezdxf_korvane")["korvane"]
-small = means("small")
+t = medians("large")
+lin = medians("linear")
+ez = medians("ezdxf")["ezdxf"]
+ezk = medians("ezdxf_korvane")["korvane"]
+small = medians("small")
 limit_mb = 1.3 * os.path.getsize(large) / 2**20 + 32
 
 rows = [
@@ -152,10 +161,14 @@ rows = [
 if "desktop" in small:
     rows.append(("desktop program, whole process", f"{small['desktop']:.3f} s",
                  "Qt start, 2,000 rows added, batch run, targets removed at exit"))
-    runs = [float(x) for x in open(os.path.join(work, "desktop_batch.txt")).read().split()]
-    batch = sum(runs) / len(runs)
-    rows.append(("desktop batch run", f"{batch:.3f} s",
-                 f"{batch / small['j1']:.2f} x -j 1 (target <= 1.15)"))
+    pairs = [tuple(map(float, line.split()))
+             for line in open(os.path.join(work, "desktop_batch.txt")) if line.strip()]
+    j1 = statistics.median(p[0] for p in pairs)
+    batch = statistics.median(p[1] for p in pairs)
+    paired = statistics.median(p[1] / p[0] for p in pairs)
+    rows.append(("desktop batch run (median)", f"{batch:.3f} s",
+                 f"{batch / j1:.2f} x -j 1 run beside it (median {j1:.3f} s); "
+                 f"median of the pairs' ratios {paired:.2f} (target <= 1.15)"))
 print()
 width = max(len(r[0]) for r in rows)
 for name, value, note in rows:
