@@ -2,12 +2,14 @@
 // memory, once with a sound file system and once with one write failing part-way.
 
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "conversion/conversion_engine.h"
 #include "conversion/fmc_reader.h"
+#include "conversion/layer_table.h"
 #include "dxf_checks.h"
 #include "fuzz_check.h"
 #include "platform/memory_file_system.h"
@@ -39,6 +41,48 @@ void CheckReader(const korvane::TextLines& lines) {
   FUZZ_CHECK(!korvane::ReadNextCommand(lines, index, block, command));
 }
 
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The first pass skims the blocks; it must see the same blocks and layers as a full read and,
+// once settled, leave the record exactly as the full read leaves it for the second pass.
+void CheckSkimMatchesFullRead(const korvane::TextLines& lines) {
+  korvane::TFmcBefehl full;
+  korvane::TFmcBefehl skim;
+  korvane::SkimmedValues skimmed;
+  korvane::LayerTable full_layers;
+  korvane::LayerTable skim_layers;
+  korvane::InitLayerTable(full_layers);
+  korvane::InitLayerTable(skim_layers);
+  korvane::LineRange full_block;
+  korvane::LineRange skim_block;
+  std::int32_t full_index = 0;
+  std::int32_t skim_index = 0;
+  for (;;) {
+    const bool full_found = korvane::ReadNextCommand(lines, full_index, full_block, full);
+    const bool skim_found =
+        korvane::SkimNextCommand(lines, skim_index, skim_block, skim, skimmed);
+    FUZZ_CHECK(full_found == skim_found && full_index == skim_index);
+    FUZZ_CHECK(full_block.first == skim_block.first && full_block.count == skim_block.count);
+    FUZZ_CHECK(full.Code == skim.Code);
+    if (!full_found) break;
+    if (full.Code == korvane::fmc_code::kLayer) {
+      korvane::RegisterLayer(full_layers, full);
+      korvane::RegisterLayer(skim_layers, skim);
+    }
+  }
+  korvane::SettleSkimmedValues(skimmed, skim);
+  FUZZ_CHECK(SameBits(full.StartX, skim.StartX) && SameBits(full.StartY, skim.StartY));
+  FUZZ_CHECK(SameBits(full.EndX, skim.EndX) && SameBits(full.EndY, skim.EndY));
+  FUZZ_CHECK(SameBits(full.CentreX, skim.CentreX) && SameBits(full.CentreY, skim.CentreY));
+  FUZZ_CHECK(SameBits(full.Radius, skim.Radius) && full.HasRadius == skim.HasRadius);
+  FUZZ_CHECK(full.Colour == skim.Colour && full.HasColour == skim.HasColour);
+  FUZZ_CHECK(full.Layer == skim.Layer && full.Name == skim.Name);
+  for (int slot = 0; slot < korvane::kLayerSlots; ++slot) {
+    FUZZ_CHECK(full_layers.Layers[slot].Name == skim_layers.Layers[slot].Name);
+    FUZZ_CHECK(full_layers.Layers[slot].FmcColour == skim_layers.Layers[slot].FmcColour);
+  }
+}
+
 // A finished document: the head with every slot filled in place with number text, pairs of
 // group code and value lines, number text in every real value, the end of the file last.
 void CheckFinishedDocument(const std::string& dxf) {
@@ -59,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   korvane::TextLines lines;
   lines.AssignFileContent(content);
   CheckReader(lines);
+  CheckSkimMatchesFullRead(lines);
 
   MemoryFileSystem fs;
   fs.files[kSource] = content;
