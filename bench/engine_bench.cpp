@@ -66,38 +66,44 @@ void BM_SplitLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
 
-void BM_ReadNextCommand(benchmark::State& state) {
+// Reads every block of the drawing per iteration with read_all, which returns how many it
+// found, and reports bytes and blocks per second.
+template <typename ReadAllBlocks>
+void TimeBlockReading(benchmark::State& state, ReadAllBlocks&& read_all) {
   const TextLines& lines = DrawingLines();
   std::int64_t blocks = 0;
-  for (auto _ : state) {
-    TFmcBefehl command;
-    LineRange command_lines;
-    std::int32_t line_index = 0;
-    while (ReadNextCommand(lines, line_index, command_lines, command)) ++blocks;
-    benchmark::DoNotOptimize(command);
-  }
+  for (auto _ : state) blocks += read_all(lines);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Drawing().size()));
   state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(blocks),
                                                   benchmark::Counter::kIsRate);
+}
+
+void BM_ReadNextCommand(benchmark::State& state) {
+  TimeBlockReading(state, [](const TextLines& lines) {
+    TFmcBefehl command;
+    LineRange command_lines;
+    std::int32_t line_index = 0;
+    std::int64_t blocks = 0;
+    while (ReadNextCommand(lines, line_index, command_lines, command)) ++blocks;
+    benchmark::DoNotOptimize(command);
+    return blocks;
+  });
 }
 BENCHMARK(BM_ReadNextCommand)->Unit(benchmark::kMillisecond);
 
 // The first pass's reading: the same blocks, coordinates noted instead of converted.
 void BM_SkimNextCommand(benchmark::State& state) {
-  const TextLines& lines = DrawingLines();
-  std::int64_t blocks = 0;
-  for (auto _ : state) {
+  TimeBlockReading(state, [](const TextLines& lines) {
     TFmcBefehl command;
     SkimmedValues skimmed;
     LineRange command_lines;
     std::int32_t line_index = 0;
+    std::int64_t blocks = 0;
     while (SkimNextCommand(lines, line_index, command_lines, command, skimmed)) ++blocks;
     SettleSkimmedValues(skimmed, command);
     benchmark::DoNotOptimize(command);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Drawing().size()));
-  state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(blocks),
-                                                  benchmark::Counter::kIsRate);
+    return blocks;
+  });
 }
 BENCHMARK(BM_SkimNextCommand)->Unit(benchmark::kMillisecond);
 
