@@ -50,7 +50,9 @@ void WritePolylineStart(DxfLines& lines, const TFmcBefehl& c, std::string_view l
 }
 
 // A vertex up to its bulge pair; the caller adds the bulge if any and the closing "  0".
-void WriteVertex(DxfLines& lines, std::string_view layer_name, long double x, long double y) {
+// Coordinates are doubles from the record or long doubles worked out here.
+template <typename Real>
+void WriteVertex(DxfLines& lines, std::string_view layer_name, Real x, Real y) {
   lines.Text("VERTEX");
   lines.Pair(g::kLayer, layer_name);
   lines.NumberPair(g::kX, x);

@@ -31,8 +31,12 @@ class DxfLines {
     BareCode(group);
     Text(value);
   }
-  // Coordinates, radii and bulges.
+  // Coordinates, radii and bulges; the same text for a double as for its long double.
   void NumberPair(int group, long double value) {
+    Code(group);
+    Text(numbers_.Format(value));
+  }
+  void NumberPair(int group, double value) {
     Code(group);
     Text(numbers_.Format(value));
   }

@@ -13,6 +13,7 @@ class NumberBuffer {
  public:
   // The text of FormatNumber(x); valid until the next call on this buffer.
   std::string_view Format(long double x);
+  std::string_view Format(double x);
 
  private:
   std::array<char, 48> small_;

@@ -1,5 +1,6 @@
 #include "number_format.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +15,6 @@ namespace {
 using Uint128 = unsigned __int128;
 
 constexpr int kSignificantDigits = 17;
-// Below this magnitude every long double splits into a 64-bit significand times a negative
-// power of two, so the scaled values below stay inside 128 bits.
-constexpr long double kTwoTo63 = 9223372036854775808.0L;
 
 constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           10ULL,
@@ -43,28 +41,55 @@ struct SplitValue {
   int shift;
 };
 
-SplitValue Split(long double magnitude) {
+// A finite value taken apart into integers: |x| = significand * 2^(exponent - 63), the leading
+// bit of a normal value in bit 63. Formatting works on these alone; x87 loads, compares and
+// sign tests on a long double cost more than the whole rest of it.
+struct Parts {
+  bool negative;
+  bool finite;
+  std::uint64_t significand;
+  int exponent;
+};
+
+Parts PartsOf(long double x) {
   static_assert(std::numeric_limits<long double>::digits == 64,
                 "x87 extended precision: 64-bit significand with an explicit leading bit");
-  // Read the significand and exponent straight from the 80-bit pattern; frexp and ldexp on
-  // long double cost more than the whole rest of the formatting.
   std::uint64_t significand = 0;
-  std::uint16_t biased_exponent = 0;
-  std::memcpy(&significand, &magnitude, sizeof significand);
-  std::memcpy(&biased_exponent, reinterpret_cast<const char*>(&magnitude) + 8,
-              sizeof biased_exponent);
-  biased_exponent &= 0x7FFF;
+  std::uint16_t sign_and_exponent = 0;
+  std::memcpy(&significand, &x, sizeof significand);
+  std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&x) + 8,
+              sizeof sign_and_exponent);
+  const int biased = sign_and_exponent & 0x7FFF;
   // Subnormals have the exponent of the smallest normal and no leading bit.
-  const int exponent = biased_exponent == 0 ? 1 - 16383 : biased_exponent - 16383;
-  return {significand, 63 - exponent};
+  const int exponent = biased == 0 ? 1 - 16383 : biased - 16383;
+  return {(sign_and_exponent & 0x8000) != 0, biased != 0x7FFF, significand, exponent};
 }
+
+Parts PartsOf(double x) {
+  static_assert(std::numeric_limits<double>::digits == 53, "IEEE 754 binary64");
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t leading = biased == 0 ? 0 : std::uint64_t{1} << 52;
+  const int exponent = biased == 0 ? 1 - 1023 : biased - 1023;
+  // The same value with the significand moved up to the long double's 64 bits.
+  return {(bits >> 63) != 0, biased != 0x7FF, (leading | fraction) << 11, exponent};
+}
+
+SplitValue Split(const Parts& parts) { return {parts.significand, 63 - parts.exponent}; }
+
+bool IsZero(const Parts& parts) { return parts.significand == 0; }
+
+// Whether |x| >= 2^63, for a finite non-zero value.
+bool IsBeyondSplitRange(const Parts& parts) { return parts.exponent >= 63; }
 
 // magnitude * 10^decimals rounded to an integer, a half rounding up. A long double is a
 // dyadic fraction, so the product is exact in 128 bits and so is the rounding decision.
 // Requires 0 <= magnitude < 2^63 and decimals <= 16.
-Uint128 RoundScaled(long double magnitude, int decimals) {
-  if (magnitude == 0) return 0;
-  const SplitValue split = Split(magnitude);
+Uint128 RoundScaled(const Parts& parts, int decimals) {
+  if (IsZero(parts)) return 0;
+  const SplitValue split = Split(parts);
   const Uint128 scaled = static_cast<Uint128>(split.significand) * kPowersOfTen[decimals];
   // scaled < 2^118, so with a shift beyond 118 even the remainder stays below one half.
   if (split.shift > 118) return 0;
@@ -74,18 +99,18 @@ Uint128 RoundScaled(long double magnitude, int decimals) {
   return remainder >= half ? quotient + 1 : quotient;
 }
 
-// Number of digits before the point of magnitude (1 below 1). Rounding to 20 decimals
+// Number of digits before the point of the magnitude (1 below 1). Rounding to 20 decimals
 // cannot carry into the integer part: the gap below a power of ten is at least 2^-64.
-int IntegerDigits(long double magnitude) {
-  if (magnitude < 1) return 1;
-  const SplitValue split = Split(magnitude);
-  std::uint64_t integer_part = split.shift >= 64 ? 0 : split.significand >> split.shift;
+int IntegerDigits(const Parts& parts) {
+  if (parts.exponent < 0) return 1;
+  const SplitValue split = Split(parts);
+  std::uint64_t integer_part = split.significand >> split.shift;
   int digits = 0;
   while (integer_part != 0) {
     ++digits;
     integer_part /= 10;
   }
-  return digits;
+  return digits == 0 ? 1 : digits;
 }
 
 // Appends the decimal digits of value, last digit first; returns the new count.
@@ -185,29 +210,43 @@ std::size_t TrimTrailingZeros(const char* text, std::size_t length, int decimals
 
 bool IsAllZero(Uint128 value) { return value == 0; }
 
+// The text of FormatNumber for x, taken apart as parts; fixed-length texts go to small, the
+// long ones of huge integers to large.
+template <typename Real>
+std::string_view FormatParts(const Parts& parts, Real x, std::array<char, 48>& small,
+                             std::string& large) {
+  if (!parts.finite) {
+    // No coordinate read from a file can be infinite; keep C's spelling should one arise.
+    const int n = std::snprintf(small.data(), small.size(), "%Lf", static_cast<long double>(x));
+    return std::string_view(small.data(), static_cast<std::size_t>(n));
+  }
+  // From 2^63 on, every value splits into more than 128 bits below; it is an integer already.
+  if (!IsZero(parts) && IsBeyondSplitRange(parts)) {
+    // C's conversion prints its digits exactly, no rounding involved.
+    const long double wide = x;
+    const int n = std::snprintf(nullptr, 0, "%.0Lf", wide);
+    large.resize(static_cast<std::size_t>(n) + 1);
+    std::snprintf(large.data(), large.size(), "%.0Lf", wide);
+    return std::string_view(large.data(), static_cast<std::size_t>(n));
+  }
+  const int k = IntegerDigits(parts);
+  const int decimals = k >= kSignificantDigits ? 0 : kSignificantDigits - k;
+  const Uint128 scaled = RoundScaled(parts, decimals);
+  const std::size_t length =
+      WriteFixed(small.data(), parts.negative && !IsAllZero(scaled), scaled, decimals);
+  return std::string_view(small.data(), TrimTrailingZeros(small.data(), length, decimals));
+}
+
 }  // namespace
 
 std::string_view NumberBuffer::Format(long double x) {
-  if (!std::isfinite(x)) {
-    // No coordinate read from a file can be infinite; keep C's spelling should one arise.
-    const int n = std::snprintf(small_.data(), small_.size(), "%Lf", x);
-    return std::string_view(small_.data(), static_cast<std::size_t>(n));
-  }
-  const bool negative = std::signbit(x);
-  const long double magnitude = std::fabs(x);
-  if (magnitude >= kTwoTo63) {
-    // Already an integer: C's conversion prints its digits exactly, no rounding involved.
-    const int n = std::snprintf(nullptr, 0, "%.0Lf", x);
-    large_.resize(static_cast<std::size_t>(n) + 1);
-    std::snprintf(large_.data(), large_.size(), "%.0Lf", x);
-    return std::string_view(large_.data(), static_cast<std::size_t>(n));
-  }
-  const int k = IntegerDigits(magnitude);
-  const int decimals = k >= kSignificantDigits ? 0 : kSignificantDigits - k;
-  const Uint128 scaled = RoundScaled(magnitude, decimals);
-  const std::size_t length =
-      WriteFixed(small_.data(), negative && !IsAllZero(scaled), scaled, decimals);
-  return std::string_view(small_.data(), TrimTrailingZeros(small_.data(), length, decimals));
+  return FormatParts(PartsOf(x), x, small_, large_);
+}
+
+// A double converts to a long double exactly, so both overloads give the same text; this one
+// reads the double's own bits and so skips the conversion.
+std::string_view NumberBuffer::Format(double x) {
+  return FormatParts(PartsOf(x), x, small_, large_);
 }
 
 std::string FormatNumber(long double x) {
@@ -233,7 +272,7 @@ std::string FormatHeaderValue(long double x) {
   if (std::isfinite(x) && std::fabs(x) < 1e10L) {
     // Three decimals, or fewer when the value needs the room for its integer digits.
     for (int decimals = 3; decimals >= 0; --decimals) {
-      const Uint128 scaled = RoundScaled(std::fabs(x), decimals);
+      const Uint128 scaled = RoundScaled(PartsOf(x), decimals);
       const std::size_t length =
           WriteFixed(text, std::signbit(x) && !IsAllZero(scaled), scaled, decimals);
       if (length <= kWidth) {

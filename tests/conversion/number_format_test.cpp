@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -206,6 +209,41 @@ TEST(FormatNumberProperty, MatchesExactDecimalRoundingForShortBinaryFractions) {
   }
   // The draw must really reach the halfway values, or the test proves nothing about them.
   EXPECT_GT(halfway_cases, 1000);
+}
+
+// The double overload reads the double's own bits; its text must be the long double's for
+// every kind of double: random bit patterns cover subnormals, huge integers, NaN and infinity.
+TEST(FormatNumber, DoubleTextEqualsLongDoubleText) {
+  const double edges[] = {0.0,
+                          -0.0,
+                          std::numeric_limits<double>::denorm_min(),
+                          -std::numeric_limits<double>::min(),
+                          std::numeric_limits<double>::max(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(),
+                          9223372036854775808.0,
+                          9223372036854774784.0,
+                          1e17,
+                          99999999999999984.0,
+                          0.5,
+                          -1922.21915,
+                          1e-300};
+  NumberBuffer double_buffer;
+  NumberBuffer wide_buffer;
+  auto expect_same = [&](double x) {
+    const std::string wide(wide_buffer.Format(static_cast<long double>(x)));
+    ASSERT_EQ(std::string(double_buffer.Format(x)), wide) << "double " << x;
+  };
+  for (double x : edges) expect_same(x);
+  std::mt19937_64 random(4711);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = random();
+    double x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    expect_same(x);
+    // Coordinate-sized values, where the drawing's numbers are.
+    expect_same(std::ldexp(static_cast<double>(bits >> 11), -53 + static_cast<int>(i % 24)));
+  }
 }
 
 TEST(FormatNumber, BufferTextEqualsStringTextAcrossSizes) {
