@@ -53,21 +53,48 @@ constexpr std::array<BracketWord, 17> kBracketWords{{
     {"[CAM]", fmc_code::kCam},
 }};
 
-constexpr std::size_t kLongestBracketWord = 10;
+// The text between a word's brackets, at most eight characters, upper-cased into one number
+// (first character highest) beside its length, so that a candidate is tested with two compares.
+struct PackedInner {
+  std::uint64_t characters = 0;
+  std::size_t size = 0;
+  friend constexpr bool operator==(const PackedInner&, const PackedInner&) = default;
+};
+
+constexpr std::size_t kLongestInner = 8;
+
+constexpr PackedInner PackInner(std::string_view inner) {
+  PackedInner packed{0, inner.size()};
+  for (char c : inner) {
+    packed.characters = (packed.characters << 8) | static_cast<unsigned char>(AsciiUpper(c));
+  }
+  return packed;
+}
+
+constexpr std::array<PackedInner, kBracketWords.size()> kPackedBracketWords = [] {
+  std::array<PackedInner, kBracketWords.size()> packed{};
+  for (std::size_t i = 0; i < kBracketWords.size(); ++i) {
+    const std::string_view word = kBracketWords[i].word;
+    packed[i] = PackInner(word.substr(1, word.size() - 2));
+  }
+  return packed;
+}();
+
+static_assert(std::all_of(kBracketWords.begin(), kBracketWords.end(),
+                          [](const BracketWord& w) { return w.word.size() - 2 <= kLongestInner; }),
+              "every bracket word's inner text fits one 64-bit number");
 
 // The index in the table of the word that begins the text, which begins with "[", or -1.
 // A word's only "]" is its last character, so the one word that can begin here runs to the
 // first "]"; at most one word matches at any position.
 int BracketWordAt(std::string_view text) {
-  const std::size_t limit = std::min(text.size(), kLongestBracketWord);
+  const std::size_t limit = std::min(text.size(), kLongestInner + 2);
   std::size_t close = 1;
   while (close < limit && text[close] != ']') ++close;
   if (close == limit) return -1;
-  char upper[kLongestBracketWord];
-  for (std::size_t i = 0; i <= close; ++i) upper[i] = AsciiUpper(text[i]);
-  const std::string_view candidate(upper, close + 1);
-  for (int i = static_cast<int>(kBracketWords.size()) - 1; i >= 0; --i) {
-    if (kBracketWords[i].word == candidate) return i;
+  const PackedInner candidate = PackInner(text.substr(1, close - 1));
+  for (int i = static_cast<int>(kPackedBracketWords.size()) - 1; i >= 0; --i) {
+    if (kPackedBracketWords[i] == candidate) return i;
   }
   return -1;
 }

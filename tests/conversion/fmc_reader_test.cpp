@@ -116,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"0 StartX=1 StartY=2 +StartX +StartY"}},
         ReaderCase{"ABracketAloneStartsABlock", {"[", "X=1"}, {"0 StartX=1 +StartX"}},
         ReaderCase{"PartialBracketWordIsNotAWord", {"[NCAD400", "[NCAD40]"}, {"0", "0"}},
+        // A word is matched by its inner text and its length: a longer text or one with an
+        // extra byte in front is no word, even when the rest spells one.
+        ReaderCase{"LongerOrPrefixedInnerTextIsNotAWord",
+                   {"[NCAD4000]", "[XNCAD400]", "[\x07" "CAD_F_S]", "[KONTANFGX]",
+                    std::string("[\0G0]", 5)},
+                   {"0", "0", "0", "0", "0"}},
         ReaderCase{"TextAfterTheBracketWordIsNotParsed",
                    {"[NCAD404] X=5 Y=6", "LAYER=A"},
                    {"404 Layer='A'"}},
