@@ -47,6 +47,10 @@ class LayerIndexLookup {
   static constexpr std::size_t kMaxRemembered = 4096;
   const LayerTable& table_;
   std::unordered_map<std::string, std::int32_t> known_;
+  // The layer text carries over from block to block, so most blocks ask for the text of the
+  // one before: that answer is kept beside the map and costs one comparison.
+  std::string last_text_;
+  std::int32_t last_index_ = -1;
 };
 // The " 62" pair of an element, or nothing for a negative colour.
 void WriteEntityColour(TextWriter& out, const TFmcBefehl& command);

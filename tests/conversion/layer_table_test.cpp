@@ -134,10 +134,14 @@ TEST_F(LayerTableTest, LayerIndexLookupAnswersAsTheSearchDoes) {
                                      "Konstruktion", "unbekannt", "KORVANE"};
   for (int i = 0; i < 5000; ++i) layers.push_back("L" + std::to_string(i));
   layers.push_back("BOHRUNG");
+  // Each text asked for twice in a row as well, as a layer carried over to the next block is.
   for (int round = 0; round < 2; ++round) {
     for (const std::string& layer : layers) {
-      ASSERT_EQ(lookup.Find(ElementOnLayer(layer)), FindLayerIndex(table, ElementOnLayer(layer)))
-          << layer << " in round " << round;
+      for (int ask = 0; ask < 2; ++ask) {
+        ASSERT_EQ(lookup.Find(ElementOnLayer(layer)),
+                  FindLayerIndex(table, ElementOnLayer(layer)))
+            << layer << " in round " << round;
+      }
     }
   }
   EXPECT_EQ(lookup.Find(ElementOnLayer("BOHRUNG")), 10);
