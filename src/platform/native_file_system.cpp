@@ -91,15 +91,15 @@ class NativeTextWriter : public TextWriter {
   }
 
   // A DXF file is millions of short lines: the common case is two copies into the buffer.
+  // Everything else is out of line, so that this stays a call without a register save.
   void WriteLine(std::string_view text) override {
     if (text.size() + 2 <= kWriteBufferSize - used_ && fd_ >= 0) {
       Put(text);
-      buffer_[used_++] = '\r';
-      buffer_[used_++] = '\n';
+      std::memcpy(buffer_.get() + used_, "\r\n", 2);
+      used_ += 2;
       return;
     }
-    Write(text);
-    Write("\r\n");
+    WriteLineSlowly(text);
   }
 
   IoResult TakeIoResult(bool flush) override {
@@ -121,19 +121,33 @@ class NativeTextWriter : public TextWriter {
   }
 
  private:
+  [[gnu::noinline]] void WriteLineSlowly(std::string_view text) {
+    Write(text);
+    Write("\r\n");
+  }
+
+  // Requires room for text in the buffer.
   void Put(std::string_view text) {
     char* const out = buffer_.get() + used_;
+    const char* const in = text.data();
     const std::size_t size = text.size();
-    // Most DXF lines are under 16 bytes: two overlapping fixed-size copies are cheaper than a
-    // call of the general copy.
-    if (size >= 8 && size <= 16) {
-      std::memcpy(out, text.data(), 8);
-      std::memcpy(out + size - 8, text.data() + size - 8, 8);
+    // DXF lines are short: numbers run to 19 bytes, codes and names mostly below 8. Two
+    // overlapping fixed-size copies are cheaper than a call of the general copy.
+    if (size > 16 && size <= 32) {
+      std::memcpy(out, in, 16);
+      std::memcpy(out + size - 16, in + size - 16, 16);
+    } else if (size >= 8 && size <= 16) {
+      std::memcpy(out, in, 8);
+      std::memcpy(out + size - 8, in + size - 8, 8);
     } else if (size >= 4 && size < 8) {
-      std::memcpy(out, text.data(), 4);
-      std::memcpy(out + size - 4, text.data() + size - 4, 4);
+      std::memcpy(out, in, 4);
+      std::memcpy(out + size - 4, in + size - 4, 4);
+    } else if (size > 0 && size < 4) {
+      out[0] = in[0];
+      out[size / 2] = in[size / 2];
+      out[size - 1] = in[size - 1];
     } else {
-      std::memcpy(out, text.data(), size);
+      std::memcpy(out, in, size);
     }
     used_ += size;
   }

@@ -107,6 +107,28 @@ TEST_F(NativeFileSystemTest, WritesLargerThanTheBufferKeepTheirOrder) {
   EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
+// Short lines are copied in pieces chosen by their length; every length up to well past the
+// longest piece must arrive byte for byte, also where the buffer fills up in between.
+TEST_F(NativeFileSystemTest, LinesOfEveryShortLengthArriveWhole) {
+  const std::string path = temp_ / "lengths.txt";
+  std::string expected;
+  IoResult result = -1;
+  auto writer = files_->CreateText(path, result);
+  ASSERT_TRUE(writer);
+  for (int round = 0; round < 300; ++round) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i) {
+        line += static_cast<char>('!' + (round * 7 + length * 3 + i) % 90);
+      }
+      writer->WriteLine(line);
+      expected += line + "\r\n";
+    }
+  }
+  EXPECT_EQ(writer->Close(), 0);
+  EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
 TEST_F(NativeFileSystemTest, CreateTextFailsWhenTheFolderPartIsAFile) {
   WriteFileBytes(temp_ / "plain", "x");
   IoResult result = 0;
