@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <random>
 
 #include "file_system.h"
+#include "huge_pages.h"
 #include "path_style.h"
 
 namespace korvane {
@@ -215,21 +215,6 @@ IoResult ReadContent(int fd, std::size_t size_hint, std::size_t max_bytes, bool 
   }
   content.resize(used);
   return 0;
-}
-
-// Large buffers ask for huge pages where the system offers them on request: a 200 MB source
-// then takes a few hundred page faults instead of fifty thousand.
-void PreferHugePages(char* data, std::size_t size) {
-#if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
-  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (address + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (address + size) & ~(kHugePage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)size;
-#endif
 }
 
 // Like ReadContent, into room that is not zeroed first; reading stops after a Ctrl+Z.
