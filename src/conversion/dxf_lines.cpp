@@ -7,9 +7,14 @@
 namespace korvane {
 namespace {
 
+// Room for an integer's text, 11 bytes at most. It has 32 because the line writer's inline copy
+// has a path for lines of 17 to 32 bytes, and g++ warns of reading past a smaller buffer
+// wherever it cannot rule that path out.
+using IntegerText = char[32];
+
 // Writes value right-aligned in width characters; returns the text, which is longer than
 // width only when the digits need more room.
-std::string_view RightAligned(char (&buffer)[16], std::int32_t value, std::size_t width) {
+std::string_view RightAligned(IntegerText& buffer, std::int32_t value, std::size_t width) {
   char digits[12];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const std::size_t length = static_cast<std::size_t>(end - digits);
@@ -37,24 +42,24 @@ void DxfLines::Code(int group) {
     Text(std::string_view(kRightAlignedCodes.data() + 3 * group, 3));
     return;
   }
-  char buffer[16];
+  IntegerText buffer;
   Text(RightAligned(buffer, group, 3));
 }
 
 void DxfLines::BareCode(int group) {
-  char buffer[16];
+  IntegerText buffer;
   Text(RightAligned(buffer, group, 0));
 }
 
 void DxfLines::FlagPair(int group, std::int32_t value) {
   Code(group);
-  char buffer[16];
+  IntegerText buffer;
   Text(RightAligned(buffer, value, 6));
 }
 
 void DxfLines::IntegerPair(int group, std::int32_t value) {
   Code(group);
-  char buffer[16];
+  IntegerText buffer;
   Text(RightAligned(buffer, value, 0));
 }
 

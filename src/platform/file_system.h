@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "line_copy.h"
 #include "text_lines.h"
 
 namespace korvane {
@@ -24,13 +25,30 @@ class TextWriter {
   virtual ~TextWriter() = default;
   // Each call is one write operation (the test double counts them).
   virtual void Write(std::string_view text) = 0;
-  // Writes the text and CR LF as one write operation.
-  virtual void WriteLine(std::string_view text) = 0;
+  // Writes the text and CR LF as one write operation. A buffered writer lends the free part of
+  // its buffer, so that a line that fits, the common case by far, is copied without a call.
+  void WriteLine(std::string_view text) {
+    if (text.size() + 2 <= static_cast<std::size_t>(room_end_ - room_)) {
+      room_ = CopyLine(room_, text);
+      return;
+    }
+    WriteLineBeyondRoom(text);
+  }
   // Returns the pending result and clears it. With flush set, buffered bytes go to the file
   // first, so that their failure shows in this unit.
   virtual IoResult TakeIoResult(bool flush = false) = 0;
   // Flushes and closes; returns the close's own result or the flush's failure.
   virtual IoResult Close() = 0;
+
+ protected:
+  // The free part of the writer's buffer, which WriteLine fills from room_ on. A writer that
+  // must see every line itself lends none.
+  char* room_ = nullptr;
+  char* room_end_ = nullptr;
+
+ private:
+  // Every line that does not fit the lent room.
+  virtual void WriteLineBeyondRoom(std::string_view text) = 0;
 };
 
 // A file of bytes open for reading and writing without truncation.

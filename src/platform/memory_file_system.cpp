@@ -36,7 +36,6 @@ class MemoryTextWriter : public TextWriter {
   MemoryTextWriter(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
   void Write(std::string_view text) override { Put(text, {}); }
-  void WriteLine(std::string_view text) override { Put(text, "\r\n"); }
 
   IoResult TakeIoResult(bool /*flush*/) override {
     IoResult result = pending_;
@@ -55,6 +54,9 @@ class MemoryTextWriter : public TextWriter {
   }
 
  private:
+  // Lends no room, so that every line comes here and counts as one write.
+  void WriteLineBeyondRoom(std::string_view text) override { Put(text, "\r\n"); }
+
   // One write operation: text and ending land together or not at all.
   void Put(std::string_view text, std::string_view ending) {
     if (closed_) {

@@ -71,7 +71,10 @@ int OpenFd(const std::string& path, int flags, mode_t mode = 0) {
 
 class NativeTextWriter : public TextWriter {
  public:
-  explicit NativeTextWriter(int fd) : fd_(fd), buffer_(new char[kWriteBufferSize]) {}
+  explicit NativeTextWriter(int fd) : fd_(fd), buffer_(new char[kWriteBufferSize]) {
+    room_ = buffer_.get();
+    room_end_ = buffer_.get() + kWriteBufferSize;
+  }
 
   ~NativeTextWriter() override {
     if (fd_ >= 0) Close();
@@ -82,24 +85,13 @@ class NativeTextWriter : public TextWriter {
       Fail(EBADF);
       return;
     }
-    if (text.size() > kWriteBufferSize - used_) Flush();
+    if (text.size() > Free()) Flush();
     if (text.size() >= kWriteBufferSize) {
       Fail(WriteAll(fd_, text.data(), text.size()));
       return;
     }
-    Put(text);
-  }
-
-  // A DXF file is millions of short lines: the common case is two copies into the buffer.
-  // Everything else is out of line, so that this stays a call without a register save.
-  void WriteLine(std::string_view text) override {
-    if (text.size() + 2 <= kWriteBufferSize - used_ && fd_ >= 0) {
-      Put(text);
-      std::memcpy(buffer_.get() + used_, "\r\n", 2);
-      used_ += 2;
-      return;
-    }
-    WriteLineSlowly(text);
+    std::memcpy(room_, text.data(), text.size());
+    room_ += text.size();
   }
 
   IoResult TakeIoResult(bool flush) override {
@@ -115,47 +107,26 @@ class NativeTextWriter : public TextWriter {
     Flush();
     IoResult close_result = CloseFd(fd_);
     fd_ = -1;
+    // No room any more: every later line goes through Write, which fails.
+    room_end_ = room_;
     IoResult result = pending_ != 0 ? pending_ : close_result;
     pending_ = 0;
     return result;
   }
 
  private:
-  [[gnu::noinline]] void WriteLineSlowly(std::string_view text) {
+  void WriteLineBeyondRoom(std::string_view text) override {
     Write(text);
     Write("\r\n");
   }
 
-  // Requires room for text in the buffer.
-  void Put(std::string_view text) {
-    char* const out = buffer_.get() + used_;
-    const char* const in = text.data();
-    const std::size_t size = text.size();
-    // DXF lines are short: numbers run to 19 bytes, codes and names mostly below 8. Two
-    // overlapping fixed-size copies are cheaper than a call of the general copy.
-    if (size > 16 && size <= 32) {
-      std::memcpy(out, in, 16);
-      std::memcpy(out + size - 16, in + size - 16, 16);
-    } else if (size >= 8 && size <= 16) {
-      std::memcpy(out, in, 8);
-      std::memcpy(out + size - 8, in + size - 8, 8);
-    } else if (size >= 4 && size < 8) {
-      std::memcpy(out, in, 4);
-      std::memcpy(out + size - 4, in + size - 4, 4);
-    } else if (size > 0 && size < 4) {
-      out[0] = in[0];
-      out[size / 2] = in[size / 2];
-      out[size - 1] = in[size - 1];
-    } else {
-      std::memcpy(out, in, size);
-    }
-    used_ += size;
-  }
+  std::size_t Used() const { return static_cast<std::size_t>(room_ - buffer_.get()); }
+  std::size_t Free() const { return kWriteBufferSize - Used(); }
 
   void Flush() {
-    if (used_ == 0 || fd_ < 0) return;
-    Fail(WriteAll(fd_, buffer_.get(), used_));
-    used_ = 0;
+    if (Used() == 0 || fd_ < 0) return;
+    Fail(WriteAll(fd_, buffer_.get(), Used()));
+    room_ = buffer_.get();
   }
 
   // The first failure stays pending until it is taken.
@@ -165,7 +136,6 @@ class NativeTextWriter : public TextWriter {
 
   int fd_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
   IoResult pending_ = 0;
 };
 
