@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "fmc_numbers.h"
@@ -53,8 +55,9 @@ constexpr std::array<BracketWord, 17> kBracketWords{{
     {"[CAM]", fmc_code::kCam},
 }};
 
-// The text between a word's brackets, at most eight characters, upper-cased into one number
-// (first character highest) beside its length, so that a candidate is tested with two compares.
+// The text between a word's brackets, at most eight bytes, upper-cased into one number (first
+// byte lowest, as a little-endian load gives it) beside its length, so that a candidate is
+// tested with two compares.
 struct PackedInner {
   std::uint64_t characters = 0;
   std::size_t size = 0;
@@ -62,12 +65,25 @@ struct PackedInner {
 };
 
 constexpr std::size_t kLongestInner = 8;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = kEveryByte * 0x80;
+
+// Upper-cases the ASCII letters among eight bytes at once; other bytes stay as they are.
+constexpr std::uint64_t UpperCaseBytes(std::uint64_t bytes) {
+  const std::uint64_t low_seven = bytes & ~kHighBits;
+  // Each sum stays inside its byte; its high bit tells whether the byte reached the bound.
+  const std::uint64_t from_a = low_seven + kEveryByte * (0x80 - 'a');
+  const std::uint64_t beyond_z = low_seven + kEveryByte * (0x80 - 'z' - 1);
+  const std::uint64_t lower = from_a & ~beyond_z & ~bytes & kHighBits;
+  return bytes - (lower >> 2);  // 0x80 >> 2 is the 0x20 between "a" and "A"
+}
 
 constexpr PackedInner PackInner(std::string_view inner) {
   PackedInner packed{0, inner.size()};
-  for (char c : inner) {
-    packed.characters = (packed.characters << 8) | static_cast<unsigned char>(AsciiUpper(c));
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    packed.characters |= std::uint64_t{static_cast<unsigned char>(inner[i])} << (8 * i);
   }
+  packed.characters = UpperCaseBytes(packed.characters);
   return packed;
 }
 
@@ -84,15 +100,39 @@ static_assert(std::all_of(kBracketWords.begin(), kBracketWords.end(),
                           [](const BracketWord& w) { return w.word.size() - 2 <= kLongestInner; }),
               "every bracket word's inner text fits one 64-bit number");
 
+// The inner text of the bracket pair that begins the text, which begins with "[": up to the
+// first "]" within the longest inner text. False when there is no such "]".
+bool InnerText(std::string_view text, PackedInner& inner) {
+  if (text.size() < kLongestInner + 1) {
+    const std::size_t close = text.find(']', 1);
+    if (close == std::string_view::npos) return false;
+    inner = PackInner(text.substr(1, close - 1));
+    return true;
+  }
+  // Eight bytes after the "[" at once: the first "]" among them ends the inner text.
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, text.data() + 1, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  const std::uint64_t differences = bytes ^ (kEveryByte * ']');
+  // A byte equal to "]" leaves a zero; the lowest flag is exact, higher ones may be false.
+  const std::uint64_t closes = (differences - kEveryByte) & ~differences & kHighBits;
+  std::size_t size = kLongestInner;
+  if (closes != 0) {
+    size = static_cast<std::size_t>(std::countr_zero(closes)) / 8;
+    bytes &= (std::uint64_t{1} << (8 * size)) - 1;
+  } else if (text.size() < kLongestInner + 2 || text[kLongestInner + 1] != ']') {
+    return false;
+  }
+  inner = PackedInner{UpperCaseBytes(bytes), size};
+  return true;
+}
+
 // The index in the table of the word that begins the text, which begins with "[", or -1.
 // A word's only "]" is its last character, so the one word that can begin here runs to the
 // first "]"; at most one word matches at any position.
 int BracketWordAt(std::string_view text) {
-  const std::size_t limit = std::min(text.size(), kLongestInner + 2);
-  std::size_t close = 1;
-  while (close < limit && text[close] != ']') ++close;
-  if (close == limit) return -1;
-  const PackedInner candidate = PackInner(text.substr(1, close - 1));
+  PackedInner candidate;
+  if (!InnerText(text, candidate)) return -1;
   for (int i = static_cast<int>(kPackedBracketWords.size()) - 1; i >= 0; --i) {
     if (kPackedBracketWords[i] == candidate) return i;
   }
