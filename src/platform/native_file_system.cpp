@@ -190,13 +190,14 @@ IoResult ReadContent(int fd, std::size_t size_hint, std::size_t max_bytes, bool 
 // Like ReadContent, into room that is not zeroed first; reading stops after a Ctrl+Z.
 IoResult ReadRawContent(int fd, std::size_t size_hint, RawContent& content) {
   std::size_t capacity = std::max(size_hint + 1, kReadChunk);
-  content.bytes.reset(new char[capacity]);
+  content.bytes = AllocateHugePageBuffer(capacity);
   content.size = 0;
-  PreferHugePages(content.bytes.get(), capacity);
+  if (!content.bytes) return ENOMEM;
   for (;;) {
     if (content.size == capacity) {
       // The file grew or its size was unknown: move to twice the room.
-      std::unique_ptr<char[]> larger(new char[capacity * 2]);
+      HugePageBuffer larger = AllocateHugePageBuffer(capacity * 2);
+      if (!larger) return ENOMEM;
       std::memcpy(larger.get(), content.bytes.get(), content.size);
       content.bytes = std::move(larger);
       capacity *= 2;

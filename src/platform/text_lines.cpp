@@ -6,8 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "huge_pages.h"
-
 namespace korvane {
 namespace {
 
@@ -173,7 +171,6 @@ std::size_t TextLines::Split(char* data, std::size_t size) {
   const std::size_t lines = counts.lf + 1;
   offsets_.reserve(lines);
   group_bases_.reserve((lines >> kGroupShift) + 1);
-  PreferHugePages(offsets_.data(), offsets_.capacity() * sizeof(offsets_[0]));
 
   AddLineStart(0);
   // A line starts after every LF but a final one.

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "huge_pages.h"
+
 namespace korvane {
 
 // A whole file's bytes in a plain array: unlike a string, its room is not zeroed before a read
 // fills it, which for a large source costs as much as the read itself.
 struct RawContent {
-  std::unique_ptr<char[]> bytes;
+  HugePageBuffer bytes;
   std::size_t size = 0;
 };
 
@@ -76,9 +78,10 @@ class TextLines {
   // Copies of the list share raw_, which never changes once split.
   std::string buffer_;
   std::shared_ptr<const char[]> raw_;
-  std::vector<std::uint64_t> group_bases_;
-  std::vector<std::uint16_t> offsets_;  // one per line; unused in wide groups
-  std::vector<std::uint64_t> wide_starts_;
+  std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> group_bases_;
+  // One per line; unused in wide groups.
+  std::vector<std::uint16_t, HugePageAllocator<std::uint16_t>> offsets_;
+  std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> wide_starts_;
   std::size_t count_ = 0;
   // Where the last line ends (it may have no line end after it).
   std::size_t last_end_ = 0;

@@ -35,8 +35,10 @@ TEST(NativeSourceRead, WholeFilesOfManySizes) {
   TempFolder temp;
   const std::string path = temp / "source.fmc";
   const auto fs = MakeNativeFileSystem();
+  // Around the first read's room and around the 2 MiB from which the room is on huge pages.
   for (std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65536},
-                           std::size_t{65537}, std::size_t{3000000}}) {
+                           std::size_t{65537}, std::size_t{2097151}, std::size_t{2097152},
+                           std::size_t{3000000}}) {
     std::vector<std::string> expected;
     WriteFileBytes(path, NumberedLines(size, expected));
     TextLines lines;
@@ -45,13 +47,13 @@ TEST(NativeSourceRead, WholeFilesOfManySizes) {
   }
 }
 
-// A pipe has no size to go by: the room grows while the reading goes on.
+// A pipe has no size to go by: the room grows while the reading goes on, past 2 MiB as well.
 TEST(NativeSourceRead, APipeLargerThanTheFirstRoom) {
   TempFolder temp;
   const std::string path = temp / "pipe";
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   std::vector<std::string> expected;
-  const std::string text = NumberedLines(1000000, expected);
+  const std::string text = NumberedLines(5000000, expected);
   std::thread writer([&] {
     const int fd = ::open(path.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
