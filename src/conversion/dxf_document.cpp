@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <string>
 
 #include "dxf_lines.h"
 #include "number_format.h"
@@ -32,6 +34,30 @@ void WriteHeaderVariable(DxfLines& lines, std::string_view name) {
 
 std::int32_t UnitResult(DxfLines& lines, std::int32_t code, bool flush = false) {
   return lines.TakeIoResult(flush) == 0 ? 0 : code;
+}
+
+// Collects what is written into one text; it lends no room, so every line comes to it.
+class TextCollector : public TextWriter {
+ public:
+  void Write(std::string_view text) override { text_ += text; }
+  IoResult TakeIoResult(bool) override { return 0; }
+  IoResult Close() override { return 0; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  void WriteLineBeyondRoom(std::string_view text) override {
+    text_ += text;
+    text_ += "\r\n";
+  }
+  std::string text_;
+};
+
+// The document head as WriteDxfHead writes it; the comments' fixed length keeps every other
+// byte at its offset whatever they say.
+std::string HeadText() {
+  TextCollector head;
+  WriteDxfHead(head, "", "");
+  return head.Text();
 }
 
 }  // namespace
@@ -133,14 +159,18 @@ std::int32_t PatchExtents(FileSystem& fs, const std::string& path, const Extents
       {345, extents.MaxX + kLimitMargin},
       {361, extents.MaxY + kLimitMargin},
   }};
+  // The eight slots go to the file in one write, together with the head's own bytes between
+  // them: eight small writes were a noticeable part of a batch of small parts.
+  constexpr std::uint64_t kFirst = 213;
+  constexpr std::uint64_t kEnd = 361 + kPlaceholder.size();
+  std::string span = HeadText().substr(kFirst, kEnd - kFirst);
+  for (const Slot& slot : slots) {
+    span.replace(slot.offset - kFirst, kPlaceholder.size(), FormatHeaderValue(slot.value));
+  }
   IoResult result = 0;
   std::unique_ptr<ByteFile> file = fs.OpenBytesForUpdate(path, result);
   if (result != 0 || !file) return 64;
-  // After a failed write the remaining slots keep their placeholders.
-  for (const Slot& slot : slots) {
-    result = file->WriteAt(slot.offset, FormatHeaderValue(slot.value));
-    if (result != 0) break;
-  }
+  result = file->WriteAt(kFirst, span);
   const IoResult close_result = file->Close();
   return (result != 0 || close_result != 0) ? 64 : 0;
 }

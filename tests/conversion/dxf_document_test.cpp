@@ -235,7 +235,7 @@ TEST_F(PatchExtentsTest, FailuresGive64AndLeaveTheFileInPlace) {
   }
   // The failing close came after all eight slots were written.
   EXPECT_EQ(Slot(7), "    14.000");
-  // A failed write leaves the remaining placeholders.
+  // A failed write leaves the placeholders.
   fs.files[kTargetPath] = before;
   fs.faults = {};
   fs.faults.fail_write_at = true;
