@@ -46,6 +46,8 @@ case $work in
   *) echo "compare.sh: the work folder must lie below /tmp: $work" >&2; exit 2 ;;
 esac
 echo "work folder: $work"
+# Results of an earlier run in the same folder must not stand in for this one's.
+rm -f -- "$work"/*.json "$work"/*_pairs.txt "$work/desktop_batch.txt"
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 
 large="$work/large_${size_mb}mb.fmc"
@@ -78,10 +80,31 @@ hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json lar
   -n cat "cat '$large' > '$work/cat.out'" \
   -n korvane "$(convert_cmd "$large" "$work/large.dxf")"
 
-echo; echo "== linearity: ${tenth_mb} MB vs ${size_mb} MB"
-hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json linear)" \
-  -n small_input "$(convert_cmd "$tenth" "$work/tenth.dxf")" \
-  -n large_input "$(convert_cmd "$large" "$work/large.dxf")"
+# Ratios between two commands come from pairs: each run of the second command right after a
+# run of the first. On a virtual machine whose speed drifts with its host by up to 30 % within
+# a minute, two series taken one after the other compare the moments, not the programs.
+# paired_runs FILE CMD_A CMD_B: FILE gets one line "seconds_a seconds_b" per pair (the first
+# pair only warms up). The commands run from this shell, so no shell start is timed with them.
+paired_runs() {
+  : >"$1"
+  local run start a_seconds b_seconds
+  for ((run = 0; run <= runs; ++run)); do
+    bash -c "$fresh"
+    start=$EPOCHREALTIME
+    eval "$2"
+    a_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.4f", b - a}')
+    bash -c "$fresh"
+    start=$EPOCHREALTIME
+    eval "$3"
+    b_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.4f", b - a}')
+    echo "  $a_seconds s, $b_seconds s"
+    ((run == 0)) || echo "$a_seconds $b_seconds" >>"$1"
+  done
+}
+
+echo; echo "== linearity: ${tenth_mb} MB vs ${size_mb} MB, in pairs"
+paired_runs "$work/linear_pairs.txt" "$(convert_cmd "$tenth" "$work/tenth.dxf")" \
+  "$(convert_cmd "$large" "$work/large.dxf")"
 
 echo; echo "== ezdxf script vs korvane-convert on ${ezdxf_mb} MB"
 hyperfine --prepare "$fresh" --runs 1 --export-json "$(json ezdxf)" \
@@ -93,23 +116,21 @@ echo; echo "== ${small_files} small files: -j 1 vs -j 2"
 batch_cmd() {
   echo "'$convert' -j $1 -q --no-progress --target-mode folder --target-dir '$small_out' '$small'"
 }
-batch_commands=(-n j1 "$(batch_cmd 1)" -n j2 "$(batch_cmd 2)")
+echo "-j 1 and -j 2, in pairs"
+paired_runs "$work/jobs_pairs.txt" "$(batch_cmd 1)" "$(batch_cmd 2)"
 if [[ -n ${GUI_BATCH_DRIVER:-} ]]; then
-  batch_commands+=(-n desktop "QT_QPA_PLATFORM=offscreen '$GUI_BATCH_DRIVER' '$small'")
+  hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json small)" \
+    -n desktop "QT_QPA_PLATFORM=offscreen '$GUI_BATCH_DRIVER' '$small'"
 fi
-hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json small)" \
-  "${batch_commands[@]}"
 # The whole desktop process above also starts Qt, fills the table with 2,000 rows and removes
 # its targets at exit; the batch run alone (Start to the last row) is what the driver reports.
-# Each of its runs is paired with a -j 1 run right before it: on a virtual machine whose speed
-# drifts with its host, two series taken one after the other compare the moments, not the
-# programs.
+# Each of its runs is paired with a -j 1 run right before it, as above.
 if [[ -n ${GUI_BATCH_DRIVER:-} ]]; then
   : >"$work/desktop_batch.txt"
   for ((run = 0; run <= runs; ++run)); do  # the first pair warms up
     bash -c "$fresh"
     start=$EPOCHREALTIME
-    bash -c "$(batch_cmd 1)"
+    eval "$(batch_cmd 1)"
     j1_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.4f", b - a}')
     bash -c "$fresh"
     line=$(QT_QPA_PLATFORM=offscreen "$GUI_BATCH_DRIVER" "$small" 2>/dev/null)
@@ -135,13 +156,24 @@ def medians(name):
     data = json.load(open(os.path.join(work, name + ".json")))
     return {r["command"]: r["median"] for r in data["results"]}
 
+def pairs(name):
+    return [tuple(map(float, line.split()))
+            for line in open(os.path.join(work, name)) if line.strip()]
+
+# The ratio of the two medians, and the median of the pairs' own ratios.
+def paired_ratios(name):
+    p = pairs(name)
+    a = statistics.median(x[0] for x in p)
+    b = statistics.median(x[1] for x in p)
+    return a, b, b / a, statistics.median(x[1] / x[0] for x in p)
+
 large_mb = os.path.getsize(large) / 1e6
 dxf_mb = os.path.getsize(os.path.join(work, "large.dxf")) / 1e6
 t = medians("large")
-lin = medians("linear")
 ez = medians("ezdxf")["ezdxf"]
 ezk = medians("ezdxf_korvane")["korvane"]
-small = medians("small")
+tenth_s, large_s, linear, linear_paired = paired_ratios("linear_pairs.txt")
+j1, j2, slowdown, slowdown_paired = paired_ratios("jobs_pairs.txt")
 limit_mb = 1.3 * os.path.getsize(large) / 2**20 + 32
 
 rows = [
@@ -151,24 +183,23 @@ rows = [
     ("b / a", f"{t['korvane'] / t['cat']:.2f}", "target <= 8"),
     ("ezdxf script (c)", f"{ez:.2f} s", f"korvane on the same input: {ezk:.3f} s"),
     ("c / b", f"{ez / ezk:.1f}", "target >= 30"),
-    (f"time {size_mb} MB / {tenth_mb} MB", f"{lin['large_input'] / lin['small_input']:.2f}",
-     "target 10 +- 15 % (8.5 to 11.5)"),
+    (f"time {size_mb} MB / {tenth_mb} MB", f"{linear:.2f}",
+     f"{tenth_s:.3f} s and {large_s:.3f} s in pairs; median of the pairs' ratios "
+     f"{linear_paired:.2f} (target 10 +- 15 %: 8.5 to 11.5)"),
     ("peak memory korvane", f"{int(korvane_kb) / 1024:.0f} MiB", f"limit 1.3 x input + 32 MiB = {limit_mb:.0f} MiB"),
     ("peak memory ezdxf", f"{int(ezdxf_kb) / 1024:.0f} MiB", ""),
-    ("small files -j 1", f"{small['j1']:.3f} s", ""),
-    ("small files -j 2", f"{small['j2']:.3f} s", f"speed-up {small['j1'] / small['j2']:.2f} (target >= 1.8)"),
+    ("small files -j 1", f"{j1:.3f} s", ""),
+    ("small files -j 2", f"{j2:.3f} s",
+     f"speed-up {1 / slowdown:.2f}; median of the pairs' speed-ups {1 / slowdown_paired:.2f} "
+     "(target >= 1.8)"),
 ]
-if "desktop" in small:
-    rows.append(("desktop program, whole process", f"{small['desktop']:.3f} s",
+if os.path.exists(os.path.join(work, "small.json")):
+    rows.append(("desktop program, whole process", f"{medians('small')['desktop']:.3f} s",
                  "Qt start, 2,000 rows added, batch run, targets removed at exit"))
-    pairs = [tuple(map(float, line.split()))
-             for line in open(os.path.join(work, "desktop_batch.txt")) if line.strip()]
-    j1 = statistics.median(p[0] for p in pairs)
-    batch = statistics.median(p[1] for p in pairs)
-    paired = statistics.median(p[1] / p[0] for p in pairs)
+    j1_beside, batch, ratio, ratio_paired = paired_ratios("desktop_batch.txt")
     rows.append(("desktop batch run (median)", f"{batch:.3f} s",
-                 f"{batch / j1:.2f} x -j 1 run beside it (median {j1:.3f} s); "
-                 f"median of the pairs' ratios {paired:.2f} (target <= 1.15)"))
+                 f"{ratio:.2f} x -j 1 run beside it (median {j1_beside:.3f} s); "
+                 f"median of the pairs' ratios {ratio_paired:.2f} (target <= 1.15)"))
 print()
 width = max(len(r[0]) for r in rows)
 for name, value, note in rows:
