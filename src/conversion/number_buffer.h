@@ -8,7 +8,8 @@ namespace korvane {
 
 // Reusable room for the texts of FormatNumber, so that writing millions of numbers allocates
 // nothing. Magnitudes below 2^63 use the fixed array; larger ones (all integer digits of a
-// long double may run to thousands) use the string, which keeps its capacity between calls.
+// long double may run to thousands) and non-finite values use the string, which keeps its
+// capacity between calls.
 class NumberBuffer {
  public:
   // The text of FormatNumber(x); valid until the next call on this buffer.

@@ -212,23 +212,23 @@ bool IsAllZero(Uint128 value) { return value == 0; }
 
 // The text of FormatNumber for x, taken apart as parts; fixed-length texts go to small, the
 // long ones of huge integers to large.
+// C's text of x in the given format, sized first, into large.
+std::string_view PrintedByC(const char* format, long double x, std::string& large) {
+  const int n = std::snprintf(nullptr, 0, format, x);
+  if (n <= 0) return {};
+  large.resize(static_cast<std::size_t>(n) + 1);
+  std::snprintf(large.data(), large.size(), format, x);
+  return std::string_view(large.data(), static_cast<std::size_t>(n));
+}
+
 template <typename Real>
 std::string_view FormatParts(const Parts& parts, Real x, std::array<char, 48>& small,
                              std::string& large) {
-  if (!parts.finite) {
-    // No coordinate read from a file can be infinite; keep C's spelling should one arise.
-    const int n = std::snprintf(small.data(), small.size(), "%Lf", static_cast<long double>(x));
-    return std::string_view(small.data(), static_cast<std::size_t>(n));
-  }
-  // From 2^63 on, every value splits into more than 128 bits below; it is an integer already.
-  if (!IsZero(parts) && IsBeyondSplitRange(parts)) {
-    // C's conversion prints its digits exactly, no rounding involved.
-    const long double wide = x;
-    const int n = std::snprintf(nullptr, 0, "%.0Lf", wide);
-    large.resize(static_cast<std::size_t>(n) + 1);
-    std::snprintf(large.data(), large.size(), "%.0Lf", wide);
-    return std::string_view(large.data(), static_cast<std::size_t>(n));
-  }
+  // No coordinate read from a file can be infinite; C's spelling is kept should one arise.
+  if (!parts.finite) return PrintedByC("%Lf", x, large);
+  // From 2^63 on, every value splits into more than 128 bits below; it is an integer already,
+  // whose digits C's conversion prints exactly, with no rounding involved.
+  if (!IsZero(parts) && IsBeyondSplitRange(parts)) return PrintedByC("%.0Lf", x, large);
   const int k = IntegerDigits(parts);
   const int decimals = k >= kSignificantDigits ? 0 : kSignificantDigits - k;
   const Uint128 scaled = RoundScaled(parts, decimals);
