@@ -112,17 +112,15 @@ std::int32_t FindLayerIndex(const LayerTable& table, const TFmcBefehl& command) 
 }
 
 std::int32_t LayerIndexLookup::Find(const TFmcBefehl& command) {
-  if (last_index_ >= 0 && command.Layer == last_text_) return last_index_;
-  std::int32_t index = 0;
-  if (const auto known = known_.find(command.Layer); known != known_.end()) {
-    index = known->second;
-  } else {
-    index = FindLayerIndex(table_, command);
-    if (known_.size() < kMaxRemembered) known_.emplace(command.Layer, index);
+  if (last_ != nullptr && command.Layer == last_->first) return last_->second;
+  auto known = known_.find(command.Layer);
+  if (known == known_.end()) {
+    const std::int32_t index = FindLayerIndex(table_, command);
+    if (known_.size() >= kMaxRemembered) return index;
+    known = known_.emplace(command.Layer, index).first;
   }
-  last_text_ = command.Layer;
-  last_index_ = index;
-  return index;
+  last_ = &*known;
+  return known->second;
 }
 
 void WriteEntityColour(DxfLines& lines, const TFmcBefehl& command) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <string_view>
+#include <utility>
 
 #include "fmc_command.h"
 
@@ -48,9 +49,8 @@ class LayerIndexLookup {
   const LayerTable& table_;
   std::unordered_map<std::string, std::int32_t> known_;
   // The layer text carries over from block to block, so most blocks ask for the text of the
-  // one before: that answer is kept beside the map and costs one comparison.
-  std::string last_text_;
-  std::int32_t last_index_ = -1;
+  // one before: its entry in the map (entries stay where they are) costs one comparison.
+  const std::pair<const std::string, std::int32_t>* last_ = nullptr;
 };
 // The " 62" pair of an element, or nothing for a negative colour.
 void WriteEntityColour(TextWriter& out, const TFmcBefehl& command);
