@@ -80,7 +80,7 @@ void TimeBlockReading(benchmark::State& state, ReadAllBlocks&& read_all) {
 
 void BM_ReadNextCommand(benchmark::State& state) {
   TimeBlockReading(state, [](const TextLines& lines) {
-    TFmcBefehl command;
+    FmcCommand command;
     LineRange command_lines;
     std::int32_t line_index = 0;
     std::int64_t blocks = 0;
@@ -94,7 +94,7 @@ BENCHMARK(BM_ReadNextCommand)->Unit(benchmark::kMillisecond);
 // The first pass's reading: the same blocks, coordinates noted instead of converted.
 void BM_SkimNextCommand(benchmark::State& state) {
   TimeBlockReading(state, [](const TextLines& lines) {
-    TFmcBefehl command;
+    FmcCommand command;
     SkimmedValues skimmed;
     LineRange command_lines;
     std::int32_t line_index = 0;
@@ -165,8 +165,8 @@ void BM_ConvertInMemory(benchmark::State& state) {
   std::size_t dxf_size = 0;
   for (auto _ : state) {
     engine.ConvertFile();
-    if (engine.Fehlerstatus != 0) {
-      state.SkipWithError(("conversion failed with " + std::to_string(engine.Fehlerstatus)).c_str());
+    if (engine.result_code != 0) {
+      state.SkipWithError(("conversion failed with " + std::to_string(engine.result_code)).c_str());
       break;
     }
     dxf_size = fs.files["/out/drawing.dxf"].size();

@@ -25,7 +25,7 @@ constexpr const char* kTarget = "/ziel/unter/teil.dxf";
 
 // The reader walks every block once, moves forward only, and stops for good at the end.
 void CheckReader(const korvane::TextLines& lines) {
-  korvane::TFmcBefehl command;
+  korvane::FmcCommand command;
   korvane::LineRange block;
   std::int32_t index = 0;
   std::size_t lines_in_blocks = 0;
@@ -46,8 +46,8 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // The first pass skims the blocks; it must see the same blocks and layers as a full read and,
 // once settled, leave the record exactly as the full read leaves it for the second pass.
 void CheckSkimMatchesFullRead(const korvane::TextLines& lines) {
-  korvane::TFmcBefehl full;
-  korvane::TFmcBefehl skim;
+  korvane::FmcCommand full;
+  korvane::FmcCommand skim;
   korvane::SkimmedValues skimmed;
   korvane::LayerTable full_layers;
   korvane::LayerTable skim_layers;
@@ -114,11 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.ConvertFile();
 
   if (lines.size() < 3) {
-    FUZZ_CHECK(engine.Fehlerstatus == 55);
+    FUZZ_CHECK(engine.result_code == 55);
     FUZZ_CHECK(fs.files.count(kTarget) == 0);
     return 0;
   }
-  FUZZ_CHECK(engine.Fehlerstatus == 0);
+  FUZZ_CHECK(engine.result_code == 0);
   FUZZ_CHECK(engine.SourceLines.size() == lines.size());
   FUZZ_CHECK(fs.files.count(kTarget) == 1);
   CheckFinishedDocument(fs.files[kTarget]);
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.ResetCounters();
   fs.faults.fail_write_number = 1 + static_cast<int>(std::hash<std::string>{}(content) % writes);
   engine.ConvertFile();
-  FUZZ_CHECK(IsWriteFailureCode(engine.Fehlerstatus));
+  FUZZ_CHECK(IsWriteFailureCode(engine.result_code));
   FUZZ_CHECK(fs.files.count(kTarget) == 0);
   FUZZ_CHECK(fs.files.at(kSource) == content);
   return 0;

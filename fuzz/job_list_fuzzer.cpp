@@ -28,9 +28,9 @@ bool IsFlag(const std::string& cell, const char* letter) { return cell.empty() |
 bool SameRows(const std::vector<JobListRow>& a, const std::vector<JobListRow>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].Markiert != b[i].Markiert || a[i].Abgearbeitet != b[i].Abgearbeitet ||
-        a[i].Fehler != b[i].Fehler || a[i].Quelldatei != b[i].Quelldatei ||
-        a[i].Zieldatei != b[i].Zieldatei) {
+    if (a[i].marked != b[i].marked || a[i].processed != b[i].processed ||
+        a[i].error != b[i].error || a[i].source != b[i].source ||
+        a[i].target != b[i].target) {
       return false;
     }
   }
@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Four lines per row at least; CR bytes are dropped, so a line needs its LF or the file end.
   FUZZ_CHECK(rows.size() <= size / 4 + 1);
   for (const JobListRow& row : rows) {
-    FUZZ_CHECK(IsFlag(row.Markiert, "M") && IsFlag(row.Abgearbeitet, "A") && IsFlag(row.Fehler, "E"));
-    FUZZ_CHECK(!row.Quelldatei.empty() && !row.Zieldatei.empty());
+    FUZZ_CHECK(IsFlag(row.marked, "M") && IsFlag(row.processed, "A") && IsFlag(row.error, "E"));
+    FUZZ_CHECK(!row.source.empty() && !row.target.empty());
   }
   if (code != korvane::kJobListOk) return 0;
 

@@ -13,11 +13,11 @@
 
 namespace {
 
-using korvane::TSettingsRecord;
+using korvane::SettingsRecord;
 
 constexpr const char* kSettingsFile = "/programm/korvane.set";
 
-bool SameRecord(const TSettingsRecord& a, const TSettingsRecord& b) { return a.bytes == b.bytes; }
+bool SameRecord(const SettingsRecord& a, const SettingsRecord& b) { return a.bytes == b.bytes; }
 
 }  // namespace
 
@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   korvane::MemoryFileSystem fs;
   fs.files[kSettingsFile] = content;
 
-  TSettingsRecord record;
+  SettingsRecord record;
   korvane::ReadSettings(fs, kSettingsFile, record);
   if (size >= korvane::kSettingsRecordSize) {
-    TSettingsRecord raw;
+    SettingsRecord raw;
     std::copy_n(content.begin(), korvane::kSettingsRecordSize, raw.bytes.begin());
     if (raw.Version() == korvane::kSettingsVersion) {
       FUZZ_CHECK(SameRecord(record, raw));
@@ -41,30 +41,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Every text field is at most 255 bytes, whatever its length byte claims.
-  for (const std::string& text : {record.Reserviert(), record.Quellordner(), record.Zielordner(),
-                                  record.AddOrdner()}) {
+  for (const std::string& text : {record.Reserved(), record.SourceFolder(), record.TargetFolder(),
+                                  record.LastAddedFolder()}) {
     FUZZ_CHECK(text.size() <= korvane::kSettingsTextCapacity);
   }
 
   FUZZ_CHECK(korvane::WriteSettings(fs, kSettingsFile, record) == 0);
   FUZZ_CHECK(fs.files[kSettingsFile].size() == korvane::kSettingsRecordSize);
-  TSettingsRecord again;
+  SettingsRecord again;
   korvane::ReadSettings(fs, kSettingsFile, again);
   FUZZ_CHECK(SameRecord(record, again));
 
   // The rule in both path styles, with a source path taken from the record's own fields.
-  const std::string source = record.AddOrdner() + "/" + record.Reserviert() + ".fmc";
+  const std::string source = record.LastAddedFolder() + "/" + record.Reserved() + ".fmc";
   for (korvane::PathStyle style : {korvane::PathStyle::Posix, korvane::PathStyle::Windows}) {
     const std::string target = korvane::DeriveTargetPath(record, source, style);
     FUZZ_CHECK(std::string_view(target).ends_with(".dxf"));
   }
 
   // Setting a text stores at most one field's worth and leaves the other fields alone.
-  TSettingsRecord edited = record;
-  edited.SetQuellordner(content);
-  FUZZ_CHECK(edited.Quellordner().size() <= korvane::kSettingsTextCapacity);
-  FUZZ_CHECK(content.starts_with(edited.Quellordner()));
-  FUZZ_CHECK(edited.Zielordner() == record.Zielordner() && edited.AddOrdner() == record.AddOrdner());
-  FUZZ_CHECK(edited.Reserviert() == record.Reserviert());
+  SettingsRecord edited = record;
+  edited.SetSourceFolder(content);
+  FUZZ_CHECK(edited.SourceFolder().size() <= korvane::kSettingsTextCapacity);
+  FUZZ_CHECK(content.starts_with(edited.SourceFolder()));
+  FUZZ_CHECK(edited.TargetFolder() == record.TargetFolder() && edited.LastAddedFolder() == record.LastAddedFolder());
+  FUZZ_CHECK(edited.Reserved() == record.Reserved());
   return 0;
 }

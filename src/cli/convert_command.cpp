@@ -72,15 +72,15 @@ class BatchRun {
     // A file named on the command line stands for a freshly added, marked row.
     JobStatusCells cells{"M", "", ""};
     JobListRow* row = plan_.from_list ? &plan_.rows[job.row - 1] : nullptr;
-    if (row) cells = {row->Markiert, row->Abgearbeitet, row->Fehler};
+    if (row) cells = {row->marked, row->processed, row->error};
     ApplyJobOutcome(cells, result.code);
     if (row) {
-      row->Markiert = cells.Markiert;
-      row->Abgearbeitet = cells.Abgearbeitet;
-      row->Fehler = cells.Fehler;
+      row->marked = cells.marked;
+      row->processed = cells.processed;
+      row->error = cells.error;
     }
     if (log_) {
-      log_->LogJobEntry(job.row, std::to_string(job.row), cells.Markiert, cells.Abgearbeitet,
+      log_->LogJobEntry(job.row, std::to_string(job.row), cells.marked, cells.processed,
                         plan_.list_file, result.status_text);
     }
     progress_.Clear();

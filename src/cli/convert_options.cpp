@@ -10,7 +10,9 @@
 namespace korvane {
 namespace {
 
-const std::map<std::string, int> kTargetModes = {{"beside", 0}, {"folder", 1}, {"mirror", 2}};
+const std::map<std::string, TargetMode> kTargetModes = {{"beside", target_mode::kBesideSource},
+                                                        {"folder", target_mode::kIntoFolder},
+                                                        {"mirror", target_mode::kMirrorTree}};
 
 constexpr const char* kDescription =
     "Converts FMC drawing files into DXF files, one file, whole folder trees or the marked rows\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "persistence/settings_record.h"
+
 namespace korvane {
 
 // Where the results go and in which form.
@@ -14,7 +16,7 @@ enum class OutputFormat { Text, Json };
 struct ConvertOptions {
   std::vector<std::string> sources;
   std::string output;
-  std::optional<int> target_mode;  // 0 beside, 1 folder, 2 mirror
+  std::optional<TargetMode> target_mode;
   std::optional<std::string> target_dir;
   std::optional<std::string> source_dir;
   std::string settings_file;

@@ -47,8 +47,8 @@ std::optional<int> PlanList(const ConvertOptions& options, FileSystem& fs, JobPl
   }
   for (std::size_t i = 0; i < plan.rows.size(); ++i) {
     const JobListRow& row = plan.rows[i];
-    if (row.Markiert != "M") continue;
-    plan.jobs.push_back({row.Quelldatei, row.Zieldatei, static_cast<int>(i) + 1});
+    if (row.marked != "M") continue;
+    plan.jobs.push_back({row.source, row.target, static_cast<int>(i) + 1});
   }
   return std::nullopt;
 }
@@ -62,31 +62,31 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 std::optional<int> ResolveTargetRule(const ConvertOptions& options, FileSystem& fs,
-                                     TSettingsRecord& settings, std::ostream& err) {
+                                     SettingsRecord& settings, std::ostream& err) {
   settings = DefaultSettings();
   if (!options.settings_file.empty()) {
     const std::string file = AbsolutePath(options.settings_file);
     if (!fs.CanOpenForReading(file)) return UsageError(err, "cannot read the settings file " + file);
     ReadSettings(fs, file, settings);
   }
-  if (options.target_mode) settings.SetZielordnerModus(static_cast<std::uint8_t>(*options.target_mode));
+  if (options.target_mode) settings.SetTargetFolderMode(*options.target_mode);
 
   std::string folder;
   if (auto status = PutFolder(options.target_dir, "--target-dir", folder, err)) return status;
-  if (options.target_dir) settings.SetZielordner(folder);
+  if (options.target_dir) settings.SetTargetFolder(folder);
   if (auto status = PutFolder(options.source_dir, "--source-dir", folder, err)) return status;
-  if (options.source_dir) settings.SetQuellordner(folder);
+  if (options.source_dir) settings.SetSourceFolder(folder);
 
-  const int mode = settings.ZielordnerModus();
-  const bool uses_target_dir = mode == 1 || mode == 2;
+  const TargetMode mode = settings.TargetFolderMode();
+  const bool uses_target_dir = mode == target_mode::kIntoFolder || mode == target_mode::kMirrorTree;
   if (options.target_dir && !uses_target_dir) {
     return UsageError(err, "--target-dir needs --target-mode folder or mirror");
   }
-  if (options.source_dir && mode != 2) {
+  if (options.source_dir && mode != target_mode::kMirrorTree) {
     return UsageError(err, "--source-dir needs --target-mode mirror");
   }
   // An empty target folder would put every target into the root folder.
-  if (uses_target_dir && settings.Zielordner().empty()) {
+  if (uses_target_dir && settings.TargetFolder().empty()) {
     return UsageError(err, "--target-mode folder and mirror need a target folder (--target-dir)");
   }
   return std::nullopt;
@@ -98,7 +98,7 @@ std::optional<int> PlanJobs(const ConvertOptions& options, FileSystem& fs,
   plan = JobPlan{};
   if (!options.list_file.empty()) return PlanList(options, fs, plan, err);
 
-  TSettingsRecord settings;
+  SettingsRecord settings;
   if (!options.output.empty()) {
     const std::string source = AbsolutePath(options.sources.front());
     std::vector<FolderEntry> entries;

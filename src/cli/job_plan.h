@@ -37,7 +37,7 @@ struct JobPlan {
 // command line become full paths without a final separator, the form under which the mirrored
 // tree comes out with single separators. Returns an exit status on a usage error.
 std::optional<int> ResolveTargetRule(const ConvertOptions& options, FileSystem& fs,
-                                     TSettingsRecord& settings, std::ostream& err);
+                                     SettingsRecord& settings, std::ostream& err);
 
 // Turns the SOURCE arguments or the job list into the jobs of the run: folders are walked like
 // the add-folder command, targets come from -o or the folder rule; a job list gives its marked

@@ -109,9 +109,9 @@ JobResult ConvertJob(ConversionEngine& engine, const PlannedJob& job, bool overw
   engine.TargetFileName = job.target;
   bool overwrite_all = overwrite;
   const bool converted =
-      ConvertBatchJob(engine, overwrite_all, [] { return OverwriteAnswer::Ueberspringen; });
+      ConvertBatchJob(engine, overwrite_all, [] { return OverwriteAnswer::Skip; });
   const bool read_source = converted && !engine.SourceLines.empty();
-  return {engine.Fehlerstatus, engine.StatusText(), read_source, engine.LastSourceLine};
+  return {engine.result_code, engine.StatusText(), read_source, engine.LastSourceLine};
 }
 
 // The result text of a job that read no line of its source ends with the line read last before
@@ -128,13 +128,12 @@ class SerialStatusTexts {
       last_line_ = result.last_source_line;
       return;
     }
-    // Only texts of codes from 20 on show the line.
-    if (result.code < 20 || result.last_source_line == last_line_) return;
+    if (!ShowsLastSourceLine(result.code) || result.last_source_line == last_line_) return;
     engine_.SourceFileName = job.source;
     engine_.TargetFileName = job.target;
     engine_.CheckTargetOnly = true;
     engine_.ConvertFile();
-    engine_.Fehlerstatus = result.code;
+    engine_.result_code = result.code;
     engine_.LastSourceLine = last_line_;
     result.status_text = engine_.StatusText();
     result.last_source_line = last_line_;

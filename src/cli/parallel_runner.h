@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/job_plan.h"
+#include "conversion/result_code.h"
 
 namespace korvane {
 
@@ -15,7 +16,7 @@ class FileSystem;
 
 // What one job ended with.
 struct JobResult {
-  std::int32_t code = 0;
+  ResultCode code = result_code::kConverted;
   std::string status_text;
   // Whether the job read any line of its source, and the line its engine read last.
   bool read_source = false;
@@ -24,7 +25,7 @@ struct JobResult {
 
 struct RunnerSettings {
   unsigned workers = 1;
-  bool overwrite = false;  // otherwise an existing target is left alone (code 12)
+  bool overwrite = false;  // otherwise an existing target is left alone (kTargetExists)
   bool debug = false;
   // How often finished results are handed on and on_tick runs while jobs are converting.
   std::chrono::milliseconds tick{100};

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "conversion/conversion_engine.h"
+#include "conversion/result_code.h"
 
 namespace korvane {
 namespace {
@@ -19,10 +19,10 @@ void PrintJsonLine(std::ostream& out, const nlohmann::ordered_json& value) {
 
 }  // namespace
 
-void RunSummary::Count(std::int32_t code) {
-  if (code == 0) {
+void RunSummary::Count(ResultCode code) {
+  if (code == result_code::kConverted) {
     ++converted;
-  } else if (code == 12) {
+  } else if (code == result_code::kTargetExists) {
     ++skipped;
   } else {
     ++failed;
@@ -41,7 +41,7 @@ void ResultPrinter::PrintJob(const PlannedJob& job, const JobResult& result) {
   nlohmann::ordered_json object = {{"source", job.source},
                            {"target", job.target},
                            {"code", result.code},
-                           {"message", FehlerstatusMessage(result.code)}};
+                           {"message", ResultMessage(result.code)}};
   if (with_rows_) object["row"] = job.row;
   PrintJsonLine(out_, object);
 }

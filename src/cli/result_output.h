@@ -8,11 +8,14 @@
 #include "cli/convert_options.h"
 #include "cli/job_plan.h"
 #include "cli/parallel_runner.h"
+#include "conversion/result_code.h"
 
 namespace korvane {
 
-// A job failed unless it converted (0) or left an existing target alone (12).
-inline bool JobFailed(std::int32_t code) { return code != 0 && code != 12; }
+// A job failed unless it converted or left an existing target alone.
+inline bool JobFailed(ResultCode code) {
+  return code != result_code::kConverted && code != result_code::kTargetExists;
+}
 
 // What a run did, for the closing summary.
 struct RunSummary {
@@ -24,7 +27,7 @@ struct RunSummary {
   std::optional<bool> list_saved;  // set when the job list was written back
   int exit_status = kExitAllConverted;
 
-  void Count(std::int32_t code);
+  void Count(ResultCode code);
   std::size_t NotRun() const { return planned - converted - skipped - failed; }
 };
 

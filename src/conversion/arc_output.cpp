@@ -11,14 +11,11 @@ namespace korvane {
 namespace {
 
 namespace g = dxf_group;
+namespace rc = result_code;
 
 enum class ArcForm { kArcPolyline, kClosedPolyline, kCircle };
 
-constexpr std::int32_t kCircleFailure = 81;
-constexpr std::int32_t kClosedPolylineFailure = 82;
-constexpr std::int32_t kArcPolylineFailure = 83;
-
-ArcForm ChooseForm(const TFmcBefehl& c) {
+ArcForm ChooseForm(const FmcCommand& c) {
   // A block with centre and radius only is a full circle; start and end points held from
   // earlier elements must not turn it into an arc through them.
   if (!c.HasStartX && !c.HasStartY && !c.HasEndX && !c.HasEndY) return ArcForm::kCircle;
@@ -32,14 +29,14 @@ ArcForm ChooseForm(const TFmcBefehl& c) {
 // The radius that bounds a polyline in the extents: the block's own radius, or else the one
 // the polyline draws, which runs through the start point. Kept at extended precision: between
 // two points near the largest double it may exceed that.
-long double PolylineExtentsRadius(const TFmcBefehl& c) {
+long double PolylineExtentsRadius(const FmcCommand& c) {
   if (c.RadiusInBlock) return c.Radius;
   const long double dx = static_cast<long double>(c.StartX) - c.CentreX;
   const long double dy = static_cast<long double>(c.StartY) - c.CentreY;
   return std::sqrt(dx * dx + dy * dy);
 }
 
-void WritePolylineStart(DxfLines& lines, const TFmcBefehl& c, std::string_view layer_name) {
+void WritePolylineStart(DxfLines& lines, const FmcCommand& c, std::string_view layer_name) {
   lines.Text("POLYLINE");
   lines.Pair(g::kLayer, layer_name);
   lines.FlagPair(g::kEntitiesFollow, 1);
@@ -66,7 +63,7 @@ void WriteSeqEnd(DxfLines& lines, std::string_view layer_name) {
   lines.Code(g::kEntityType);
 }
 
-void WriteArcPolyline(DxfLines& lines, const TFmcBefehl& c, std::string_view layer_name) {
+void WriteArcPolyline(DxfLines& lines, const FmcCommand& c, std::string_view layer_name) {
   WritePolylineStart(lines, c, layer_name);
   lines.Code(g::kEntityType);
   WriteVertex(lines, layer_name, c.StartX, c.StartY);
@@ -78,7 +75,7 @@ void WriteArcPolyline(DxfLines& lines, const TFmcBefehl& c, std::string_view lay
 }
 
 // Two half circles: the start point and its reflection through the centre, bulge 1 each.
-void WriteClosedPolyline(DxfLines& lines, const TFmcBefehl& c, std::string_view layer_name) {
+void WriteClosedPolyline(DxfLines& lines, const FmcCommand& c, std::string_view layer_name) {
   WritePolylineStart(lines, c, layer_name);
   lines.FlagPair(g::kFlags, 1);
   lines.Code(g::kEntityType);
@@ -93,7 +90,7 @@ void WriteClosedPolyline(DxfLines& lines, const TFmcBefehl& c, std::string_view 
   WriteSeqEnd(lines, layer_name);
 }
 
-void WriteCircle(DxfLines& lines, const TFmcBefehl& c, std::string_view layer_name) {
+void WriteCircle(DxfLines& lines, const FmcCommand& c, std::string_view layer_name) {
   lines.Text("CIRCLE");
   lines.Pair(g::kLayer, layer_name);
   lines.NumberPair(g::kX, c.CentreX);
@@ -105,30 +102,30 @@ void WriteCircle(DxfLines& lines, const TFmcBefehl& c, std::string_view layer_na
 
 }  // namespace
 
-std::int32_t WriteArcEntity(TextWriter& out, const TFmcBefehl& command,
+ResultCode WriteArcEntity(TextWriter& out, const FmcCommand& command,
                             std::string_view layer_name, Extents& extents) {
   DxfLines lines(out);
-  std::int32_t failure_code = 0;
+  ResultCode failure_code = rc::kConverted;
   switch (ChooseForm(command)) {
     case ArcForm::kArcPolyline:
       ExtendByArcExtended(extents, command.StartX, command.StartY, command.EndX, command.EndY,
                   command.CentreX, command.CentreY, PolylineExtentsRadius(command));
       WriteArcPolyline(lines, command, layer_name);
-      failure_code = kArcPolylineFailure;
+      failure_code = rc::kArcPolylineWriteFailed;
       break;
     case ArcForm::kClosedPolyline:
       ExtendByCircleExtended(extents, command.CentreX, command.CentreY,
                              PolylineExtentsRadius(command));
       WriteClosedPolyline(lines, command, layer_name);
-      failure_code = kClosedPolylineFailure;
+      failure_code = rc::kFullCirclePolylineWriteFailed;
       break;
     case ArcForm::kCircle:
       ExtendByCircle(extents, command.CentreX, command.CentreY, command.Radius);
       WriteCircle(lines, command, layer_name);
-      failure_code = kCircleFailure;
+      failure_code = rc::kCircleWriteFailed;
       break;
   }
-  return lines.TakeIoResult() == 0 ? 0 : failure_code;
+  return lines.TakeIoResult() == 0 ? rc::kConverted : failure_code;
 }
 
 // Each intermediate is held as a double at the same steps every time, so that a bulge text

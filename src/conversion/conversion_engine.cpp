@@ -8,19 +8,19 @@
 #include "fmc_reader.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
+#include "result_code.h"
 
 namespace korvane {
 namespace {
 
-// A phase marked as gated runs only while no failure above 10 has been recorded.
-bool PhaseMayRun(std::int32_t fehlerstatus) { return fehlerstatus <= 10; }
+namespace rc = result_code;
 
 void ContourEndMark() { AddContourElement(0, false, true, 0, 0, 0, 0, 0); }
 
-bool RadiusMode(const TFmcBefehl& c) { return c.HasRadius && c.Radius != 0; }
+bool RadiusMode(const FmcCommand& c) { return c.HasRadius && c.Radius != 0; }
 
 // The contour and CAM commands go to the contour hook; none of them writes anything.
-void DispatchContourCommand(const TFmcBefehl& c) {
+void DispatchContourCommand(const FmcCommand& c) {
   if (!c.Complete) {
     ContourEndMark();
     return;
@@ -71,55 +71,55 @@ ConversionEngine::ConversionEngine(FileSystem& fs) : fs_(fs) {}
 
 void ConversionEngine::ConvertFile() {
   job_target_ = TargetFileName;
-  Fehlerstatus = 0;
+  result_code = rc::kConverted;
   JobExtents = Extents{};
 
   if (CheckTargetOnly) {
-    if (fs_.CanOpenForReading(job_target_)) Fehlerstatus = 12;
+    if (fs_.CanOpenForReading(job_target_)) result_code = rc::kTargetExists;
     return;
   }
 
-  TFmcBefehl command;
-  if (PhaseMayRun(Fehlerstatus)) ReadSource();
-  if (PhaseMayRun(Fehlerstatus) && SourceLines.size() < 3) Fehlerstatus = 55;
-  if (PhaseMayRun(Fehlerstatus)) InitLayerTable(Layers);
-  if (PhaseMayRun(Fehlerstatus)) FirstPass(command);
+  FmcCommand command;
+  if (PhaseMayRun(result_code)) ReadSource();
+  if (PhaseMayRun(result_code) && SourceLines.size() < 3) result_code = rc::kSourceTooShort;
+  if (PhaseMayRun(result_code)) InitLayerTable(Layers);
+  if (PhaseMayRun(result_code)) FirstPass(command);
 
-  if (PhaseMayRun(Fehlerstatus)) {
+  if (PhaseMayRun(result_code)) {
     const std::string_view folder = FolderPart(job_target_);
-    if (folder.empty() || !fs_.CreateFolders(std::string(folder))) Fehlerstatus = 70;
+    if (folder.empty() || !fs_.CreateFolders(std::string(folder))) result_code = rc::kTargetFolderFailed;
   }
 
   // A target that is the source itself would be truncated by the create and removed by the
   // clean-up: refuse it before anything is written, and never delete it.
   bool target_is_source = false;
   std::unique_ptr<TextWriter> out;
-  if (PhaseMayRun(Fehlerstatus)) {
+  if (PhaseMayRun(result_code)) {
     target_is_source = fs_.IsSameFile(SourceFileName, job_target_);
     IoResult created = 0;
     if (!target_is_source) out = fs_.CreateText(job_target_, created);
-    if (!out) Fehlerstatus = 60;
+    if (!out) result_code = rc::kTargetCreateFailed;
   }
 
-  auto record = [this](std::int32_t code) {
-    if (code != 0) Fehlerstatus = code;
+  auto record = [this](ResultCode code) {
+    if (code != rc::kConverted) result_code = code;
   };
-  if (PhaseMayRun(Fehlerstatus)) record(WriteDxfHead(*out, GeneratorComment, SecondComment));
-  for (const TLayer& layer : Layers.Layers) {
-    if (!PhaseMayRun(Fehlerstatus)) break;
+  if (PhaseMayRun(result_code)) record(WriteDxfHead(*out, GeneratorComment, SecondComment));
+  for (const LayerEntry& layer : Layers.Layers) {
+    if (!PhaseMayRun(result_code)) break;
     if (!layer.Name.empty()) record(WriteLayerEntry(*out, layer));
   }
-  if (PhaseMayRun(Fehlerstatus)) record(WriteEntitiesStart(*out));
-  if (PhaseMayRun(Fehlerstatus)) SecondPass(command, *out);
-  if (PhaseMayRun(Fehlerstatus)) ContourEndMark();
-  if (PhaseMayRun(Fehlerstatus)) record(WriteDxfEnd(*out));
+  if (PhaseMayRun(result_code)) record(WriteEntitiesStart(*out));
+  if (PhaseMayRun(result_code)) SecondPass(command, *out);
+  if (PhaseMayRun(result_code)) ContourEndMark();
+  if (PhaseMayRun(result_code)) record(WriteDxfEnd(*out));
 
-  if (out && out->Close() != 0 && PhaseMayRun(Fehlerstatus)) Fehlerstatus = 67;
+  if (out && out->Close() != 0 && PhaseMayRun(result_code)) result_code = rc::kTargetCloseFailed;
   out.reset();
 
-  if (Fehlerstatus >= 10 && !DebugMode && !target_is_source) fs_.DeleteFile(job_target_);
+  if (IsFailedJob(result_code) && !DebugMode && !target_is_source) fs_.DeleteFile(job_target_);
 
-  if (PhaseMayRun(Fehlerstatus)) record(PatchExtents(fs_, job_target_, JobExtents));
+  if (PhaseMayRun(result_code)) record(PatchExtents(fs_, job_target_, JobExtents));
 }
 
 void ConversionEngine::ReadSource() {
@@ -131,48 +131,48 @@ void ConversionEngine::ReadSource() {
       break;
     case ReadStatus::OpenFailed:
       SourceLines.clear();
-      Fehlerstatus = 50;
+      result_code = rc::kSourceOpenFailed;
       break;
     case ReadStatus::ReadFailed:
-      Fehlerstatus = 51;
+      result_code = rc::kSourceReadFailed;
       break;
     case ReadStatus::CloseFailed:
-      Fehlerstatus = 52;
+      result_code = rc::kSourceCloseFailed;
       break;
   }
 }
 
 // Only the layers are collected here, so the blocks are skimmed; the record still leaves this
 // pass as a full read would have left it, since the second pass goes on from there.
-void ConversionEngine::FirstPass(TFmcBefehl& command) {
+void ConversionEngine::FirstPass(FmcCommand& command) {
   std::int32_t line_index = 0;
   SkimmedValues skimmed;
   while (SkimNextCommand(SourceLines, line_index, CommandLines, command, skimmed) &&
-         Fehlerstatus == 0) {
+         result_code == 0) {
     if (ProcessEvents) ProcessEvents();
-    if (StopRequested) Fehlerstatus = 11;
+    if (StopRequested) result_code = rc::kStopped;
     if (command.Code == fmc_code::kLayer) RegisterLayer(Layers, command);
   }
   SettleSkimmedValues(skimmed, command);
   ApplyColourFallback(Layers);
 }
 
-void ConversionEngine::SecondPass(TFmcBefehl& command, TextWriter& out) {
+void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
   JobExtents.Empty = true;
   LayerIndexLookup layers(Layers);
   std::int32_t line_index = 0;
-  while (ReadNextCommand(SourceLines, line_index, CommandLines, command) && Fehlerstatus == 0) {
+  while (ReadNextCommand(SourceLines, line_index, CommandLines, command) && result_code == 0) {
     if (ProcessEvents) ProcessEvents();
-    if (StopRequested) Fehlerstatus = 11;
+    if (StopRequested) result_code = rc::kStopped;
     ActOnCommand(command, layers, out);
   }
 }
 
-void ConversionEngine::ActOnCommand(const TFmcBefehl& command, LayerIndexLookup& layers,
+void ConversionEngine::ActOnCommand(const FmcCommand& command, LayerIndexLookup& layers,
                                     TextWriter& out) {
   const std::int32_t layer_index = layers.Find(command);
   const std::string_view layer_name = Layers.Layers[layer_index].Name;
-  std::int32_t code = 0;
+  ResultCode code = rc::kConverted;
   switch (command.Code) {
     case fmc_code::kLine:
     case fmc_code::kArc:
@@ -192,27 +192,15 @@ void ConversionEngine::ActOnCommand(const TFmcBefehl& command, LayerIndexLookup&
       break;
   }
   // An entity's write failure replaces a stop recorded in the same block.
-  if (code != 0) Fehlerstatus = code;
-}
-
-const char* FehlerstatusMessage(std::int32_t code) {
-  if (code == 0) return "Datei wurde fehlerfrei konvertiert!";
-  if (code == 10 || code == 11) return "Konvertierung durch Benutzer abgebrochen! ";
-  if (code == 12) return "Zieldatei bereits vorhanden! ";
-  if (code >= 50 && code <= 52) return "Fehler beim Lesen der Quelldatei!";
-  if (code == 55) return "Quelldatei hat weniger als 3 Zeilen!";
-  if (code >= 60 && code <= 67) return "Fehler beim Schreiben der DXF-Datei!";
-  if (code == 70 || code == 71) return "Fehler! Kann Zielordner nicht erstellen!";
-  if (code >= 80 && code <= 86) return "Fehler beim Schreiben der DXF-Datei!";
-  return "Unbekannter Fehler!";
+  if (code != rc::kConverted) result_code = code;
 }
 
 std::string ConversionEngine::StatusText() const {
-  std::string text = "Fehlerstatus: " + std::to_string(Fehlerstatus) + "\r\n";
+  std::string text = "Fehlerstatus: " + std::to_string(result_code) + "\r\n";
   text += " Quelldatei: " + SourceFileName + "\r\n";
   text += " Zieldatei:  " + job_target_ + "\r\n";
-  text += std::string(" ") + FehlerstatusMessage(Fehlerstatus) + "\r\n";
-  if (Fehlerstatus >= 20) text += "(" + LastSourceLine + ")\r\n";
+  text += std::string(" ") + ResultMessage(result_code) + "\r\n";
+  if (ShowsLastSourceLine(result_code)) text += "(" + LastSourceLine + ")\r\n";
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include "extents.h"
 #include "fmc_command.h"
 #include "layer_table.h"
+#include "result_code.h"
 #include "platform/text_lines.h"
 
 namespace korvane {
@@ -35,14 +36,14 @@ class ConversionEngine {
   std::function<void()> ProcessEvents;
 
   // Job results; they keep their values until the next job.
-  std::int32_t Fehlerstatus = 0;
+  ResultCode result_code = result_code::kConverted;
   TextLines SourceLines;
   LineRange CommandLines;
   std::string LastSourceLine;
   LayerTable Layers;
   Extents JobExtents;
 
-  // Converts SourceFileName into TargetFileName and leaves the result code in Fehlerstatus.
+  // Converts SourceFileName into TargetFileName and leaves the result code in result_code.
   void ConvertFile();
   // The multi-line result text of the last job.
   std::string StatusText() const;
@@ -51,16 +52,13 @@ class ConversionEngine {
 
  private:
   void ReadSource();
-  void FirstPass(TFmcBefehl& command);
-  void SecondPass(TFmcBefehl& command, class TextWriter& out);
-  void ActOnCommand(const TFmcBefehl& command, LayerIndexLookup& layers, TextWriter& out);
+  void FirstPass(FmcCommand& command);
+  void SecondPass(FmcCommand& command, class TextWriter& out);
+  void ActOnCommand(const FmcCommand& command, LayerIndexLookup& layers, TextWriter& out);
 
   FileSystem& fs_;
   std::string job_target_;
 };
-
-// The message that StatusText shows for a code.
-const char* FehlerstatusMessage(std::int32_t code);
 
 // Hook for contour elements; it writes nothing and changes no state.
 void AddContourElement(std::int32_t kind, bool radius_mode, bool contour_end, double x,

@@ -13,6 +13,7 @@ namespace korvane {
 namespace {
 
 namespace g = dxf_group;
+namespace rc = result_code;
 
 // Both comment lines have this fixed length, which puts the header slots at fixed offsets.
 constexpr std::size_t kCommentLength = 80;
@@ -32,8 +33,8 @@ void WriteHeaderVariable(DxfLines& lines, std::string_view name) {
   lines.BarePair(g::kY, kPlaceholder);
 }
 
-std::int32_t UnitResult(DxfLines& lines, std::int32_t code, bool flush = false) {
-  return lines.TakeIoResult(flush) == 0 ? 0 : code;
+ResultCode UnitResult(DxfLines& lines, ResultCode code, bool flush = false) {
+  return lines.TakeIoResult(flush) == 0 ? rc::kConverted : code;
 }
 
 // Collects what is written into one text; it lends no room, so every line comes to it.
@@ -62,7 +63,7 @@ std::string HeadText() {
 
 }  // namespace
 
-std::int32_t WriteDxfHead(TextWriter& out, std::string_view generator_comment,
+ResultCode WriteDxfHead(TextWriter& out, std::string_view generator_comment,
                           std::string_view second_comment) {
   DxfLines lines(out);
   lines.BarePair(g::kComment, FixedLengthComment(generator_comment));
@@ -85,30 +86,30 @@ std::int32_t WriteDxfHead(TextWriter& out, std::string_view generator_comment,
   lines.FlagPair(g::kFlags, 0);
   lines.IntegerPair(g::kColour, 7);
   lines.Pair(g::kLineType, "CONTINUOUS");
-  return UnitResult(lines, 62);
+  return UnitResult(lines, rc::kHeadWriteFailed);
 }
 
-std::int32_t WriteLayerEntry(TextWriter& out, const TLayer& layer) {
+ResultCode WriteLayerEntry(TextWriter& out, const LayerEntry& layer) {
   DxfLines lines(out);
   lines.Pair(g::kEntityType, "LAYER");
   lines.Pair(g::kName, layer.Name);
   lines.FlagPair(g::kFlags, 0);
   lines.IntegerPair(g::kColour, layer.AciColour);
   lines.Pair(g::kLineType, "CONTINUOUS");
-  return UnitResult(lines, 86);
+  return UnitResult(lines, rc::kLayerEntryWriteFailed);
 }
 
-std::int32_t WriteEntitiesStart(TextWriter& out) {
+ResultCode WriteEntitiesStart(TextWriter& out) {
   DxfLines lines(out);
   lines.Pair(g::kEntityType, "ENDTAB");
   lines.Pair(g::kEntityType, "ENDSEC");
   lines.Pair(g::kEntityType, "SECTION");
   lines.BarePair(g::kName, "ENTITIES");
   lines.Code(g::kEntityType);
-  return UnitResult(lines, 85);
+  return UnitResult(lines, rc::kEntitiesStartWriteFailed);
 }
 
-std::int32_t WriteLineEntity(TextWriter& out, const TFmcBefehl& command,
+ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command,
                              std::string_view layer_name, Extents& extents) {
   ExtendByPoint(extents, command.StartX, command.StartY);
   ExtendByPoint(extents, command.EndX, command.EndY);
@@ -121,10 +122,10 @@ std::int32_t WriteLineEntity(TextWriter& out, const TFmcBefehl& command,
   lines.NumberPair(g::kY2, command.EndY);
   WriteEntityColour(lines, command);
   lines.Code(g::kEntityType);
-  return UnitResult(lines, 80);
+  return UnitResult(lines, rc::kLineWriteFailed);
 }
 
-std::int32_t WritePointEntity(TextWriter& out, const TFmcBefehl& command,
+ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command,
                               std::string_view layer_name, Extents& extents) {
   ExtendByPoint(extents, command.StartX, command.StartY);
   DxfLines lines(out);
@@ -134,17 +135,17 @@ std::int32_t WritePointEntity(TextWriter& out, const TFmcBefehl& command,
   lines.NumberPair(g::kY, command.StartY);
   WriteEntityColour(lines, command);
   lines.Code(g::kEntityType);
-  return UnitResult(lines, 84);
+  return UnitResult(lines, rc::kPointWriteFailed);
 }
 
-std::int32_t WriteDxfEnd(TextWriter& out) {
+ResultCode WriteDxfEnd(TextWriter& out) {
   DxfLines lines(out);
   lines.Text("ENDSEC\r\n  0\r\nEOF");
   // Flushed here so that a failure of the file's last bytes is this unit's failure.
-  return UnitResult(lines, 66, /*flush=*/true);
+  return UnitResult(lines, rc::kEndWriteFailed, /*flush=*/true);
 }
 
-std::int32_t PatchExtents(FileSystem& fs, const std::string& path, const Extents& extents) {
+ResultCode PatchExtents(FileSystem& fs, const std::string& path, const Extents& extents) {
   struct Slot {
     std::uint64_t offset;
     long double value;
@@ -169,10 +170,10 @@ std::int32_t PatchExtents(FileSystem& fs, const std::string& path, const Extents
   }
   IoResult result = 0;
   std::unique_ptr<ByteFile> file = fs.OpenBytesForUpdate(path, result);
-  if (result != 0 || !file) return 64;
+  if (result != 0 || !file) return rc::kExtentsPatchFailed;
   result = file->WriteAt(kFirst, span);
   const IoResult close_result = file->Close();
-  return (result != 0 || close_result != 0) ? 64 : 0;
+  return (result != 0 || close_result != 0) ? rc::kExtentsPatchFailed : rc::kConverted;
 }
 
 }  // namespace korvane

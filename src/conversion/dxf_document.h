@@ -7,24 +7,26 @@
 #include "extents.h"
 #include "fmc_command.h"
 #include "layer_table.h"
+#include "result_code.h"
 
 namespace korvane {
 
 class FileSystem;
 class TextWriter;
 
-// Each step writes one unit and tests its I/O result once: it returns 0, or the step's
-// Fehlerstatus code when any write of the unit failed.
-std::int32_t WriteDxfHead(TextWriter& out, std::string_view generator_comment,
-                          std::string_view second_comment);                           // 62
-std::int32_t WriteLayerEntry(TextWriter& out, const TLayer& layer);                    // 86
-std::int32_t WriteEntitiesStart(TextWriter& out);                                      // 85
-std::int32_t WriteLineEntity(TextWriter& out, const TFmcBefehl& command,
-                             std::string_view layer_name, Extents& extents);           // 80
-std::int32_t WritePointEntity(TextWriter& out, const TFmcBefehl& command,
-                              std::string_view layer_name, Extents& extents);          // 84
-std::int32_t WriteDxfEnd(TextWriter& out);                                             // 66
+// Each step writes one unit and tests its I/O result once: it returns kConverted, or the
+// unit's own write-failure code (kHeadWriteFailed, kLayerEntryWriteFailed, ...) when any write
+// of the unit failed.
+ResultCode WriteDxfHead(TextWriter& out, std::string_view generator_comment,
+                          std::string_view second_comment);
+ResultCode WriteLayerEntry(TextWriter& out, const LayerEntry& layer);
+ResultCode WriteEntitiesStart(TextWriter& out);
+ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command,
+                             std::string_view layer_name, Extents& extents);
+ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command,
+                              std::string_view layer_name, Extents& extents);
+ResultCode WriteDxfEnd(TextWriter& out);
 // Reopens the closed target as bytes and writes the eight header values in place.
-std::int32_t PatchExtents(FileSystem& fs, const std::string& path, const Extents& extents);  // 64
+ResultCode PatchExtents(FileSystem& fs, const std::string& path, const Extents& extents);
 
 }  // namespace korvane

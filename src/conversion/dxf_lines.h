@@ -53,7 +53,7 @@ class DxfLines {
 };
 
 // The colour pair of an element (see WriteEntityColour), into a line writer already in use.
-void WriteEntityColour(DxfLines& lines, const TFmcBefehl& command);
+void WriteEntityColour(DxfLines& lines, const FmcCommand& command);
 
 // Group codes of the entity and table records.
 namespace dxf_group {

@@ -6,7 +6,7 @@
 namespace korvane {
 
 // One parsed FMC command block. Field order is part of the record's definition.
-struct TFmcBefehl {
+struct FmcCommand {
   std::int32_t Code = 0;
   double StartX = 0;
   double EndX = 0;

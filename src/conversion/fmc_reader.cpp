@@ -150,7 +150,7 @@ std::int32_t ClassifyFirstLine(std::string_view line) {
   return best < 0 ? fmc_code::kNone : kBracketWords[best].code;
 }
 
-void ResetPerBlockFields(TFmcBefehl& command) {
+void ResetPerBlockFields(FmcCommand& command) {
   command.Code = fmc_code::kNone;
   command.HasStartX = false;
   command.HasEndX = false;
@@ -219,7 +219,7 @@ Key KeyOf(std::string_view key) {
 
 // Stores one key line's value into the record; keys outside the key table are ignored.
 // The number parsers accept letters in either case, so the value needs no upper-cased copy.
-void ApplyKeyLine(std::string_view key, std::string_view value, TFmcBefehl& command) {
+void ApplyKeyLine(std::string_view key, std::string_view value, FmcCommand& command) {
   switch (KeyOf(key)) {
     case Key::kStartX:
       StoreReal(value, command.StartX, command.HasStartX);
@@ -285,7 +285,7 @@ void ParseKeyLine(std::string_view line, ApplyKey&& apply) {
 // The skim keeps a coordinate's or the layer's text instead of converting it; everything that
 // collecting the layers reads (name, colour) and what sticks to the record for good once set
 // (the radius flag) is applied as in a full read.
-void SkimKeyLine(std::string_view key, std::string_view value, TFmcBefehl& command,
+void SkimKeyLine(std::string_view key, std::string_view value, FmcCommand& command,
                  SkimmedValues& skimmed) {
   using Slot = SkimmedValues::Slot;
   switch (KeyOf(key)) {
@@ -320,7 +320,7 @@ void SkimKeyLine(std::string_view key, std::string_view value, TFmcBefehl& comma
   }
 }
 
-bool IsComplete(const TFmcBefehl& c) {
+bool IsComplete(const FmcCommand& c) {
   const bool start = c.HasStartX && c.HasStartY;
   const bool end = c.HasEndX && c.HasEndY;
   const bool centre = c.HasCentreX && c.HasCentreY;
@@ -367,7 +367,7 @@ namespace {
 // to apply_key; returns whether a block was found.
 template <typename ApplyKey>
 bool WalkNextBlock(const TextLines& source_lines, std::int32_t& line_index,
-                   LineRange& command_lines, TFmcBefehl& command, ApplyKey&& apply_key) {
+                   LineRange& command_lines, FmcCommand& command, ApplyKey&& apply_key) {
   // The index is 32-bit: lines beyond its range cannot be reached.
   const std::size_t end = std::min<std::size_t>(source_lines.size(),
                                                 std::numeric_limits<std::int32_t>::max());
@@ -395,7 +395,7 @@ bool WalkNextBlock(const TextLines& source_lines, std::int32_t& line_index,
 }  // namespace
 
 bool ReadNextCommand(const TextLines& source_lines, std::int32_t& line_index,
-                     LineRange& command_lines, TFmcBefehl& command) {
+                     LineRange& command_lines, FmcCommand& command) {
   const bool found = WalkNextBlock(source_lines, line_index, command_lines, command,
                                    [&command](std::string_view key, std::string_view value) {
                                      ApplyKeyLine(key, value, command);
@@ -405,14 +405,14 @@ bool ReadNextCommand(const TextLines& source_lines, std::int32_t& line_index,
 }
 
 bool SkimNextCommand(const TextLines& source_lines, std::int32_t& line_index,
-                     LineRange& command_lines, TFmcBefehl& command, SkimmedValues& skimmed) {
+                     LineRange& command_lines, FmcCommand& command, SkimmedValues& skimmed) {
   return WalkNextBlock(source_lines, line_index, command_lines, command,
                        [&](std::string_view key, std::string_view value) {
                          SkimKeyLine(key, value, command, skimmed);
                        });
 }
 
-void SettleSkimmedValues(const SkimmedValues& skimmed, TFmcBefehl& command) {
+void SettleSkimmedValues(const SkimmedValues& skimmed, FmcCommand& command) {
   using Slot = SkimmedValues::Slot;
   // A failed conversion stores its value too; only the block's own flags tell success, and the
   // next block resets them.

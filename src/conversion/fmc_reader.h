@@ -13,7 +13,7 @@ namespace korvane {
 // command_lines, and parses it into command (only the per-block fields are reset first).
 // Returns false when no line beginning with "[" remains.
 bool ReadNextCommand(const TextLines& source_lines, std::int32_t& line_index,
-                     LineRange& command_lines, TFmcBefehl& command);
+                     LineRange& command_lines, FmcCommand& command);
 
 // The texts that a skimmed block sequence left unconverted: the last value given for each
 // coordinate and for the layer (a view into the source lines; no data when none was given).
@@ -27,11 +27,11 @@ struct SkimmedValues {
 // applies them; the coordinates and the layer are only noted in skimmed, and Complete is not
 // computed. Converting millions of coordinates twice is what this saves.
 bool SkimNextCommand(const TextLines& source_lines, std::int32_t& line_index,
-                     LineRange& command_lines, TFmcBefehl& command, SkimmedValues& skimmed);
+                     LineRange& command_lines, FmcCommand& command, SkimmedValues& skimmed);
 
 // Converts what skimmed holds into command, which then holds what ReadNextCommand would have
 // left in it after the same blocks (its per-block flags aside, which the next block resets).
-void SettleSkimmedValues(const SkimmedValues& skimmed, TFmcBefehl& command);
+void SettleSkimmedValues(const SkimmedValues& skimmed, FmcCommand& command);
 
 // Blanks are the space character only.
 std::string_view TrimRightBlanks(std::string_view text);

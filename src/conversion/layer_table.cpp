@@ -58,31 +58,31 @@ void InitLayerTable(LayerTable& table) {
   for (int i = 0; i < kLayerSlots; ++i) {
     table.Layers[i].Name = i < 3 ? std::string(kBuiltInNames[i]) : std::string();
   }
-  for (TLayer& layer : table.Layers) layer.FmcColour = -1;
+  for (LayerEntry& layer : table.Layers) layer.FmcColour = -1;
   table.NextLayerSlot = kFirstFileLayerSlot;
   MapLayerColours(table);
 }
 
-void RegisterLayer(LayerTable& table, const TFmcBefehl& command) {
+void RegisterLayer(LayerTable& table, const FmcCommand& command) {
   const std::string candidate = UpperAscii(SanitizeLayerName(command.Name));
   // Built-in and empty slots count too: an unnamed layer matches an empty slot and adds nothing.
-  for (const TLayer& layer : table.Layers) {
+  for (const LayerEntry& layer : table.Layers) {
     if (UpperAscii(layer.Name) == candidate) return;
   }
   if (table.NextLayerSlot >= kLayerSlots) return;
-  TLayer& slot = table.Layers[table.NextLayerSlot];
+  LayerEntry& slot = table.Layers[table.NextLayerSlot];
   slot.Name = candidate;
   slot.FmcColour = command.HasColour ? command.Colour : 0;
   ++table.NextLayerSlot;
 }
 
 void MapLayerColours(LayerTable& table) {
-  for (TLayer& layer : table.Layers) layer.AciColour = FmcColourToAci(layer.FmcColour);
+  for (LayerEntry& layer : table.Layers) layer.AciColour = FmcColourToAci(layer.FmcColour);
 }
 
 void ApplyColourFallback(LayerTable& table) {
   MapLayerColours(table);
-  for (TLayer& layer : table.Layers) {
+  for (LayerEntry& layer : table.Layers) {
     if (layer.AciColour < 1) layer.AciColour = 7;
   }
 }
@@ -102,7 +102,7 @@ std::string SanitizeLayerName(std::string_view name) {
   return result;
 }
 
-std::int32_t FindLayerIndex(const LayerTable& table, const TFmcBefehl& command) {
+std::int32_t FindLayerIndex(const LayerTable& table, const FmcCommand& command) {
   if (command.Layer.empty()) return 0;
   // Entry 0 is where unknown layers land anyway, so it is not searched.
   for (int i = 1; i < kLayerSlots; ++i) {
@@ -111,7 +111,7 @@ std::int32_t FindLayerIndex(const LayerTable& table, const TFmcBefehl& command) 
   return 0;
 }
 
-std::int32_t LayerIndexLookup::Find(const TFmcBefehl& command) {
+std::int32_t LayerIndexLookup::Find(const FmcCommand& command) {
   if (last_ != nullptr && command.Layer == last_->first) return last_->second;
   auto known = known_.find(command.Layer);
   if (known == known_.end()) {
@@ -123,12 +123,12 @@ std::int32_t LayerIndexLookup::Find(const TFmcBefehl& command) {
   return known->second;
 }
 
-void WriteEntityColour(DxfLines& lines, const TFmcBefehl& command) {
+void WriteEntityColour(DxfLines& lines, const FmcCommand& command) {
   if (command.Colour < 0) return;
   lines.IntegerPair(dxf_group::kColour, command.HasColour ? FmcColourToAci(command.Colour) : 0);
 }
 
-void WriteEntityColour(TextWriter& out, const TFmcBefehl& command) {
+void WriteEntityColour(TextWriter& out, const FmcCommand& command) {
   DxfLines lines(out);
   WriteEntityColour(lines, command);
 }

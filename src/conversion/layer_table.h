@@ -13,7 +13,7 @@ namespace korvane {
 
 class TextWriter;
 
-struct TLayer {
+struct LayerEntry {
   std::string Name;           // empty = slot not in use
   std::int32_t FmcColour = -1;  // -1 = none
   std::int32_t AciColour = 0;
@@ -23,18 +23,18 @@ inline constexpr int kLayerSlots = 30;
 inline constexpr int kFirstFileLayerSlot = 9;
 
 struct LayerTable {
-  std::array<TLayer, kLayerSlots> Layers;
+  std::array<LayerEntry, kLayerSlots> Layers;
   std::int32_t NextLayerSlot = kFirstFileLayerSlot;
 };
 
 void InitLayerTable(LayerTable& table);
-void RegisterLayer(LayerTable& table, const TFmcBefehl& command);
+void RegisterLayer(LayerTable& table, const FmcCommand& command);
 void MapLayerColours(LayerTable& table);
 // After the first pass: MapLayerColours, then every colour below 1 becomes 7.
 void ApplyColourFallback(LayerTable& table);
 std::int32_t FmcColourToAci(std::int32_t fmc_colour);
 std::string SanitizeLayerName(std::string_view name);
-std::int32_t FindLayerIndex(const LayerTable& table, const TFmcBefehl& command);
+std::int32_t FindLayerIndex(const LayerTable& table, const FmcCommand& command);
 
 // FindLayerIndex for the elements of one job once its layer table is complete: each layer text
 // is searched for once and its index remembered, up to a bound that keeps a file with millions
@@ -42,7 +42,7 @@ std::int32_t FindLayerIndex(const LayerTable& table, const TFmcBefehl& command);
 class LayerIndexLookup {
  public:
   explicit LayerIndexLookup(const LayerTable& table) : table_(table) {}
-  std::int32_t Find(const TFmcBefehl& command);
+  std::int32_t Find(const FmcCommand& command);
 
  private:
   static constexpr std::size_t kMaxRemembered = 4096;
@@ -53,6 +53,6 @@ class LayerIndexLookup {
   const std::pair<const std::string, std::int32_t>* last_ = nullptr;
 };
 // The " 62" pair of an element, or nothing for a negative colour.
-void WriteEntityColour(TextWriter& out, const TFmcBefehl& command);
+void WriteEntityColour(TextWriter& out, const FmcCommand& command);
 
 }  // namespace korvane

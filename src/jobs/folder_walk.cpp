@@ -2,10 +2,22 @@
 
 #include <vector>
 
-#include "jobs/source_scan.h"
+#include "platform/path_style.h"
 #include "platform/file_system.h"
 
 namespace korvane {
+
+bool IsFmcFileName(std::string_view name) {
+  constexpr std::string_view kExtension = ".fmc";
+  if (name.size() < kExtension.size()) return false;
+  const std::string_view tail = name.substr(name.size() - kExtension.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    char c = tail[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kExtension[i]) return false;
+  }
+  return true;
+}
 
 void WalkFmcFiles(FileSystem& fs, const std::string& folder,
                   const std::function<void(const std::string& path)>& on_file,

@@ -2,10 +2,14 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
 class FileSystem;
+
+// A file is an FMC file when its name ends in ".fmc" in any mix of letter case.
+bool IsFmcFileName(std::string_view name);
 
 // Walks the tree below folder depth first, in the order the file system lists the entries, and
 // calls on_file with the full path of every file whose name ends in ".fmc" in any letter case;

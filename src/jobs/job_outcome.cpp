@@ -4,13 +4,13 @@
 
 namespace korvane {
 
-void ApplyJobOutcome(JobStatusCells& cells, std::int32_t Fehlerstatus) {
-  if (Fehlerstatus <= 0) {
-    cells.Markiert.clear();
-    cells.Abgearbeitet = "A";
-    cells.Fehler.clear();
+void ApplyJobOutcome(JobStatusCells& cells, ResultCode code) {
+  if (code <= result_code::kConverted) {
+    cells.marked.clear();
+    cells.processed = "A";
+    cells.error.clear();
   } else {
-    cells.Fehler = "E";
+    cells.error = "E";
   }
 }
 
@@ -20,25 +20,25 @@ bool ConvertBatchJob(ConversionEngine& engine, bool& overwrite_all,
   if (!overwrite_all) {
     engine.CheckTargetOnly = true;
     engine.ConvertFile();
-    if (engine.Fehlerstatus == 12) {
+    if (engine.result_code == result_code::kTargetExists) {
       switch (ask_overwrite()) {
-        case OverwriteAnswer::Ueberschreiben:
+        case OverwriteAnswer::Overwrite:
           overwrite = true;
           break;
-        case OverwriteAnswer::AlleUeberschreiben:
+        case OverwriteAnswer::OverwriteAll:
           overwrite = true;
           overwrite_all = true;
           break;
-        case OverwriteAnswer::Ueberspringen:
+        case OverwriteAnswer::Skip:
           break;
-        case OverwriteAnswer::Abbrechen:
+        case OverwriteAnswer::Cancel:
           engine.StopRequested = true;
-          engine.Fehlerstatus = 10;
+          engine.result_code = result_code::kCancelledAtPrompt;
           break;
       }
     }
   }
-  if (engine.Fehlerstatus != 0 && !overwrite && !overwrite_all) return false;
+  if (engine.result_code != result_code::kConverted && !overwrite && !overwrite_all) return false;
   engine.CheckTargetOnly = false;
   engine.ConvertFile();
   return true;

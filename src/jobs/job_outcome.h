@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "conversion/result_code.h"
 #include "jobs/window_layer.h"
 
 namespace korvane {
@@ -12,19 +13,19 @@ class ConversionEngine;
 
 // The three status cells of a job row.
 struct JobStatusCells {
-  std::string Markiert, Abgearbeitet, Fehler;
+  std::string marked, processed, error;
   bool operator==(const JobStatusCells&) const = default;
 };
 
 // The row's status cells after its job: a code of 0 or below removes the mark, sets "A" and
 // clears "E"; any other code sets "E" and leaves the mark and "A" as they were.
-void ApplyJobOutcome(JobStatusCells& cells, std::int32_t Fehlerstatus);
+void ApplyJobOutcome(JobStatusCells& cells, ResultCode code);
 
 // The batch run's two calls of the job for one row whose SourceFileName and TargetFileName are
 // set: unless overwrite_all is on, the job first only tests whether the target exists, and
 // ask_overwrite decides about an existing one ("Alle überschreiben" turns overwrite_all on,
-// "Abbrechen" sets StopRequested and the code 10); then the real conversion runs when there is
-// nothing in its way. Returns true when the real conversion ran; the result is in Fehlerstatus.
+// "Abbrechen" sets StopRequested and the code kCancelledAtPrompt); then the real conversion runs when there is
+// nothing in its way. Returns true when the real conversion ran; the result is in result_code.
 bool ConvertBatchJob(ConversionEngine& engine, bool& overwrite_all,
                      const std::function<OverwriteAnswer()>& ask_overwrite);
 

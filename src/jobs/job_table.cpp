@@ -21,14 +21,14 @@ void JobTable::SetRowCount(int count) { rows_.resize(static_cast<std::size_t>(co
 void JobTable::InitRow(int row) {
   Row& cells = rows_.at(row);
   cells[kColNumber] = std::to_string(row);
-  cells[kColMarkiert].assign(1, 'M');  // assign(const char*) trips a g++ 12 false warning
-  cells[kColAbgearbeitet].clear();
-  cells[kColFehler].clear();
+  cells[kColMarked].assign(1, 'M');  // assign(const char*) trips a g++ 12 false warning
+  cells[kColProcessed].clear();
+  cells[kColError].clear();
   if (row == RowCount() - 1) {
     cells[kColNumber].clear();
-    cells[kColMarkiert].clear();
-    cells[kColQuelldatei].clear();
-    cells[kColZieldatei].clear();
+    cells[kColMarked].clear();
+    cells[kColSource].clear();
+    cells[kColTarget].clear();
   }
 }
 
@@ -37,27 +37,27 @@ void JobTable::AddJob(const std::string& source, const TargetDeriver& derive_tar
   InitRow(RowCount() - 1);
   const int row = RowCount() - 2;
   InitRow(row);
-  rows_[row][kColQuelldatei] = source;
-  rows_[row][kColZieldatei] = derive_target(source);
+  rows_[row][kColSource] = source;
+  rows_[row][kColTarget] = derive_target(source);
 }
 
-void JobTable::AppendRow(std::string markiert, std::string abgearbeitet, std::string fehler,
-                         std::string quelldatei, std::string zieldatei) {
+void JobTable::AppendRow(std::string marked, std::string processed, std::string fehler,
+                         std::string source, std::string target) {
   SetRowCount(RowCount() + 1);
   InitRow(RowCount() - 1);
   const int row = RowCount() - 2;
   InitRow(row);
   Row& cells = rows_[row];
-  cells[kColMarkiert] = std::move(markiert);
-  cells[kColAbgearbeitet] = std::move(abgearbeitet);
-  cells[kColFehler] = std::move(fehler);
-  cells[kColQuelldatei] = std::move(quelldatei);
-  cells[kColZieldatei] = std::move(zieldatei);
+  cells[kColMarked] = std::move(marked);
+  cells[kColProcessed] = std::move(processed);
+  cells[kColError] = std::move(fehler);
+  cells[kColSource] = std::move(source);
+  cells[kColTarget] = std::move(target);
 }
 
 void JobTable::DeleteRow(int row) {
   for (int r = row; r <= RowCount() - 2; ++r) {
-    for (int col = kColMarkiert; col < kJobColumnCount; ++col) rows_[r][col] = rows_[r + 1][col];
+    for (int col = kColMarked; col < kJobColumnCount; ++col) rows_[r][col] = rows_[r + 1][col];
   }
   if (RowCount() > 2) {
     SetRowCount(RowCount() - 1);

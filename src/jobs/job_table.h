@@ -10,11 +10,11 @@ namespace korvane {
 // Columns of the job table.
 enum JobColumn : int {
   kColNumber = 0,
-  kColMarkiert = 1,
-  kColAbgearbeitet = 2,
-  kColFehler = 3,
-  kColQuelldatei = 4,
-  kColZieldatei = 5,
+  kColMarked = 1,
+  kColProcessed = 2,
+  kColError = 3,
+  kColSource = 4,
+  kColTarget = 5,
 };
 inline constexpr int kJobColumnCount = 6;
 
@@ -43,8 +43,8 @@ class JobTable {
   // Appends a marked job row for the source, with the target from derive_target.
   void AddJob(const std::string& source, const TargetDeriver& derive_target);
   // Appends a job row with the given cells, as a loaded job list does.
-  void AppendRow(std::string markiert, std::string abgearbeitet, std::string fehler,
-                 std::string quelldatei, std::string zieldatei);
+  void AppendRow(std::string marked, std::string processed, std::string fehler,
+                 std::string source, std::string target);
   // Removes a job row: the rows below move up in columns 1 to 5 while the numbers stay.
   void DeleteRow(int row);
   // Back to no job rows (the header row is kept).

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "conversion/conversion_engine.h"
+#include "jobs/add_folder_rules.h"
 #include "jobs/folder_settings_rules.h"
 #include "jobs/folder_walk.h"
 #include "jobs/job_outcome.h"
 #include "jobs/program_info.h"
 #include "jobs/short_description.h"
-#include "jobs/source_scan.h"
 #include "persistence/job_list_file.h"
 #include "persistence/run_log.h"
 #include "persistence/target_path.h"
@@ -44,7 +44,7 @@ RunLog MainWindowLogic::Log() { return RunLog(fs_, clock_, log_file_name_); }
 
 // ---------------------------------------------------------------- start and end
 
-void MainWindowLogic::FormCreate(const std::vector<std::string>& args,
+void MainWindowLogic::OnCreate(const std::vector<std::string>& args,
                                  const std::string& program_path) {
   window_.SetCaption(kMainWindowCaption);
   engine_.DebugMode = !args.empty() && args.front() == "debug";
@@ -59,25 +59,25 @@ void MainWindowLogic::FormCreate(const std::vector<std::string>& args,
   Log().StartRunLog(program_path_);
 }
 
-void MainWindowLogic::FormShow() {
+void MainWindowLogic::OnFirstShow() {
   window_.FillInfoLabels({kInfoVersionText, kInfoDateText, std::string("Autor: ") + AuthorName,
                           MailAddress, HomePageAddress});
-  window_.SetControlVisible(Control::Panel4, engine_.DebugMode);
+  window_.SetControlVisible(Control::DebugPanes, engine_.DebugMode);
   window_.MoveStopPictureToAddPicture();
   table_.WriteHeaderRow();
   window_.TableChanged();
 }
 
-void MainWindowLogic::FormCloseQuery(bool& CanClose) {
+void MainWindowLogic::CloseQuery(bool& can_close) {
   if (busy_) {
-    CanClose = false;
+    can_close = false;
     return;
   }
-  CanClose = ConfirmDiscard();
+  can_close = ConfirmDiscard();
 }
 
-void MainWindowLogic::Beenden1Click() {
-  WriteSettings();
+void MainWindowLogic::Quit() {
+  SaveSettings();
   window_.RequestClose();
 }
 
@@ -85,29 +85,29 @@ void MainWindowLogic::Beenden1Click() {
 
 void MainWindowLogic::SetBusy() {
   busy_ = true;
-  for (MenuItem item : {MenuItem::Liste1, MenuItem::Editieren1, MenuItem::Einstellungen1,
-                        MenuItem::Start1}) {
+  for (MenuItem item : {MenuItem::ListMenu, MenuItem::EditMenu, MenuItem::SettingsMenu,
+                        MenuItem::Start}) {
     window_.SetMenuItemEnabled(item, false);
   }
-  window_.SetControlVisible(Control::Image1, false);
-  window_.SetControlVisible(Control::Image2, false);
-  window_.SetControlVisible(Control::Image3, true);
-  window_.SetMenuItemEnabled(MenuItem::Stop1, true);
+  window_.SetControlVisible(Control::AddPicture, false);
+  window_.SetControlVisible(Control::ConvertPicture, false);
+  window_.SetControlVisible(Control::StopPicture, true);
+  window_.SetMenuItemEnabled(MenuItem::Stop, true);
 }
 
 void MainWindowLogic::SetIdle() {
   busy_ = false;
-  for (MenuItem item : {MenuItem::Liste1, MenuItem::Editieren1, MenuItem::Einstellungen1,
-                        MenuItem::Start1}) {
+  for (MenuItem item : {MenuItem::ListMenu, MenuItem::EditMenu, MenuItem::SettingsMenu,
+                        MenuItem::Start}) {
     window_.SetMenuItemEnabled(item, true);
   }
-  window_.SetControlVisible(Control::Image1, true);
-  window_.SetControlVisible(Control::Image2, true);
-  window_.SetControlVisible(Control::Image3, false);
-  window_.SetMenuItemEnabled(MenuItem::Stop1, false);
+  window_.SetControlVisible(Control::AddPicture, true);
+  window_.SetControlVisible(Control::ConvertPicture, true);
+  window_.SetControlVisible(Control::StopPicture, false);
+  window_.SetMenuItemEnabled(MenuItem::Stop, false);
 }
 
-void MainWindowLogic::Stop1Click() {
+void MainWindowLogic::Stop() {
   scan_running_ = false;
   engine_.StopRequested = true;
 }
@@ -115,7 +115,7 @@ void MainWindowLogic::Stop1Click() {
 bool MainWindowLogic::ConfirmDiscard() {
   if (!modified_) return true;
   if (!window_.Confirm("Die aktuelle Tabelle wurde noch nicht gespeichert!\r\nTrotzdem fortfahren?",
-                       ConfirmButtons::OkAbbrechen)) {
+                       ConfirmButtons::OkCancel)) {
     return false;
   }
   modified_ = false;
@@ -124,7 +124,7 @@ bool MainWindowLogic::ConfirmDiscard() {
 
 // ---------------------------------------------------------------- batch run
 
-void MainWindowLogic::Start1Click() {
+void MainWindowLogic::RunBatch() {
   if (busy_) return;
   engine_.StopRequested = false;
   any_marked_ = false;
@@ -134,7 +134,7 @@ void MainWindowLogic::Start1Click() {
   log.KeepOpen();
   bool overwrite_all = false;
   for (int row = 1; row <= table_.RowCount() - 2 && !engine_.StopRequested; ++row) {
-    if (!CellIs(table_.Cell(kColMarkiert, row), "M")) continue;
+    if (!CellIs(table_.Cell(kColMarked, row), "M")) continue;
     any_marked_ = true;
     modified_ = true;
     ConvertRow(row, overwrite_all, log);
@@ -147,8 +147,8 @@ void MainWindowLogic::Start1Click() {
 // status cells, its log entry and its line in the messages pane, in that order.
 void MainWindowLogic::ConvertRow(int row, bool& overwrite_all, RunLog& log) {
   window_.SelectRow(row);
-  engine_.SourceFileName = table_.Cell(kColQuelldatei, row);
-  engine_.TargetFileName = table_.Cell(kColZieldatei, row);
+  engine_.SourceFileName = table_.Cell(kColSource, row);
+  engine_.TargetFileName = table_.Cell(kColTarget, row);
 
   const bool converted = ConvertBatchJob(engine_, overwrite_all, [&] {
     return window_.ShowOverwritePrompt("Die Datei\r\n" + engine_.TargetFileName +
@@ -158,32 +158,32 @@ void MainWindowLogic::ConvertRow(int row, bool& overwrite_all, RunLog& log) {
     window_.ShowDebugLines(engine_.SourceLines, engine_.CommandLines);
   }
 
-  JobStatusCells cells{table_.Cell(kColMarkiert, row), table_.Cell(kColAbgearbeitet, row),
-                       table_.Cell(kColFehler, row)};
-  ApplyJobOutcome(cells, engine_.Fehlerstatus);
-  table_.SetCell(kColMarkiert, row, std::move(cells.Markiert));
-  table_.SetCell(kColAbgearbeitet, row, std::move(cells.Abgearbeitet));
-  table_.SetCell(kColFehler, row, std::move(cells.Fehler));
+  JobStatusCells cells{table_.Cell(kColMarked, row), table_.Cell(kColProcessed, row),
+                       table_.Cell(kColError, row)};
+  ApplyJobOutcome(cells, engine_.result_code);
+  table_.SetCell(kColMarked, row, std::move(cells.marked));
+  table_.SetCell(kColProcessed, row, std::move(cells.processed));
+  table_.SetCell(kColError, row, std::move(cells.error));
   window_.TableChanged();
 
   const std::string status_text = engine_.StatusText();
-  log.LogJobEntry(row, table_.Cell(kColNumber, row), table_.Cell(kColMarkiert, row),
-                    table_.Cell(kColAbgearbeitet, row), list_file_name_, status_text);
+  log.LogJobEntry(row, table_.Cell(kColNumber, row), table_.Cell(kColMarked, row),
+                    table_.Cell(kColProcessed, row), list_file_name_, status_text);
   window_.AppendMessages("Zeile:   " + std::to_string(row) + ":" + status_text + "\r\n");
 }
 
 // ---------------------------------------------------------------- job list file
 
-void MainWindowLogic::Neu1Click() {
+void MainWindowLogic::NewJobList() {
   if (!ConfirmDiscard()) return;
   ClearList();
 }
 
-void MainWindowLogic::ffnen1Click() {
+void MainWindowLogic::OpenJobList() {
   if (!ConfirmDiscard()) return;
   ClearList();
   const std::vector<std::string> chosen = window_.ShowOpenDialog(
-      {FileDialogId::OpenDialog2, kJobListDialogFilter, kJobListDefaultExtension, false});
+      {FileDialogId::OpenJobList, kJobListDialogFilter, kJobListDefaultExtension, false});
   if (chosen.empty()) return;
   list_file_name_ = chosen.front();
 
@@ -195,35 +195,35 @@ void MainWindowLogic::ffnen1Click() {
     return;
   }
   for (JobListRow& row : rows) {
-    table_.AppendRow(std::move(row.Markiert), std::move(row.Abgearbeitet), std::move(row.Fehler),
-                     std::move(row.Quelldatei), std::move(row.Zieldatei));
+    table_.AppendRow(std::move(row.marked), std::move(row.processed), std::move(row.error),
+                     std::move(row.source), std::move(row.target));
   }
   window_.TableChanged();
 }
 
-void MainWindowLogic::Speichern1Click() {
+void MainWindowLogic::Save() {
   if (list_file_name_.empty()) {
-    Speichernunter1Click();
+    SaveAs();
     return;
   }
-  SaveList();
+  WriteJobList();
 }
 
-void MainWindowLogic::Speichernunter1Click() {
+void MainWindowLogic::SaveAs() {
   const std::string chosen = window_.ShowSaveDialog(
-      {FileDialogId::SaveDialog1, kJobListDialogFilter, kJobListDefaultExtension, false});
+      {FileDialogId::SaveJobList, kJobListDialogFilter, kJobListDefaultExtension, false});
   if (chosen.empty()) return;
   list_file_name_ = chosen;
-  SaveList();
+  WriteJobList();
 }
 
-void MainWindowLogic::SaveList() {
+void MainWindowLogic::WriteJobList() {
   if (list_file_name_.empty()) return;
   std::vector<JobListRow> rows;
   for (int row = 1; row <= table_.RowCount() - 2; ++row) {
-    rows.push_back({table_.Cell(kColMarkiert, row), table_.Cell(kColAbgearbeitet, row),
-                    table_.Cell(kColFehler, row), table_.Cell(kColQuelldatei, row),
-                    table_.Cell(kColZieldatei, row)});
+    rows.push_back({table_.Cell(kColMarked, row), table_.Cell(kColProcessed, row),
+                    table_.Cell(kColError, row), table_.Cell(kColSource, row),
+                    table_.Cell(kColTarget, row)});
   }
   const IoResult code = SaveJobList(fs_, list_file_name_, rows);
   if (code != 0) {
@@ -242,28 +242,28 @@ void MainWindowLogic::ClearList() {
 
 // ---------------------------------------------------------------- job table
 
-void MainWindowLogic::Allezurcksetzen1Click() {
+void MainWindowLogic::MarkAllUnprocessed() {
   for (int row = 1; row <= table_.RowCount() - 2; ++row) {
-    table_.SetCell(kColMarkiert, row, "M");
-    table_.SetCell(kColAbgearbeitet, row, "");
-    table_.SetCell(kColFehler, row, "");
+    table_.SetCell(kColMarked, row, "M");
+    table_.SetCell(kColProcessed, row, "");
+    table_.SetCell(kColError, row, "");
   }
   window_.TableChanged();
 }
 
-void MainWindowLogic::AlleMarkierungenentfernen1Click() {
+void MainWindowLogic::RemoveAllMarks() {
   for (int row = 1; row <= table_.RowCount() - 2; ++row) {
-    table_.SetCell(kColMarkiert, row, "");
-    table_.SetCell(kColAbgearbeitet, row, "");
-    table_.SetCell(kColFehler, row, "");
+    table_.SetCell(kColMarked, row, "");
+    table_.SetCell(kColProcessed, row, "");
+    table_.SetCell(kColError, row, "");
   }
   window_.TableChanged();
 }
 
-void MainWindowLogic::AbgearbeiteteEintrgelschen1Click() {
+void MainWindowLogic::DeleteProcessedRows() {
   // From the bottom up, so the rows still to be visited keep their indices.
   for (int row = table_.RowCount() - 2; row >= 1; --row) {
-    if (CellIs(table_.Cell(kColAbgearbeitet, row), "A")) DeleteRow(row);
+    if (CellIs(table_.Cell(kColProcessed, row), "A")) DeleteRow(row);
   }
   window_.TableChanged();
 }
@@ -278,26 +278,26 @@ void MainWindowLogic::ToggleStatusCell(int col, int row, const char* letter) {
   table_.SetCell(col, row, CellIs(table_.Cell(col, row), letter) ? "" : letter);
 }
 
-void MainWindowLogic::FormKeyDown(int key) {
+void MainWindowLogic::KeyDown(int key) {
   if (busy_) {
-    if (key == kKeyEscape) Stop1Click();
+    if (key == kKeyEscape) Stop();
     return;
   }
   if (key == kKeyInsert) {
-    LCCDateihinzufgen1Click();
+    AddFiles();
   } else if (key == kKeySpace) {
     const GridSelection selection = window_.Selection();
     if (!table_.IsJobRow(selection.top)) return;
     modified_ = true;
     switch (selection.left) {
-      case kColMarkiert:
-        ToggleStatusCell(kColMarkiert, selection.top, "M");
+      case kColMarked:
+        ToggleStatusCell(kColMarked, selection.top, "M");
         break;
-      case kColAbgearbeitet:
-        ToggleStatusCell(kColAbgearbeitet, selection.top, "A");
+      case kColProcessed:
+        ToggleStatusCell(kColProcessed, selection.top, "A");
         break;
-      case kColFehler:
-        ToggleStatusCell(kColFehler, selection.top, "E");
+      case kColError:
+        ToggleStatusCell(kColError, selection.top, "E");
         break;
       default:
         break;
@@ -307,20 +307,20 @@ void MainWindowLogic::FormKeyDown(int key) {
     const GridSelection selection = window_.Selection();
     if (!table_.IsJobRow(selection.top)) return;
     const std::string question = "Zeile " + std::to_string(selection.top) + " wirklich löschen?";
-    if (!window_.Confirm(question, ConfirmButtons::JaNein)) return;
+    if (!window_.Confirm(question, ConfirmButtons::YesNo)) return;
     DeleteRow(selection.top);
     window_.TableChanged();
   }
 }
 
-void MainWindowLogic::StringGrid1SelectCell(int /*col*/, int row, bool& CanSelect) {
-  CanSelect = true;
+void MainWindowLogic::CellSelected(int /*col*/, int row, bool& can_select) {
+  can_select = true;
   if (row < 0 || row >= table_.RowCount()) return;
-  const std::string& source = table_.Cell(kColQuelldatei, row);
+  const std::string& source = table_.Cell(kColSource, row);
   std::string text = std::to_string(row) + ": " + std::string(FileNamePart(source)) + "\r\n";
   text += "\r\n";
   text += source + "\r\n";
-  text += table_.Cell(kColZieldatei, row) + "\r\n";
+  text += table_.Cell(kColTarget, row) + "\r\n";
   window_.SetMessages(text);
 }
 
@@ -330,19 +330,19 @@ void MainWindowLogic::AddJob(const std::string& source) {
   table_.AddJob(source, [this](const std::string& s) { return DeriveTargetPath(settings_, s); });
 }
 
-void MainWindowLogic::LCCDateihinzufgen1Click() {
+void MainWindowLogic::AddFiles() {
   if (busy_) return;
   const std::vector<std::string> chosen = window_.ShowOpenDialog(
-      {FileDialogId::OpenDialog1, kFmcDialogFilter, kFmcDefaultExtension, true});
+      {FileDialogId::AddFiles, kFmcDialogFilter, kFmcDefaultExtension, true});
   if (chosen.empty()) return;
   modified_ = true;
   for (const std::string& path : chosen) AddJob(path);
   window_.TableChanged();
 }
 
-void MainWindowLogic::test1Click() {
+void MainWindowLogic::AddFolderTree() {
   const AddFolderResult result = window_.ShowAddFolderWindow(
-      AddFolderInitialText(settings_.AddOrdner(), NativePathStyle(), home_folder_));
+      AddFolderInitialText(settings_.LastAddedFolder(), NativePathStyle(), home_folder_));
   if (!result.confirmed) return;
   // An empty text names no folder: nothing to scan, but it is remembered like any other.
   const std::string folder = WithTrailingSeparator(result.text);
@@ -353,8 +353,8 @@ void MainWindowLogic::test1Click() {
     scan_running_ = false;
     SetIdle();
   }
-  settings_.SetAddOrdner(result.text);
-  WriteSettings();
+  settings_.SetLastAddedFolder(result.text);
+  SaveSettings();
 }
 
 void MainWindowLogic::ScanFolder(const std::string& folder) {
@@ -372,30 +372,30 @@ void MainWindowLogic::ScanFolder(const std::string& folder) {
 
 // ---------------------------------------------------------------- settings and windows
 
-void MainWindowLogic::OrdnereinstellungenClick() {
+void MainWindowLogic::EditFolderSettings() {
   const FolderSettingsResult result = window_.ShowFolderSettingsWindow(
-      {settings_.Quellordner(), settings_.Zielordner(),
-       RadioIndexForMode(settings_.ZielordnerModus())});
+      {settings_.SourceFolder(), settings_.TargetFolder(),
+       RadioIndexForMode(settings_.TargetFolderMode())});
   if (!result.confirmed) return;
-  settings_.SetQuellordner(result.values.quelle);
-  settings_.SetZielordner(result.values.ziel);
-  settings_.SetZielordnerModus(ModeForRadioIndex(result.values.mode_index));
-  WriteSettings();
+  settings_.SetSourceFolder(result.values.source_folder);
+  settings_.SetTargetFolder(result.values.target_folder);
+  settings_.SetTargetFolderMode(ModeForRadioIndex(result.values.mode_index));
+  SaveSettings();
 }
 
-void MainWindowLogic::WriteSettings() {
-  if (korvane::WriteSettings(fs_, settings_file_name_, settings_) != 0) {
+void MainWindowLogic::SaveSettings() {
+  if (WriteSettings(fs_, settings_file_name_, settings_) != 0) {
     window_.ShowMessage(SettingsWriteErrorText(settings_file_name_));
   }
 }
 
-void MainWindowLogic::Kurzbeschreibung1Click() {
+void MainWindowLogic::ShowShortDescription() {
   window_.ShowHelpWindow(ShortDescriptionText(log_file_name_));
 }
 
-void MainWindowLogic::Info1Click() { window_.ShowInfoWindow(); }
+void MainWindowLogic::ShowInfo() { window_.ShowInfoWindow(); }
 
-void MainWindowLogic::Optionen1Click() { window_.ShowOptionsWindow(); }
+void MainWindowLogic::ShowOptions() { window_.ShowOptionsWindow(); }
 
 void MainWindowLogic::OpenMail() { window_.OpenUrl(std::string("mailto:") + MailAddress); }
 

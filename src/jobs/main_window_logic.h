@@ -33,50 +33,50 @@ class MainWindowLogic {
 
   // Start and end.
   // args: the command-line arguments after the program name.
-  void FormCreate(const std::vector<std::string>& args, const std::string& program_path);
-  void FormShow();
-  void FormCloseQuery(bool& CanClose);
-  void Beenden1Click();
+  void OnCreate(const std::vector<std::string>& args, const std::string& program_path);
+  void OnFirstShow();
+  void CloseQuery(bool& can_close);
+  void Quit();
 
   // Busy state.
   void SetBusy();
   void SetIdle();
-  void Stop1Click();
+  void Stop();
   // True when the job table may be discarded; asks only when it holds unsaved changes.
   bool ConfirmDiscard();
 
   // Batch run.
-  void Start1Click();
+  void RunBatch();
 
   // Job list file.
-  void Neu1Click();
-  void ffnen1Click();
-  void Speichern1Click();
-  void Speichernunter1Click();
-  void SaveList();
+  void NewJobList();
+  void OpenJobList();
+  void Save();
+  void SaveAs();
+  void WriteJobList();
   void ClearList();
 
   // Job table.
-  void Allezurcksetzen1Click();
-  void AlleMarkierungenentfernen1Click();
-  void AbgearbeiteteEintrgelschen1Click();
+  void MarkAllUnprocessed();
+  void RemoveAllMarks();
+  void DeleteProcessedRows();
   void DeleteRow(int row);
   // key: virtual-key code; the shift state does not matter.
-  void FormKeyDown(int key);
-  void StringGrid1SelectCell(int col, int row, bool& CanSelect);
+  void KeyDown(int key);
+  void CellSelected(int col, int row, bool& can_select);
 
   // Adding sources.
-  void LCCDateihinzufgen1Click();
-  void test1Click();
+  void AddFiles();
+  void AddFolderTree();
   void ScanFolder(const std::string& folder);
   void AddJob(const std::string& source);
 
   // Settings and the auxiliary windows.
-  void OrdnereinstellungenClick();
-  void WriteSettings();
-  void Kurzbeschreibung1Click();
-  void Info1Click();
-  void Optionen1Click();
+  void EditFolderSettings();
+  void SaveSettings();
+  void ShowShortDescription();
+  void ShowInfo();
+  void ShowOptions();
   void OpenMail();
   void OpenHomePage();
 
@@ -89,7 +89,7 @@ class MainWindowLogic {
   const std::string& ListFileName() const { return list_file_name_; }
   const std::string& LogFileName() const { return log_file_name_; }
   const std::string& SettingsFileName() const { return settings_file_name_; }
-  const TSettingsRecord& Settings() const { return settings_; }
+  const SettingsRecord& Settings() const { return settings_; }
 
   // The folder the add-folder window offers on first use (POSIX); read from the environment
   // at construction.
@@ -114,7 +114,7 @@ class MainWindowLogic {
   std::string program_path_;
   bool scan_running_ = false;
   bool busy_ = false;
-  TSettingsRecord settings_ = DefaultSettings();
+  SettingsRecord settings_ = DefaultSettings();
   std::string home_folder_;
 };
 

@@ -7,60 +7,61 @@
 
 namespace korvane {
 
-// The menu items of the main window, by component name. Separators are listed so that a view
-// can map every item of the menu bar, although the logic never touches them.
+// The items of the main window's menu bar, in menu order. Separators are listed so that a view
+// can map every item, although the logic never touches them.
 enum class MenuItem {
-  Start1,
-  Stop1,
-  Liste1,
-  Neu1,
-  ffnen1,
-  Speichern1,
-  Speichernunter1,
-  N2,
-  Beenden1,
-  Editieren1,
-  Allezurcksetzen1,
-  AlleMarkierungenentfernen1,
-  N3,
-  AbgearbeiteteEintrgelschen1,
-  N1,
-  LCCDateihinzufgen1,
-  test1,
-  Einstellungen1,
-  DXF1,
-  DXFDateinerzeugen1,
-  ErstelleGeradenundKreisbgenevtloffeneKonturen1,
-  Erstelle2DPolylinien1,
-  Ordnereinstellungen,
-  Optionen1,
-  Hilfe1,
-  Kurzbeschreibung1,
-  Info1,
+  Start,
+  Stop,
+  ListMenu,
+  NewList,
+  OpenList,
+  SaveList,
+  SaveListAs,
+  ListSeparator,
+  Quit,
+  EditMenu,
+  MarkAllUnprocessed,
+  RemoveAllMarks,
+  EditSeparator1,
+  DeleteProcessed,
+  EditSeparator2,
+  AddFiles,
+  AddFolderTree,
+  SettingsMenu,
+  DxfMenu,  // hidden, like its three items, which nothing reads
+  DxfCreate,
+  DxfLinesAndArcs,
+  DxfPolylines,
+  FolderSettings,
+  Options,  // hidden
+  HelpMenu,
+  ShortDescription,
+  Info,
 };
 
-// The controls of the main window whose visibility the logic switches.
-enum class Control { Image1, Image2, Image3, Panel4 };
+// The controls of the main window whose visibility the logic switches: the three toolbar
+// pictures and the two debug panes (source lines and current command block).
+enum class Control { AddPicture, ConvertPicture, StopPicture, DebugPanes };
 
 // Button pairs of the confirmation box (title "Bestätigen").
 enum class ConfirmButtons {
-  OkAbbrechen,  // "OK" / "Abbrechen"
-  JaNein,       // "&Ja" / "&Nein"
+  OkCancel,  // "OK" / "Abbrechen"
+  YesNo,     // "&Ja" / "&Nein"
 };
 
-// The four answers of the overwrite prompt TForm5.
+// The four answers of the overwrite prompt.
 enum class OverwriteAnswer {
-  Ueberschreiben,      // "Überschreiben"
-  AlleUeberschreiben,  // "Alle überschreiben"
-  Ueberspringen,       // "Überspringen"
-  Abbrechen,           // "Abbrechen"
+  Overwrite,     // "Überschreiben"
+  OverwriteAll,  // "Alle überschreiben"
+  Skip,          // "Überspringen"
+  Cancel,        // "Abbrechen"
 };
 
 // Which of the main window's file dialogs is shown; a view may keep a folder per dialog.
-enum class FileDialogId { OpenDialog1, OpenDialog2, SaveDialog1 };
+enum class FileDialogId { AddFiles, OpenJobList, SaveJobList };
 
 struct FileDialogRequest {
-  FileDialogId dialog = FileDialogId::OpenDialog1;
+  FileDialogId dialog = FileDialogId::AddFiles;
   // Pairs of description and pattern, joined by "|": "Text (*.x)|*.x|Other|*.*".
   std::string filter;
   // Appended (with a dot) to a typed name without extension; no dot here.
@@ -68,17 +69,17 @@ struct FileDialogRequest {
   bool multi_select = false;
 };
 
-// Result of the add-folder window TForm4.
+// Result of the add-folder window.
 struct AddFolderResult {
   bool confirmed = false;  // closed with "OK"
-  std::string text;        // Edit1 as the user left it
+  std::string text;        // the folder text as the user left it
 };
 
-// The values shown in and returned by the folder settings window TFormOrdner.
+// The values shown in and returned by the folder settings window.
 struct FolderSettingsValues {
-  std::string quelle;  // LabeledEditQuelle
-  std::string ziel;    // LabeledEditZiel
-  int mode_index = 0;  // selected item of RadioGroupZielordner, 0..2; -1 for none
+  std::string source_folder;
+  std::string target_folder;
+  int mode_index = 0;  // selected target-mode item, 0..2; -1 for none
 };
 
 struct FolderSettingsResult {
@@ -88,11 +89,11 @@ struct FolderSettingsResult {
 
 // The texts of the info window's labels, filled once when the main window is first shown.
 struct InfoLabelTexts {
-  std::string version;  // LabelVersion
-  std::string datum;    // LabelDatum
-  std::string autor;    // LabelAutor
-  std::string mail;     // LabelAutorEMail
-  std::string home;     // LabelAutorHome
+  std::string version;
+  std::string date;
+  std::string author;
+  std::string mail;  // a link to the maker's mail address
+  std::string home;  // a link to the maker's home page
 };
 
 // The cell selection of the job grid: its top row and its left column.
@@ -115,17 +116,17 @@ class WindowLayer {
   virtual void SetControlVisible(Control control, bool visible) = 0;
   // Puts the "Stop" picture where the "Add" picture is, so the two take turns at one place.
   virtual void MoveStopPictureToAddPicture() = 0;
-  // Asks the main window to close; the window then runs the logic's FormCloseQuery and
+  // Asks the main window to close; the window then runs the logic's CloseQuery and
   // closes only when that allows it.
   virtual void RequestClose() = 0;
 
-  // Messages pane Memo2: replace the whole content, or append a text at its end.
+  // Messages pane: replace the whole content, or append a text at its end.
   virtual void SetMessages(const std::string& text) = 0;
   virtual void AppendMessages(const std::string& text) = 0;
-  // Debug panes: Memo1 shows the source lines, Memo3 the lines of the current command block.
+  // Debug panes: one shows the source lines, the other the lines of the current command block.
   virtual void ShowDebugLines(const TextLines& source_lines, const LineRange& command_lines) = 0;
 
-  // Job grid StringGrid1, a view of the logic's JobTable.
+  // Job grid, a view of the logic's JobTable.
   // The table's cells or row count changed; the view re-reads them.
   virtual void TableChanged() = 0;
   // Selects all six cells of the row, current cell in column 5, without running the
@@ -139,21 +140,21 @@ class WindowLayer {
   virtual bool Confirm(const std::string& text, ConfirmButtons buttons) = 0;
   // Plain message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
-  // TForm5 with the given Memo1 text; it closes only with one of its four answers.
-  virtual OverwriteAnswer ShowOverwritePrompt(const std::string& memo_text) = 0;
+  // The overwrite prompt showing the given text; it closes only with one of its four answers.
+  virtual OverwriteAnswer ShowOverwritePrompt(const std::string& text) = 0;
 
   // File dialogs. An empty result means the user cancelled.
   virtual std::vector<std::string> ShowOpenDialog(const FileDialogRequest& request) = 0;
   virtual std::string ShowSaveDialog(const FileDialogRequest& request) = 0;
 
   // Modal windows.
-  // TForm4 with Edit1 set to initial_text.
+  // The add-folder window with its folder text set to initial_text.
   virtual AddFolderResult ShowAddFolderWindow(const std::string& initial_text) = 0;
-  // TFormOrdner with its edits and radio group set from initial. The window uses
+  // The folder settings window with its folder edits and mode items set from initial. The window uses
   // FolderEditsEnabled and FolderSettingsHelpText (folder_settings_rules.h) for its
   // enabling rule and its "Hilfe" button.
   virtual FolderSettingsResult ShowFolderSettingsWindow(const FolderSettingsValues& initial) = 0;
-  // TForm2 with Memo1 replaced by text.
+  // The help window, its whole text replaced by text.
   virtual void ShowHelpWindow(const std::string& text) = 0;
   virtual void FillInfoLabels(const InfoLabelTexts& labels) = 0;
   virtual void ShowInfoWindow() = 0;

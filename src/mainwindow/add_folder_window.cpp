@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "windows/text_bridge.h"
-#include "windows/window_style.h"
+#include "dialogs/text_bridge.h"
+#include "dialogs/window_style.h"
 
 namespace korvane {
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent, Qt::Tool) {
+AddFolderWindow::AddFolderWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setObjectName(QStringLiteral("TForm4"));
   setWindowTitle(QStringLiteral("Add Ordner"));
   setFont(TahomaFont());
@@ -44,13 +44,13 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent, Qt::Tool) {
   connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-AddFolderResult TForm4::Run(const std::string& initial_text) {
+AddFolderResult AddFolderWindow::Run(const std::string& initial_text) {
   Edit1->setText(FromBytes(initial_text));
   exec();
   return {confirmed_, ToBytes(Edit1->text())};
 }
 
-void TForm4::showEvent(QShowEvent* event) {
+void AddFolderWindow::showEvent(QShowEvent* event) {
   // Cleared on every showing, so that the close box counts as not confirmed.
   confirmed_ = false;
   Edit1->setFocus();

@@ -12,11 +12,11 @@ class QPushButton;
 namespace korvane {
 
 // "Add Ordner": asks for the folder whose tree of FMC files is added to the table.
-class TForm4 : public QDialog {
+class AddFolderWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm4(QWidget* parent = nullptr);
+  explicit AddFolderWindow(QWidget* parent = nullptr);
 
   // Shows the window modally with Edit1 set to initial_text.
   AddFolderResult Run(const std::string& initial_text);

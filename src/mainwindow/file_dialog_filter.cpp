@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "windows/text_bridge.h"
+#include "dialogs/text_bridge.h"
 
 namespace korvane {
 

@@ -16,8 +16,8 @@
 #include "mainwindow/job_grid_model.h"
 #include "mainwindow/qt_window_layer.h"
 #include "mainwindow/toolbar_pictures.h"
-#include "windows/clickable_label.h"
-#include "windows/window_style.h"
+#include "dialogs/clickable_label.h"
+#include "dialogs/window_style.h"
 
 namespace korvane {
 namespace {
@@ -64,7 +64,7 @@ QPlainTextEdit* AddDebugMemo(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
+MainWindow::MainWindow(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
                const std::vector<std::string>& args, const std::string& program_path)
     : logic_(layer, fs, clock, engine) {
   setObjectName(QStringLiteral("TForm1"));
@@ -76,19 +76,19 @@ TForm1::TForm1(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEng
   StringGrid1->installEventFilter(this);
   Memo2->installEventFilter(this);
   layer.AttachMainWindow(this);
-  logic_.FormCreate(args, program_path);
+  logic_.OnCreate(args, program_path);
 }
 
 // Qt takes the child widgets down only after this object's members are gone, and the grid
 // would read the logic's table while it hides; it lets go of the table first.
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   StringGrid1->setModel(nullptr);
   delete model_;
 }
 
 // ---------------------------------------------------------------- layout
 
-void TForm1::BuildPanels() {
+void MainWindow::BuildPanels() {
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("ClientArea"));
   auto* column = new QVBoxLayout(client);
@@ -133,7 +133,7 @@ void TForm1::BuildPanels() {
   setCentralWidget(client);
 }
 
-void TForm1::BuildToolbar() {
+void MainWindow::BuildToolbar() {
   const auto add_picture = [this](const char* name, const QPixmap& picture, int left) {
     auto* image = new ClickableLabel(Panel3);
     image->setObjectName(QString::fromLatin1(name));
@@ -145,12 +145,12 @@ void TForm1::BuildToolbar() {
   Image2 = add_picture("Image2", ConvertPicture(), 64);
   // Its own place until the window is shown; then it takes Image1's.
   Image3 = add_picture("Image3", StopPicture(), 152);
-  connect(Image1, &ClickableLabel::clicked, this, [this] { logic_.LCCDateihinzufgen1Click(); });
-  connect(Image2, &ClickableLabel::clicked, this, [this] { logic_.Start1Click(); });
-  connect(Image3, &ClickableLabel::clicked, this, [this] { logic_.Stop1Click(); });
+  connect(Image1, &ClickableLabel::clicked, this, [this] { logic_.AddFiles(); });
+  connect(Image2, &ClickableLabel::clicked, this, [this] { logic_.RunBatch(); });
+  connect(Image3, &ClickableLabel::clicked, this, [this] { logic_.Stop(); });
 }
 
-void TForm1::BuildGrid() {
+void MainWindow::BuildGrid() {
   StringGrid1 = new QTableView(Panel1);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   model_ = new JobGridModel(logic_.Table(), this);
@@ -184,7 +184,7 @@ void TForm1::BuildGrid() {
 
 // ---------------------------------------------------------------- menu
 
-QAction* TForm1::AddMenuItem(QMenu* menu, MenuItem item, const char* name, const QString& caption,
+QAction* MainWindow::AddMenuItem(QMenu* menu, MenuItem item, const char* name, const QString& caption,
                              void (MainWindowLogic::*handler)()) {
   auto* action = new QAction(caption, this);
   action->setObjectName(QString::fromLatin1(name));
@@ -200,7 +200,7 @@ QAction* TForm1::AddMenuItem(QMenu* menu, MenuItem item, const char* name, const
   return action;
 }
 
-QMenu* TForm1::AddSubmenu(QMenu* parent, MenuItem item, const char* name, const QString& caption) {
+QMenu* MainWindow::AddSubmenu(QMenu* parent, MenuItem item, const char* name, const QString& caption) {
   QMenu* menu = parent != nullptr ? parent->addMenu(caption) : menuBar()->addMenu(caption);
   menu->setObjectName(QString::fromLatin1(name));
   menu->menuAction()->setObjectName(QString::fromLatin1(name));
@@ -208,7 +208,7 @@ QMenu* TForm1::AddSubmenu(QMenu* parent, MenuItem item, const char* name, const 
   return menu;
 }
 
-void TForm1::BuildMenu() {
+void MainWindow::BuildMenu() {
   using L = MainWindowLogic;
   const auto separator = [this](QMenu* menu, MenuItem item, const char* name) {
     QAction* line = menu->addSeparator();
@@ -216,78 +216,78 @@ void TForm1::BuildMenu() {
     menu_actions_[static_cast<int>(item)] = line;
   };
 
-  AddMenuItem(nullptr, MenuItem::Start1, "Start1", QStringLiteral("&Start"), &L::Start1Click);
-  AddMenuItem(nullptr, MenuItem::Stop1, "Stop1", QStringLiteral("Stop"), &L::Stop1Click);
+  AddMenuItem(nullptr, MenuItem::Start, "Start1", QStringLiteral("&Start"), &L::RunBatch);
+  AddMenuItem(nullptr, MenuItem::Stop, "Stop1", QStringLiteral("Stop"), &L::Stop);
 
-  QMenu* liste = AddSubmenu(nullptr, MenuItem::Liste1, "Liste1", QStringLiteral("&Liste"));
-  AddMenuItem(liste, MenuItem::Neu1, "Neu1", QStringLiteral("Neu"), &L::Neu1Click);
-  AddMenuItem(liste, MenuItem::ffnen1, "ffnen1", QStringLiteral("Öffnen..."), &L::ffnen1Click);
-  AddMenuItem(liste, MenuItem::Speichern1, "Speichern1", QStringLiteral("Speichern"),
-              &L::Speichern1Click);
-  AddMenuItem(liste, MenuItem::Speichernunter1, "Speichernunter1",
-              QStringLiteral("Speichern unter..."), &L::Speichernunter1Click);
-  separator(liste, MenuItem::N2, "N2");
-  AddMenuItem(liste, MenuItem::Beenden1, "Beenden1", QStringLiteral("Beenden"), &L::Beenden1Click);
+  QMenu* liste = AddSubmenu(nullptr, MenuItem::ListMenu, "Liste1", QStringLiteral("&Liste"));
+  AddMenuItem(liste, MenuItem::NewList, "Neu1", QStringLiteral("Neu"), &L::NewJobList);
+  AddMenuItem(liste, MenuItem::OpenList, "ffnen1", QStringLiteral("Öffnen..."), &L::OpenJobList);
+  AddMenuItem(liste, MenuItem::SaveList, "Speichern1", QStringLiteral("Speichern"),
+              &L::Save);
+  AddMenuItem(liste, MenuItem::SaveListAs, "Speichernunter1",
+              QStringLiteral("Speichern unter..."), &L::SaveAs);
+  separator(liste, MenuItem::ListSeparator, "N2");
+  AddMenuItem(liste, MenuItem::Quit, "Beenden1", QStringLiteral("Beenden"), &L::Quit);
 
   QMenu* editieren =
-      AddSubmenu(nullptr, MenuItem::Editieren1, "Editieren1", QStringLiteral("&Editieren"));
-  AddMenuItem(editieren, MenuItem::Allezurcksetzen1, "Allezurcksetzen1",
+      AddSubmenu(nullptr, MenuItem::EditMenu, "Editieren1", QStringLiteral("&Editieren"));
+  AddMenuItem(editieren, MenuItem::MarkAllUnprocessed, "Allezurcksetzen1",
               QStringLiteral("Alle setzen (als unbearbeitet markieren)"),
-              &L::Allezurcksetzen1Click);
-  AddMenuItem(editieren, MenuItem::AlleMarkierungenentfernen1, "AlleMarkierungenentfernen1",
-              QStringLiteral("Alle Markierungen entfernen"), &L::AlleMarkierungenentfernen1Click);
-  separator(editieren, MenuItem::N3, "N3");
-  AddMenuItem(editieren, MenuItem::AbgearbeiteteEintrgelschen1, "AbgearbeiteteEintrgelschen1",
+              &L::MarkAllUnprocessed);
+  AddMenuItem(editieren, MenuItem::RemoveAllMarks, "AlleMarkierungenentfernen1",
+              QStringLiteral("Alle Markierungen entfernen"), &L::RemoveAllMarks);
+  separator(editieren, MenuItem::EditSeparator1, "N3");
+  AddMenuItem(editieren, MenuItem::DeleteProcessed, "AbgearbeiteteEintrgelschen1",
               QStringLiteral("Abgearbeitete Einträge löschen"),
-              &L::AbgearbeiteteEintrgelschen1Click);
-  separator(editieren, MenuItem::N1, "N1");
-  AddMenuItem(editieren, MenuItem::LCCDateihinzufgen1, "LCCDateihinzufgen1",
-              QStringLiteral("FMC-Datei(en) hinzufügen \"Add\""), &L::LCCDateihinzufgen1Click);
-  AddMenuItem(editieren, MenuItem::test1, "test1",
+              &L::DeleteProcessedRows);
+  separator(editieren, MenuItem::EditSeparator2, "N1");
+  AddMenuItem(editieren, MenuItem::AddFiles, "LCCDateihinzufgen1",
+              QStringLiteral("FMC-Datei(en) hinzufügen \"Add\""), &L::AddFiles);
+  AddMenuItem(editieren, MenuItem::AddFolderTree, "test1",
               QStringLiteral("Alle Dateien eines Ordners + aller Unterordner hinzufügen"),
-              &L::test1Click);
+              &L::AddFolderTree);
 
-  QMenu* einstellungen = AddSubmenu(nullptr, MenuItem::Einstellungen1, "Einstellungen1",
+  QMenu* einstellungen = AddSubmenu(nullptr, MenuItem::SettingsMenu, "Einstellungen1",
                                     QStringLiteral("Einstellungen"));
   // The DXF submenu and its items have no handlers and nothing reads them.
-  QMenu* dxf = AddSubmenu(einstellungen, MenuItem::DXF1, "DXF1", QStringLiteral("DXF"));
+  QMenu* dxf = AddSubmenu(einstellungen, MenuItem::DxfMenu, "DXF1", QStringLiteral("DXF"));
   dxf->menuAction()->setVisible(false);
-  AddMenuItem(dxf, MenuItem::DXFDateinerzeugen1, "DXFDateinerzeugen1",
+  AddMenuItem(dxf, MenuItem::DxfCreate, "DXFDateinerzeugen1",
               QStringLiteral("DXF-Datein erzeugen"), nullptr);
   auto* arc_style = new QActionGroup(this);
   for (QAction* radio :
-       {AddMenuItem(dxf, MenuItem::ErstelleGeradenundKreisbgenevtloffeneKonturen1,
+       {AddMenuItem(dxf, MenuItem::DxfLinesAndArcs,
                     "ErstelleGeradenundKreisbgenevtloffeneKonturen1",
                     QStringLiteral("Erstelle Geraden und Kreisbögen (evtl. offene Konturen !!!)"),
                     nullptr),
-        AddMenuItem(dxf, MenuItem::Erstelle2DPolylinien1, "Erstelle2DPolylinien1",
+        AddMenuItem(dxf, MenuItem::DxfPolylines, "Erstelle2DPolylinien1",
                     QStringLiteral("Erstelle 2D-Polylinien"), nullptr)}) {
     radio->setCheckable(true);
     radio->setChecked(false);
     arc_style->addAction(radio);
   }
-  AddMenuItem(einstellungen, MenuItem::Ordnereinstellungen, "Ordnereinstellungen",
-              QStringLiteral("Ordnereinstellungen..."), &L::OrdnereinstellungenClick);
-  AddMenuItem(einstellungen, MenuItem::Optionen1, "Optionen1", QStringLiteral("Optionen"),
-              &L::Optionen1Click)
+  AddMenuItem(einstellungen, MenuItem::FolderSettings, "Ordnereinstellungen",
+              QStringLiteral("Ordnereinstellungen..."), &L::EditFolderSettings);
+  AddMenuItem(einstellungen, MenuItem::Options, "Optionen1", QStringLiteral("Optionen"),
+              &L::ShowOptions)
       ->setVisible(false);
 
-  QMenu* hilfe = AddSubmenu(nullptr, MenuItem::Hilfe1, "Hilfe1", QStringLiteral("&Hilfe"));
-  AddMenuItem(hilfe, MenuItem::Kurzbeschreibung1, "Kurzbeschreibung1",
-              QStringLiteral("Kurzbeschreibung"), &L::Kurzbeschreibung1Click);
-  AddMenuItem(hilfe, MenuItem::Info1, "Info1", QStringLiteral("Info"), &L::Info1Click);
+  QMenu* hilfe = AddSubmenu(nullptr, MenuItem::HelpMenu, "Hilfe1", QStringLiteral("&Hilfe"));
+  AddMenuItem(hilfe, MenuItem::ShortDescription, "Kurzbeschreibung1",
+              QStringLiteral("Kurzbeschreibung"), &L::ShowShortDescription);
+  AddMenuItem(hilfe, MenuItem::Info, "Info1", QStringLiteral("Info"), &L::ShowInfo);
 }
 
 // ---------------------------------------------------------------- grid
 
-void TForm1::SetCurrentCellQuietly(int grid_row, int column) {
+void MainWindow::SetCurrentCellQuietly(int grid_row, int column) {
   ++quiet_grid_changes_;
   StringGrid1->selectionModel()->setCurrentIndex(model_->index(grid_row, column),
                                                  QItemSelectionModel::ClearAndSelect);
   --quiet_grid_changes_;
 }
 
-void TForm1::RefreshGrid() {
+void MainWindow::RefreshGrid() {
   ++quiet_grid_changes_;
   model_->Refresh();
   // The grid always has a current cell; a fresh or shrunken table puts it on the first row.
@@ -295,14 +295,14 @@ void TForm1::RefreshGrid() {
   --quiet_grid_changes_;
 }
 
-bool TForm1::GridRowsInStep() const { return model_->RowsInStep(); }
+bool MainWindow::GridRowsInStep() const { return model_->RowsInStep(); }
 
-void TForm1::SelectRow(int row) {
+void MainWindow::SelectRow(int row) {
   const int grid_row = row - 1;
   if (grid_row < 0 || grid_row >= model_->rowCount()) return;
   ++quiet_grid_changes_;
   QItemSelectionModel* selection = StringGrid1->selectionModel();
-  selection->setCurrentIndex(model_->index(grid_row, kColZieldatei), QItemSelectionModel::NoUpdate);
+  selection->setCurrentIndex(model_->index(grid_row, kColTarget), QItemSelectionModel::NoUpdate);
   selection->select(QItemSelection(model_->index(grid_row, 0),
                                    model_->index(grid_row, kJobColumnCount - 1)),
                     QItemSelectionModel::ClearAndSelect);
@@ -310,7 +310,7 @@ void TForm1::SelectRow(int row) {
   --quiet_grid_changes_;
 }
 
-GridSelection TForm1::Selection() const {
+GridSelection MainWindow::Selection() const {
   const QModelIndexList cells = StringGrid1->selectionModel()->selectedIndexes();
   if (cells.isEmpty()) {
     const QModelIndex current = StringGrid1->currentIndex();
@@ -325,25 +325,25 @@ GridSelection TForm1::Selection() const {
   return top_left;
 }
 
-void TForm1::CurrentCellMoved(int grid_row, int column) {
+void MainWindow::CurrentCellMoved(int grid_row, int column) {
   bool can_select = true;
-  logic_.StringGrid1SelectCell(column, grid_row + 1, can_select);
+  logic_.CellSelected(column, grid_row + 1, can_select);
 }
 
 // ---------------------------------------------------------------- events
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
   CentreOnScreen(*this);
-  logic_.FormShow();
+  logic_.OnFirstShow();
   StringGrid1->setFocus();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   bool can_close = true;
-  logic_.FormCloseQuery(can_close);
+  logic_.CloseQuery(can_close);
   if (can_close) {
     event->accept();
   } else {
@@ -354,7 +354,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // The key handler of the window, the grid and the messages pane. A key that the grid or the
 // pane leaves alone travels on to the window, where it must not be handled a second time;
 // its release, which follows every press, ends that watch.
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool from_control = watched == StringGrid1 || watched == Memo2;
   if (event->type() == QEvent::KeyRelease && from_control) {
     key_from_control_ = nullptr;
@@ -366,7 +366,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return QMainWindow::eventFilter(watched, event);
     }
     const int key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
-    if (key != 0) logic_.FormKeyDown(key);
+    if (key != 0) logic_.KeyDown(key);
   }
   return QMainWindow::eventFilter(watched, event);
 }

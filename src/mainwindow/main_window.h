@@ -17,19 +17,19 @@ class ClickableLabel;
 class JobGridModel;
 class QtWindowLayer;
 
-inline constexpr int kMenuItemCount = static_cast<int>(MenuItem::Info1) + 1;
+inline constexpr int kMenuItemCount = static_cast<int>(MenuItem::Info) + 1;
 
 // The main window: toolbar pictures, the job grid, the debug panes and the messages pane under
 // the main menu. It owns the window logic and hands it every menu command, key and event; the
 // logic shows its state through the window layer, which reaches the components below.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Runs FormCreate once the components exist; layer is the logic's way back to them.
-  TForm1(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
+  // Runs OnCreate once the components exist; layer is the logic's way back to them.
+  MainWindow(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
          const std::vector<std::string>& args, const std::string& program_path);
-  ~TForm1() override;
+  ~MainWindow() override;
 
   MainWindowLogic& Logic() { return logic_; }
   QAction* MenuAction(MenuItem item) const { return menu_actions_[static_cast<int>(item)]; }

@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "windows/text_bridge.h"
-#include "windows/window_style.h"
+#include "dialogs/text_bridge.h"
+#include "dialogs/window_style.h"
 
 namespace korvane {
 namespace {
@@ -19,7 +19,7 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, i
 
 }  // namespace
 
-TForm5::TForm5(QWidget* parent) : QDialog(parent, Qt::Tool) {
+OverwritePrompt::OverwritePrompt(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setObjectName(QStringLiteral("TForm5"));
   setWindowTitle(QStringLiteral("Dateischreibfehler"));
   setFont(TahomaFont());
@@ -39,29 +39,29 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent, Qt::Tool) {
   Button3 = AddButton(this, "Button3", QStringLiteral("Überspringen"), 369);
   Button4 = AddButton(this, "Button4", QStringLiteral("Abbrechen"), 489);
   Button3->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Ueberschreiben); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Overwrite); });
   connect(Button2, &QPushButton::clicked, this,
-          [this] { Answer(OverwriteAnswer::AlleUeberschreiben); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Ueberspringen); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Abbrechen); });
+          [this] { Answer(OverwriteAnswer::OverwriteAll); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Skip); });
+  connect(Button4, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Cancel); });
 }
 
-OverwriteAnswer TForm5::Run(const std::string& memo_text) {
+OverwriteAnswer OverwritePrompt::Run(const std::string& memo_text) {
   Memo1->setPlainText(DisplayText(memo_text));
   exec();
-  return answer_.value_or(OverwriteAnswer::Abbrechen);
+  return answer_.value_or(OverwriteAnswer::Cancel);
 }
 
-void TForm5::reject() { Answer(OverwriteAnswer::Abbrechen); }
+void OverwritePrompt::reject() { Answer(OverwriteAnswer::Cancel); }
 
-void TForm5::showEvent(QShowEvent* event) {
+void OverwritePrompt::showEvent(QShowEvent* event) {
   answer_.reset();
   CentreOnScreen(*this);
   QDialog::showEvent(event);
   Button3->setFocus();
 }
 
-void TForm5::closeEvent(QCloseEvent* event) {
+void OverwritePrompt::closeEvent(QCloseEvent* event) {
   // The close box and Alt+F4 give no answer, so they do nothing.
   if (answer_.has_value()) {
     event->accept();
@@ -70,7 +70,7 @@ void TForm5::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TForm5::Answer(OverwriteAnswer answer) {
+void OverwritePrompt::Answer(OverwriteAnswer answer) {
   answer_ = answer;
   done(QDialog::Accepted);
 }

@@ -13,11 +13,11 @@ namespace korvane {
 
 // "Dateischreibfehler": the target of a job exists; overwrite it, overwrite all, skip it, or
 // cancel the run. The window closes only through one of these four answers.
-class TForm5 : public QDialog {
+class OverwritePrompt : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm5(QWidget* parent = nullptr);
+  explicit OverwritePrompt(QWidget* parent = nullptr);
 
   // Shows the window modally with Memo1 holding memo_text (lines ended by CR LF).
   OverwriteAnswer Run(const std::string& memo_text);

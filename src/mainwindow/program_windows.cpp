@@ -3,25 +3,25 @@
 #include "mainwindow/add_folder_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/overwrite_prompt.h"
-#include "windows/folder_settings_window.h"
-#include "windows/help_window.h"
-#include "windows/info_window.h"
-#include "windows/options_window.h"
+#include "dialogs/folder_settings_window.h"
+#include "dialogs/help_window.h"
+#include "dialogs/info_window.h"
+#include "dialogs/options_window.h"
 
 namespace korvane {
 
 ProgramWindows::ProgramWindows(const std::vector<std::string>& args,
                                const std::string& program_path)
     : fs_(MakeNativeFileSystem()), clock_(MakeSystemClock()), engine_(*fs_) {
-  form1_ = std::make_unique<TForm1>(layer_, *fs_, *clock_, engine_, args, program_path);
-  info_ = new TFormInfo(form1_.get());
-  ordner_ = new TFormOrdner(form1_.get());
-  help_ = new TForm2(form1_.get());
-  options_ = new TForm3(form1_.get());
-  add_folder_ = new TForm4(form1_.get());
-  prompt_ = new TForm5(form1_.get());
-  layer_.AttachWindows(info_, ordner_, help_, options_, add_folder_, prompt_);
-  MainWindowLogic& logic = form1_->Logic();
+  main_window_ = std::make_unique<MainWindow>(layer_, *fs_, *clock_, engine_, args, program_path);
+  info_ = new InfoWindow(main_window_.get());
+  folder_settings_ = new FolderSettingsWindow(main_window_.get());
+  help_ = new HelpWindow(main_window_.get());
+  options_ = new OptionsWindow(main_window_.get());
+  add_folder_ = new AddFolderWindow(main_window_.get());
+  prompt_ = new OverwritePrompt(main_window_.get());
+  layer_.AttachWindows(info_, folder_settings_, help_, options_, add_folder_, prompt_);
+  MainWindowLogic& logic = main_window_->Logic();
   info_->SetLinkHandlers([&logic] { logic.OpenMail(); }, [&logic] { logic.OpenHomePage(); });
 }
 

@@ -11,13 +11,13 @@
 
 namespace korvane {
 
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
-class TFormInfo;
-class TFormOrdner;
+class MainWindow;
+class HelpWindow;
+class OptionsWindow;
+class AddFolderWindow;
+class OverwritePrompt;
+class InfoWindow;
+class FolderSettingsWindow;
 
 // The program's seven windows, created in their fixed order and kept for the whole run, with
 // the file system, clock and conversion engine they work on. The settings file and the run
@@ -29,13 +29,13 @@ class ProgramWindows {
   ProgramWindows(const ProgramWindows&) = delete;
   ProgramWindows& operator=(const ProgramWindows&) = delete;
 
-  TForm1& Form1() { return *form1_; }
-  TFormInfo& FormInfo() { return *info_; }
-  TFormOrdner& FormOrdner() { return *ordner_; }
-  TForm2& Form2() { return *help_; }
-  TForm3& Form3() { return *options_; }
-  TForm4& Form4() { return *add_folder_; }
-  TForm5& Form5() { return *prompt_; }
+  MainWindow& Main() { return *main_window_; }
+  InfoWindow& Info() { return *info_; }
+  FolderSettingsWindow& FolderSettings() { return *folder_settings_; }
+  HelpWindow& Help() { return *help_; }
+  OptionsWindow& Options() { return *options_; }
+  AddFolderWindow& AddFolder() { return *add_folder_; }
+  OverwritePrompt& Prompt() { return *prompt_; }
   QtWindowLayer& Layer() { return layer_; }
 
  private:
@@ -43,14 +43,14 @@ class ProgramWindows {
   std::unique_ptr<Clock> clock_;
   ConversionEngine engine_;
   QtWindowLayer layer_;
-  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<MainWindow> main_window_;
   // Owned by the main window as its child windows.
-  TFormInfo* info_ = nullptr;
-  TFormOrdner* ordner_ = nullptr;
-  TForm2* help_ = nullptr;
-  TForm3* options_ = nullptr;
-  TForm4* add_folder_ = nullptr;
-  TForm5* prompt_ = nullptr;
+  InfoWindow* info_ = nullptr;
+  FolderSettingsWindow* folder_settings_ = nullptr;
+  HelpWindow* help_ = nullptr;
+  OptionsWindow* options_ = nullptr;
+  AddFolderWindow* add_folder_ = nullptr;
+  OverwritePrompt* prompt_ = nullptr;
 };
 
 }  // namespace korvane

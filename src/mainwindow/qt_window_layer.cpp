@@ -15,13 +15,13 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/overwrite_prompt.h"
 #include "platform/coarse_clock.h"
-#include "windows/clickable_label.h"
-#include "windows/folder_settings_window.h"
-#include "windows/help_window.h"
-#include "windows/info_window.h"
-#include "windows/message_boxes.h"
-#include "windows/options_window.h"
-#include "windows/text_bridge.h"
+#include "dialogs/clickable_label.h"
+#include "dialogs/folder_settings_window.h"
+#include "dialogs/help_window.h"
+#include "dialogs/info_window.h"
+#include "dialogs/message_boxes.h"
+#include "dialogs/options_window.h"
+#include "dialogs/text_bridge.h"
 
 namespace korvane {
 namespace {
@@ -47,10 +47,10 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
 
 }  // namespace
 
-void QtWindowLayer::AttachWindows(TFormInfo* info, TFormOrdner* ordner, TForm2* help,
-                                  TForm3* options, TForm4* add_folder, TForm5* prompt) {
+void QtWindowLayer::AttachWindows(InfoWindow* info, FolderSettingsWindow* folder_settings, HelpWindow* help,
+                                  OptionsWindow* options, AddFolderWindow* add_folder, OverwritePrompt* prompt) {
   info_ = info;
-  ordner_ = ordner;
+  folder_settings_ = folder_settings;
   help_ = help;
   options_ = options;
   add_folder_ = add_folder;
@@ -61,29 +61,29 @@ void QtWindowLayer::AttachWindows(TFormInfo* info, TFormOrdner* ordner, TForm2* 
 
 void QtWindowLayer::SetCaption(const std::string& caption) {
   ShowPending();
-  form1_->setWindowTitle(FromBytes(caption));
+  main_window_->setWindowTitle(FromBytes(caption));
 }
 
 void QtWindowLayer::SetMenuItemEnabled(MenuItem item, bool enabled) {
   ShowPending();
-  form1_->MenuAction(item)->setEnabled(enabled);
+  main_window_->MenuAction(item)->setEnabled(enabled);
 }
 
 void QtWindowLayer::SetControlVisible(Control control, bool visible) {
   ShowPending();
   QWidget* widget = nullptr;
   switch (control) {
-    case Control::Image1:
-      widget = form1_->Image1;
+    case Control::AddPicture:
+      widget = main_window_->Image1;
       break;
-    case Control::Image2:
-      widget = form1_->Image2;
+    case Control::ConvertPicture:
+      widget = main_window_->Image2;
       break;
-    case Control::Image3:
-      widget = form1_->Image3;
+    case Control::StopPicture:
+      widget = main_window_->Image3;
       break;
-    case Control::Panel4:
-      widget = form1_->Panel4;
+    case Control::DebugPanes:
+      widget = main_window_->Panel4;
       break;
   }
   widget->setVisible(visible);
@@ -91,17 +91,17 @@ void QtWindowLayer::SetControlVisible(Control control, bool visible) {
 
 void QtWindowLayer::MoveStopPictureToAddPicture() {
   ShowPending();
-  form1_->Image3->move(form1_->Image1->x(), form1_->Image3->y());
+  main_window_->Image3->move(main_window_->Image1->x(), main_window_->Image3->y());
 }
 
 void QtWindowLayer::RequestClose() {
   ShowPending();
-  form1_->close();
+  main_window_->close();
 }
 
 void QtWindowLayer::SetMessages(const std::string& text) {
   ShowPending();
-  form1_->Memo2->setPlainText(DisplayText(text));
+  main_window_->Memo2->setPlainText(DisplayText(text));
 }
 
 void QtWindowLayer::AppendMessages(const std::string& text) {
@@ -111,8 +111,8 @@ void QtWindowLayer::AppendMessages(const std::string& text) {
 
 void QtWindowLayer::ShowDebugLines(const TextLines& source_lines, const LineRange& command_lines) {
   ShowPending();
-  form1_->Memo1->setPlainText(JoinLines(source_lines));
-  form1_->Memo3->setPlainText(JoinLines(command_lines));
+  main_window_->Memo1->setPlainText(JoinLines(source_lines));
+  main_window_->Memo3->setPlainText(JoinLines(command_lines));
 }
 
 // ---------------------------------------------------------------- grid
@@ -122,11 +122,11 @@ void QtWindowLayer::ShowDebugLines(const TextLines& source_lines, const LineRang
 // New or removed rows reach the grid at once, so that a row can be selected or read right away;
 // changed cells only need a repaint, which the next round of events brings anyway.
 void QtWindowLayer::TableChanged() {
-  if (form1_->GridRowsInStep()) {
+  if (main_window_->GridRowsInStep()) {
     pending_.cells_changed = true;
     SchedulePending();
   } else {
-    form1_->RefreshGrid();
+    main_window_->RefreshGrid();
   }
 }
 
@@ -137,19 +137,19 @@ void QtWindowLayer::SelectRow(int row) {
 
 GridSelection QtWindowLayer::Selection() const {
   ShowPending();
-  return form1_->Selection();
+  return main_window_->Selection();
 }
 
 // ---------------------------------------------------------------- questions and messages
 
 bool QtWindowLayer::Confirm(const std::string& text, ConfirmButtons buttons) {
   ShowPending();
-  return AskConfirmation(form1_, text, buttons);
+  return AskConfirmation(main_window_, text, buttons);
 }
 
 void QtWindowLayer::ShowMessage(const std::string& text) {
   ShowPending();
-  ShowPlainMessage(form1_, text);
+  ShowPlainMessage(main_window_, text);
 }
 
 OverwriteAnswer QtWindowLayer::ShowOverwritePrompt(const std::string& memo_text) {
@@ -162,7 +162,7 @@ OverwriteAnswer QtWindowLayer::ShowOverwritePrompt(const std::string& memo_text)
 std::vector<std::string> QtWindowLayer::ShowOpenDialog(const FileDialogRequest& request) {
   ShowPending();
   if (open_dialog_hook_) return open_dialog_hook_(request);
-  auto dialog = MakeFileDialog(form1_, request, LastFolder(request.dialog));
+  auto dialog = MakeFileDialog(main_window_, request, LastFolder(request.dialog));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   // A name typed for a single file may name a file that does not exist; reading it reports that.
   dialog->setFileMode(request.multi_select ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
@@ -176,7 +176,7 @@ std::vector<std::string> QtWindowLayer::ShowOpenDialog(const FileDialogRequest& 
 std::string QtWindowLayer::ShowSaveDialog(const FileDialogRequest& request) {
   ShowPending();
   if (save_dialog_hook_) return save_dialog_hook_(request);
-  auto dialog = MakeFileDialog(form1_, request, LastFolder(request.dialog));
+  auto dialog = MakeFileDialog(main_window_, request, LastFolder(request.dialog));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   // Saving replaces an existing job list without asking.
@@ -195,7 +195,7 @@ AddFolderResult QtWindowLayer::ShowAddFolderWindow(const std::string& initial_te
 
 FolderSettingsResult QtWindowLayer::ShowFolderSettingsWindow(const FolderSettingsValues& initial) {
   ShowPending();
-  return ordner_->Run(initial);
+  return folder_settings_->Run(initial);
 }
 
 void QtWindowLayer::ShowHelpWindow(const std::string& text) {
@@ -251,17 +251,17 @@ void QtWindowLayer::ProcessEvents() {
 void QtWindowLayer::SchedulePending() {
   if (pending_.flush_scheduled) return;
   pending_.flush_scheduled = true;
-  QTimer::singleShot(0, form1_, [this] { ShowPending(); });
+  QTimer::singleShot(0, main_window_, [this] { ShowPending(); });
 }
 
 void QtWindowLayer::ShowPending() const {
   pending_.flush_scheduled = false;
   if (pending_.empty()) return;
   const PendingView view = std::exchange(pending_, PendingView{});
-  if (view.cells_changed) form1_->RefreshGrid();
-  if (view.row != 0) form1_->SelectRow(view.row);
+  if (view.cells_changed) main_window_->RefreshGrid();
+  if (view.row != 0) main_window_->SelectRow(view.row);
   if (!view.messages.isEmpty()) {
-    QPlainTextEdit* memo = form1_->Memo2;
+    QPlainTextEdit* memo = main_window_->Memo2;
     QTextCursor end = memo->textCursor();
     end.movePosition(QTextCursor::End);
     end.insertText(view.messages);

@@ -9,13 +9,13 @@
 
 namespace korvane {
 
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
-class TFormInfo;
-class TFormOrdner;
+class MainWindow;
+class HelpWindow;
+class OptionsWindow;
+class AddFolderWindow;
+class OverwritePrompt;
+class InfoWindow;
+class FolderSettingsWindow;
 
 // The window layer over the program's seven Qt windows. The file dialogs and the desktop's URL
 // handler can be replaced by hooks, so that tests drive the program without them.
@@ -25,9 +25,9 @@ class QtWindowLayer : public WindowLayer {
   using SaveDialogHook = std::function<std::string(const FileDialogRequest&)>;
   using OpenUrlHook = std::function<void(const std::string&)>;
 
-  void AttachMainWindow(TForm1* form1) { form1_ = form1; }
-  void AttachWindows(TFormInfo* info, TFormOrdner* ordner, TForm2* help, TForm3* options,
-                     TForm4* add_folder, TForm5* prompt);
+  void AttachMainWindow(MainWindow* form1) { main_window_ = form1; }
+  void AttachWindows(InfoWindow* info, FolderSettingsWindow* folder_settings, HelpWindow* help, OptionsWindow* options,
+                     AddFolderWindow* add_folder, OverwritePrompt* prompt);
 
   void SetOpenDialogHook(OpenDialogHook hook) { open_dialog_hook_ = std::move(hook); }
   void SetSaveDialogHook(SaveDialogHook hook) { save_dialog_hook_ = std::move(hook); }
@@ -86,13 +86,13 @@ class QtWindowLayer : public WindowLayer {
 
   QString& LastFolder(FileDialogId dialog) { return last_folders_[static_cast<int>(dialog)]; }
 
-  TForm1* form1_ = nullptr;
-  TFormInfo* info_ = nullptr;
-  TFormOrdner* ordner_ = nullptr;
-  TForm2* help_ = nullptr;
-  TForm3* options_ = nullptr;
-  TForm4* add_folder_ = nullptr;
-  TForm5* prompt_ = nullptr;
+  MainWindow* main_window_ = nullptr;
+  InfoWindow* info_ = nullptr;
+  FolderSettingsWindow* folder_settings_ = nullptr;
+  HelpWindow* help_ = nullptr;
+  OptionsWindow* options_ = nullptr;
+  AddFolderWindow* add_folder_ = nullptr;
+  OverwritePrompt* prompt_ = nullptr;
   OpenDialogHook open_dialog_hook_;
   SaveDialogHook save_dialog_hook_;
   OpenUrlHook open_url_hook_;

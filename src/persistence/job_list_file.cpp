@@ -59,9 +59,9 @@ std::string FormatJobList(const std::vector<JobListRow>& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const JobListRow& row = rows[i];
     AppendLine(out, "[" + std::to_string(i + 1) + "]");
-    AppendLine(out, row.Markiert + row.Abgearbeitet + row.Fehler);
-    AppendLine(out, row.Quelldatei);
-    AppendLine(out, row.Zieldatei);
+    AppendLine(out, row.marked + row.processed + row.error);
+    AppendLine(out, row.source);
+    AppendLine(out, row.target);
   }
   AppendLine(out, kEndMarker);
   AppendLine(out, "");

@@ -9,7 +9,7 @@ namespace korvane {
 
 // One job row as the job list file stores it: the three status cells and the two paths.
 struct JobListRow {
-  std::string Markiert, Abgearbeitet, Fehler, Quelldatei, Zieldatei;
+  std::string marked, processed, error, source, target;
   bool operator==(const JobListRow&) const = default;
 };
 

@@ -26,8 +26,8 @@ void RunLog::KeepOpen() {
   if (result != 0) kept_open_.reset();
 }
 
-void RunLog::LogJobEntry(int position, std::string_view row_number_cell, std::string_view markiert,
-                         std::string_view abgearbeitet, const std::string& list_file_name,
+void RunLog::LogJobEntry(int position, std::string_view row_number_cell, std::string_view marked,
+                         std::string_view processed, const std::string& list_file_name,
                          const std::string& status_text) {
   std::unique_ptr<TextWriter> opened;
   TextWriter* out = kept_open_.get();
@@ -38,7 +38,7 @@ void RunLog::LogJobEntry(int position, std::string_view row_number_cell, std::st
     out = opened.get();
   }
   std::string row_line = "Zeile:   " + std::to_string(position) + " / ";
-  row_line.append(row_number_cell).append(markiert).append(abgearbeitet);
+  row_line.append(row_number_cell).append(marked).append(processed);
   out->WriteLine(Now());
   out->WriteLine("Tabelle: " + list_file_name);
   out->WriteLine(row_line);

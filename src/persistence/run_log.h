@@ -20,9 +20,9 @@ class RunLog {
   // Begins the log afresh with the start entry.
   void StartRunLog(const std::string& program_path);
   // The entry for one handled job row, written after its status cells were updated.
-  // row_number_cell, markiert and abgearbeitet are the texts of those cells of the row.
-  void LogJobEntry(int position, std::string_view row_number_cell, std::string_view markiert,
-                   std::string_view abgearbeitet, const std::string& list_file_name,
+  // row_number_cell, marked and processed are the texts of those cells of the row.
+  void LogJobEntry(int position, std::string_view row_number_cell, std::string_view marked,
+                   std::string_view processed, const std::string& list_file_name,
                    const std::string& status_text);
   // The entry for one save attempt of the job list; code is the save's result, 0 for success.
   void LogListSaved(const std::string& list_file_name, IoResult code);

@@ -7,11 +7,11 @@ namespace korvane {
 namespace {
 
 constexpr std::size_t kVersionOffset = 0;
-constexpr std::size_t kReserviertOffset = 4;
-constexpr std::size_t kQuellordnerOffset = 260;
-constexpr std::size_t kZielordnerOffset = 516;
-constexpr std::size_t kAddOrdnerOffset = 772;
-constexpr std::size_t kZielordnerModusOffset = 1028;
+constexpr std::size_t kReservedOffset = 4;
+constexpr std::size_t kSourceFolderOffset = 260;
+constexpr std::size_t kTargetFolderOffset = 516;
+constexpr std::size_t kLastAddedFolderOffset = 772;
+constexpr std::size_t kTargetFolderModeOffset = 1028;
 
 using RecordBytes = std::array<unsigned char, kSettingsRecordSize>;
 
@@ -54,29 +54,29 @@ std::size_t Utf8SafeCut(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
-std::int32_t TSettingsRecord::Version() const {
+std::int32_t SettingsRecord::Version() const {
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{bytes[kVersionOffset + i]} << (8 * i);
   return static_cast<std::int32_t>(value);
 }
 
-void TSettingsRecord::SetVersion(std::int32_t version) {
+void SettingsRecord::SetVersion(std::int32_t version) {
   const auto value = static_cast<std::uint32_t>(version);
   for (std::size_t i = 0; i < 4; ++i) bytes[kVersionOffset + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-std::string TSettingsRecord::Reserviert() const { return GetText(bytes, kReserviertOffset); }
-std::string TSettingsRecord::Quellordner() const { return GetText(bytes, kQuellordnerOffset); }
-void TSettingsRecord::SetQuellordner(std::string_view text) { PutText(bytes, kQuellordnerOffset, text); }
-std::string TSettingsRecord::Zielordner() const { return GetText(bytes, kZielordnerOffset); }
-void TSettingsRecord::SetZielordner(std::string_view text) { PutText(bytes, kZielordnerOffset, text); }
-std::string TSettingsRecord::AddOrdner() const { return GetText(bytes, kAddOrdnerOffset); }
-void TSettingsRecord::SetAddOrdner(std::string_view text) { PutText(bytes, kAddOrdnerOffset, text); }
-std::uint8_t TSettingsRecord::ZielordnerModus() const { return bytes[kZielordnerModusOffset]; }
-void TSettingsRecord::SetZielordnerModus(std::uint8_t mode) { bytes[kZielordnerModusOffset] = mode; }
+std::string SettingsRecord::Reserved() const { return GetText(bytes, kReservedOffset); }
+std::string SettingsRecord::SourceFolder() const { return GetText(bytes, kSourceFolderOffset); }
+void SettingsRecord::SetSourceFolder(std::string_view text) { PutText(bytes, kSourceFolderOffset, text); }
+std::string SettingsRecord::TargetFolder() const { return GetText(bytes, kTargetFolderOffset); }
+void SettingsRecord::SetTargetFolder(std::string_view text) { PutText(bytes, kTargetFolderOffset, text); }
+std::string SettingsRecord::LastAddedFolder() const { return GetText(bytes, kLastAddedFolderOffset); }
+void SettingsRecord::SetLastAddedFolder(std::string_view text) { PutText(bytes, kLastAddedFolderOffset, text); }
+TargetMode SettingsRecord::TargetFolderMode() const { return bytes[kTargetFolderModeOffset]; }
+void SettingsRecord::SetTargetFolderMode(TargetMode mode) { bytes[kTargetFolderModeOffset] = mode; }
 
-TSettingsRecord DefaultSettings() {
-  TSettingsRecord record;
+SettingsRecord DefaultSettings() {
+  SettingsRecord record;
   record.SetVersion(kSettingsVersion);
   return record;
 }
@@ -88,7 +88,7 @@ std::string_view CutToFieldLength(std::string_view text, PathStyle style) {
   return text.substr(0, cut);
 }
 
-void ReadSettings(FileSystem& fs, const std::string& settings_file, TSettingsRecord& record) {
+void ReadSettings(FileSystem& fs, const std::string& settings_file, SettingsRecord& record) {
   record = DefaultSettings();
   // A file that cannot be opened for update is not used, like one that cannot be read.
   IoResult result = 0;
@@ -99,14 +99,14 @@ void ReadSettings(FileSystem& fs, const std::string& settings_file, TSettingsRec
   std::string content;
   if (fs.ReadBytes(settings_file, kSettingsRecordSize, content) != 0) return;
   if (content.size() < kSettingsRecordSize) return;
-  TSettingsRecord read;
+  SettingsRecord read;
   std::copy_n(content.begin(), kSettingsRecordSize, read.bytes.begin());
   // A record of another version is never partly used.
   if (read.Version() != kSettingsVersion) return;
   record = read;
 }
 
-IoResult WriteSettings(FileSystem& fs, const std::string& settings_file, const TSettingsRecord& record) {
+IoResult WriteSettings(FileSystem& fs, const std::string& settings_file, const SettingsRecord& record) {
   const std::string_view content(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
   return fs.ReplaceFileContent(settings_file, content);
 }
@@ -115,29 +115,5 @@ std::string SettingsWriteErrorText(const std::string& settings_file) {
   return "Beim speichern der Datei\r\n" + settings_file + "\r\nist ein Fehler aufgetreten !!";
 }
 
-const char* const kOrdnerHilfeText =
-    "1. Beispiel zu (3).\r\n"
-    " Quellordner\r\n"
-    "    C:\\CNC\\FMC\r\n"
-    " Zielordner\r\n"
-    "    C:\\CNC\\DXF\r\n"
-    " Quelldatei\r\n"
-    "    C:\\CNC\\FMC\\KundeXYZ\\TeilXYZ.FMC\r\n"
-    " Zieldatei\r\n"
-    "    C:\\CNC\\DXF\\KundeXYZ\\TeilXYZ.DXF\r\n"
-    "(Im Zielordner werden analog zur Lage der Quelldatei Unterordner erstellt)\r\n"
-    "\r\n"
-    "\r\n"
-    "2. Beispiel zu (3).\r\n"
-    " Quellordner\r\n"
-    "    C:\\CNC\\FMC\r\n"
-    " Zielordner\r\n"
-    "    C:\\CNC\\DXF\r\n"
-    " Quelldatei\r\n"
-    "    D:\\Import\\TeilABC.FMC\r\n"
-    " Zieldatei\r\n"
-    "    C:\\CNC\\DXF\\TeilABC.DXF\r\n"
-    "(Weil die Quelldatei nicht unterhalb des Quellordners liegt,\r\n"
-    "erscheint die Zieldatei unmittelbar im Zielordner)\r\n";
 
 }  // namespace korvane

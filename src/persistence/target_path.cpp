@@ -20,32 +20,32 @@ std::string InFolder(std::string_view folder, std::string_view name, PathStyle s
   return path;
 }
 
-// The source's folder part below Quellordner (found anywhere in it, letter case of A to Z
-// ignored), or empty when Quellordner is empty or not found. Windows treats both spellings as
+// The source's folder part below SourceFolder (found anywhere in it, letter case of A to Z
+// ignored), or empty when SourceFolder is empty or not found. Windows treats both spellings as
 // the same folder and keeps the lowered text; on a case-sensitive file system the sub-folders
 // must keep the source's own spelling to name the folders that really mirror it.
-std::string MirroredSubFolder(std::string_view quellordner, std::string_view source_folder,
+std::string MirroredSubFolder(std::string_view source_root, std::string_view source_folder,
                               PathStyle style) {
   const std::string lowered_folder = LowerAscii(source_folder);
-  const std::string lowered_quelle = LowerAscii(quellordner);
-  if (lowered_quelle.empty() || lowered_folder.find(lowered_quelle) == std::string::npos) return {};
-  const std::size_t k = lowered_quelle.size();
+  const std::string lowered_root = LowerAscii(source_root);
+  if (lowered_root.empty() || lowered_folder.find(lowered_root) == std::string::npos) return {};
+  const std::size_t k = lowered_root.size();
   if (style == PathStyle::Windows) return lowered_folder.substr(k);
   return std::string(source_folder.substr(k));
 }
 
 }  // namespace
 
-std::string DeriveTargetPath(const TSettingsRecord& settings, std::string_view source, PathStyle style) {
+std::string DeriveTargetPath(const SettingsRecord& settings, std::string_view source, PathStyle style) {
   const std::string name = ReplaceExtension(FileNamePart(source, style), ".dxf", style);
-  switch (settings.ZielordnerModus()) {
-    case 1:
-      return InFolder(settings.Zielordner(), name, style);
-    case 2: {
+  switch (settings.TargetFolderMode()) {
+    case target_mode::kIntoFolder:
+      return InFolder(settings.TargetFolder(), name, style);
+    case target_mode::kMirrorTree: {
       const std::string rest =
-          MirroredSubFolder(settings.Quellordner(), FolderPart(source, style), style);
-      if (rest.empty()) return InFolder(settings.Zielordner(), name, style);
-      return settings.Zielordner() + rest + name;
+          MirroredSubFolder(settings.SourceFolder(), FolderPart(source, style), style);
+      if (rest.empty()) return InFolder(settings.TargetFolder(), name, style);
+      return settings.TargetFolder() + rest + name;
     }
     default:
       return ReplaceExtension(source, ".dxf", style);

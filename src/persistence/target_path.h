@@ -9,11 +9,12 @@
 namespace korvane {
 
 // The target DXF path of a new job, from the source path and the folder rule of the settings:
-// mode 1 puts it straight into Zielordner, mode 2 into a sub-folder tree below Zielordner that
-// mirrors the source's position below Quellordner, every other mode beside the source.
+// kIntoFolder puts it straight into the target folder, kMirrorTree into a sub-folder tree below
+// the target folder that mirrors the source's position below the source folder, every other
+// mode beside the source.
 // Folder texts are used as stored; no separator is added or removed beyond the single one
-// between Zielordner and a file name. Touches no file.
-std::string DeriveTargetPath(const TSettingsRecord& settings, std::string_view source,
+// between TargetFolder and a file name. Touches no file.
+std::string DeriveTargetPath(const SettingsRecord& settings, std::string_view source,
                              PathStyle style = NativePathStyle());
 
 }  // namespace korvane

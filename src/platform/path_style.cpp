@@ -50,4 +50,11 @@ std::string ReplaceExtension(std::string_view path, std::string_view ext, PathSt
   return result;
 }
 
+std::string WithTrailingSeparator(std::string_view folder, PathStyle style) {
+  const char separator = PathSeparator(style);
+  std::string text(folder);
+  if (!text.empty() && text.back() != separator) text += separator;
+  return text;
+}
+
 }  // namespace korvane

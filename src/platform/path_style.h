@@ -17,6 +17,10 @@ char PathSeparator(PathStyle style);
 bool IsPathSeparator(char c, PathStyle style);
 bool EndsWithSeparator(std::string_view path, PathStyle style = NativePathStyle());
 
+// The folder text with one separator at its end; an empty text stays empty. Only the separator
+// itself counts: a Windows drive "C:" still gets its "\".
+std::string WithTrailingSeparator(std::string_view folder, PathStyle style = NativePathStyle());
+
 // The text after the last separator (the whole path when there is none).
 std::string_view FileNamePart(std::string_view path, PathStyle style = NativePathStyle());
 // The text up to and including the last separator; empty when there is none.

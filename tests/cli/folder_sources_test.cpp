@@ -122,10 +122,10 @@ TEST_F(FolderSources, TargetModesPlaceTargetsLikeTheFolderRule) {
       WriteFileBytes(fresh / name, kDrawing);
     }
     if (c.write_settings) {
-      TSettingsRecord record = DefaultSettings();
-      record.SetZielordnerModus(2);
-      record.SetQuellordner(root + "/fmc");
-      record.SetZielordner(root + "/set-out");
+      SettingsRecord record = DefaultSettings();
+      record.SetTargetFolderMode(2);
+      record.SetSourceFolder(root + "/fmc");
+      record.SetTargetFolder(root + "/set-out");
       ASSERT_EQ(WriteSettings(*fs, fresh / "korvane.set", record), 0);
     }
     std::vector<std::string> args;

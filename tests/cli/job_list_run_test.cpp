@@ -19,7 +19,7 @@ std::string Block(int n, const std::string& flags, const std::string& source,
 std::string StatusTextOf(int code, const std::string& source, const std::string& target,
                          const std::string& detail = "") {
   std::string text = "Fehlerstatus: " + std::to_string(code) + "\r\n Quelldatei: " + source +
-                     "\r\n Zieldatei:  " + target + "\r\n " + FehlerstatusMessage(code) + "\r\n";
+                     "\r\n Zieldatei:  " + target + "\r\n " + ResultMessage(code) + "\r\n";
   if (!detail.empty()) text += "(" + detail + ")\r\n";
   return text;
 }

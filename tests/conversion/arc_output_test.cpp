@@ -17,9 +17,9 @@ using testing::kTargetPath;
 using testing::WriteWholeDocument;
 
 // An arc block that gives start, end and centre (and a radius when radius >= 0).
-TFmcBefehl Arc(double sx, double sy, double ex, double ey, double cx, double cy,
+FmcCommand Arc(double sx, double sy, double ex, double ey, double cx, double cy,
                double radius = -1) {
-  TFmcBefehl c;
+  FmcCommand c;
   c.Code = fmc_code::kArc;
   c.StartX = sx;
   c.StartY = sy;
@@ -38,8 +38,8 @@ TFmcBefehl Arc(double sx, double sy, double ex, double ey, double cx, double cy,
 }
 
 // A block with centre and radius only.
-TFmcBefehl Circle(double cx, double cy, double radius) {
-  TFmcBefehl c;
+FmcCommand Circle(double cx, double cy, double radius) {
+  FmcCommand c;
   c.Code = fmc_code::kArc;
   c.CentreX = cx;
   c.CentreY = cy;
@@ -48,7 +48,7 @@ TFmcBefehl Circle(double cx, double cy, double radius) {
   return c;
 }
 
-testing::EntityWriter Entity(const TFmcBefehl& command) {
+testing::EntityWriter Entity(const FmcCommand& command) {
   return [command](TextWriter& out, Extents& extents) {
     return WriteArcEntity(out, command, "Korvane", extents);
   };
@@ -60,7 +60,7 @@ struct WrittenArc {
   std::int32_t code;
 };
 
-WrittenArc WriteAlone(const TFmcBefehl& command, std::string_view layer = "L") {
+WrittenArc WriteAlone(const FmcCommand& command, std::string_view layer = "L") {
   MemoryFileSystem fs;
   IoResult result = 0;
   auto out = fs.CreateText(kTargetPath, result);
@@ -126,12 +126,12 @@ TEST(ArcBulge, IsNeverNegativeAndMatchesTheSweepAroundAnyCentre) {
 // Which form a full circle takes, from the flags the block left.
 struct FormCase {
   const char* what;
-  TFmcBefehl command;
+  FmcCommand command;
   const char* first_line;
   bool closed_flag;
 };
 
-TFmcBefehl WithFlags(TFmcBefehl c, bool start_x, bool start_y, bool end_x, bool end_y) {
+FmcCommand WithFlags(FmcCommand c, bool start_x, bool start_y, bool end_x, bool end_y) {
   c.HasStartX = start_x;
   c.HasStartY = start_y;
   c.HasEndX = end_x;
@@ -139,7 +139,7 @@ TFmcBefehl WithFlags(TFmcBefehl c, bool start_x, bool start_y, bool end_x, bool 
   return c;
 }
 
-TFmcBefehl HeldRadius(TFmcBefehl c, double radius) {
+FmcCommand HeldRadius(FmcCommand c, double radius) {
   c.Radius = radius;
   c.HasRadius = true;
   return c;
@@ -176,7 +176,7 @@ TEST(ArcOutput, ChoiceOfTheForm) {
 
 TEST(ArcOutput, CircleIsWrittenWithTheHeldRadiusWhateverItsValue) {
   for (double radius : {0.0, -2.5, 1.1}) {
-    TFmcBefehl command = Circle(1, -1, radius);
+    FmcCommand command = Circle(1, -1, radius);
     command.Colour = -1;
     const std::string expected = "CIRCLE\r\n  8\r\nL\r\n 10\r\n1\r\n 20\r\n-1\r\n 40\r\n" +
                                  FormatNumber(radius) + "\r\n  0\r\n";
@@ -185,7 +185,7 @@ TEST(ArcOutput, CircleIsWrittenWithTheHeldRadiusWhateverItsValue) {
 }
 
 TEST(ArcOutput, ColourLinesStandOnlyInThePolylineRecord) {
-  TFmcBefehl command = Arc(10, 0, 10, 0, 0, 0);
+  FmcCommand command = Arc(10, 0, 10, 0, 0, 0);
   command.Colour = 12;
   command.HasColour = true;
   const std::string bytes = WriteAlone(command).bytes;
@@ -211,11 +211,11 @@ TEST(ArcOutput, ReflectedVertexIsComputedAtExtendedPrecision) {
 TEST(ArcOutput, ExtentsRadiusIsTheBlocksOwnOrTheDrawnOne) {
   struct Case {
     const char* what;
-    TFmcBefehl command;
+    FmcCommand command;
     long double min_x, min_y, max_x, max_y;
   };
   // A radius of 50 held from an earlier block must not widen an arc drawn with radius 10.
-  const TFmcBefehl held = HeldRadius(Arc(0, 10, 10, 0, 0, 0), 50);
+  const FmcCommand held = HeldRadius(Arc(0, 10, 10, 0, 0, 0), 50);
   const Case cases[] = {
       {"arc, held radius", held, -10, -10, 10, 0},
       {"arc, own radius", Arc(0, 10, 10, 0, 0, 0, 50), -50, -50, 10, 0},
@@ -246,7 +246,7 @@ TEST(ArcOutput, DrawnRadiusBeyondTheLargestDoubleKeepsTheExtentsFinite) {
 TEST(ArcOutput, AnyFailedLineGivesTheFormsCode) {
   struct Case {
     const char* what;
-    TFmcBefehl command;
+    FmcCommand command;
     std::int32_t code;
   };
   const Case cases[] = {{"arc polyline", Arc(10, 0, 0, 10, 0, 0), 83},

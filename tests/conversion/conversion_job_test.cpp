@@ -45,7 +45,7 @@ class ConversionJob : public ::testing::Test {
 
 TEST_F(ConversionJob, ConvertsAndRegistersLayersFromTheWholeFileFirst) {
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 0);
+  EXPECT_EQ(engine.result_code, 0);
   ASSERT_TRUE(TargetExists());
   EXPECT_EQ(engine.Layers.Layers[9].Name, "KONTUR");
   EXPECT_EQ(engine.Layers.Layers[10].Name, "SPAET");
@@ -58,7 +58,7 @@ TEST_F(ConversionJob, ConvertsAndRegistersLayersFromTheWholeFileFirst) {
 
 TEST_F(ConversionJob, SourceWithoutBlocksGivesACompleteEmptyDocument) {
   Convert("Kopfzeile\r\nnoch eine\r\nX=1\r\n");
-  EXPECT_EQ(engine.Fehlerstatus, 0);
+  EXPECT_EQ(engine.result_code, 0);
   ASSERT_TRUE(TargetExists());
   EXPECT_NE(fs.files[kTarget].find("ENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"),
             std::string::npos);
@@ -68,7 +68,7 @@ TEST_F(ConversionJob, CheckTargetOnlyReportsAnExistingTargetAndTouchesNothing) {
   fs.files[kTarget] = "alt";
   engine.CheckTargetOnly = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 12);
+  EXPECT_EQ(engine.result_code, 12);
   EXPECT_EQ(fs.files[kTarget], "alt");
   EXPECT_TRUE(engine.SourceLines.empty());
 }
@@ -80,17 +80,17 @@ TEST_F(ConversionJob, CheckTargetOnlyWithMissingTargetLeavesSourceLinesAlone) {
   engine.CheckTargetOnly = true;
   fs.files[kSource] = "[NCAD404]\r\n";
   engine.ConvertFile();
-  EXPECT_EQ(engine.Fehlerstatus, 0);
+  EXPECT_EQ(engine.result_code, 0);
   EXPECT_EQ(engine.SourceLines.size(), lines);
   EXPECT_FALSE(TargetExists());
 }
 
 TEST_F(ConversionJob, UnreadableSourceGives50AndKeepsTheLastLineOfAnEarlierJob) {
   Convert("eins\r\nzwei\r\ndrei\r\nletzte");
-  ASSERT_EQ(engine.Fehlerstatus, 0);
+  ASSERT_EQ(engine.result_code, 0);
   engine.SourceFileName = "/job/in/fehlt.fmc";
   engine.ConvertFile();
-  EXPECT_EQ(engine.Fehlerstatus, 50);
+  EXPECT_EQ(engine.result_code, 50);
   EXPECT_TRUE(engine.SourceLines.empty());
   EXPECT_EQ(engine.LastSourceLine, "letzte");
   EXPECT_NE(engine.StatusText().find("(letzte)\r\n"), std::string::npos);
@@ -99,11 +99,11 @@ TEST_F(ConversionJob, UnreadableSourceGives50AndKeepsTheLastLineOfAnEarlierJob) 
 TEST_F(ConversionJob, ReadAndCloseFailuresOfTheSource) {
   fs.faults.fail_read = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 51);
+  EXPECT_EQ(engine.result_code, 51);
   fs.faults.fail_read = false;
   fs.faults.fail_close_read = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 52);
+  EXPECT_EQ(engine.result_code, 52);
   EXPECT_FALSE(TargetExists());
 }
 
@@ -113,13 +113,13 @@ TEST_F(ConversionJob, ShortSourcesGive55AndRemoveAnExistingTargetUnlessDebugging
     fs.files[kTarget] = "alt";
     engine.DebugMode = false;
     Convert(text);
-    EXPECT_EQ(engine.Fehlerstatus, 55);
+    EXPECT_EQ(engine.result_code, 55);
     EXPECT_FALSE(TargetExists());
 
     fs.files[kTarget] = "alt";
     engine.DebugMode = true;
     Convert(text);
-    EXPECT_EQ(engine.Fehlerstatus, 55);
+    EXPECT_EQ(engine.result_code, 55);
     EXPECT_EQ(fs.files[kTarget], "alt");
   }
 }
@@ -135,7 +135,7 @@ TEST_F(ConversionJob, StopInTheFirstPassCompletesTheLayerTableButWritesNoTarget)
   fs.files[kTarget] = "alt";
   engine.ProcessEvents = [&] { engine.StopRequested = true; };
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 11);
+  EXPECT_EQ(engine.result_code, 11);
   EXPECT_FALSE(TargetExists());
   // The pass ends at the block after the stop; the first "[LAYER]" block was still acted on.
   EXPECT_EQ(engine.Layers.Layers[9].Name, "KONTUR");
@@ -151,7 +151,7 @@ TEST_F(ConversionJob, StopInTheSecondPassWritesTheCurrentBlockFirst) {
     if (++calls == 6) engine.StopRequested = true;  // second block of the second pass
   };
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 11);
+  EXPECT_EQ(engine.result_code, 11);
   ASSERT_TRUE(TargetExists());
   const std::string& dxf = fs.files[kTarget];
   EXPECT_NE(dxf.find("LINE\r\n"), std::string::npos);
@@ -163,7 +163,7 @@ TEST_F(ConversionJob, StopInTheSecondPassWritesTheCurrentBlockFirst) {
   engine.StopRequested = false;
   calls = 0;
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 11);
+  EXPECT_EQ(engine.result_code, 11);
   EXPECT_FALSE(TargetExists());
 }
 
@@ -173,7 +173,7 @@ TEST_F(ConversionJob, AWriteFailureInTheStoppedBlockReplacesTheStop) {
     if (++calls == 6) engine.StopRequested = true;  // the LINE block of the second pass
   };
   Convert(kDrawing);
-  ASSERT_EQ(engine.Fehlerstatus, 11);
+  ASSERT_EQ(engine.result_code, 11);
   // Nothing is written after the stopped block, so the last write was the LINE's last line.
   const int writes_until_stop = fs.write_count();
 
@@ -182,28 +182,28 @@ TEST_F(ConversionJob, AWriteFailureInTheStoppedBlockReplacesTheStop) {
   fs.ResetCounters();
   fs.faults.fail_write_number = writes_until_stop;
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 80);
+  EXPECT_EQ(engine.result_code, 80);
 }
 
 TEST_F(ConversionJob, FailedCreateAndCloseOfTheTarget) {
   fs.faults.fail_create = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 60);
+  EXPECT_EQ(engine.result_code, 60);
   fs.faults.fail_create = false;
   fs.faults.fail_close = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 67);
+  EXPECT_EQ(engine.result_code, 67);
   EXPECT_FALSE(TargetExists());
   fs.faults.fail_close = false;
   fs.faults.fail_create_folders = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 70);
+  EXPECT_EQ(engine.result_code, 70);
 }
 
 TEST_F(ConversionJob, TargetWithoutFolderPartIsAFolderFailure) {
   engine.TargetFileName = "teil.dxf";
   Convert(kDrawing);
-  EXPECT_EQ(engine.Fehlerstatus, 70);
+  EXPECT_EQ(engine.result_code, 70);
 }
 
 TEST(ConversionJobOnDisk, CreatesMissingNestedTargetFolders) {
@@ -214,7 +214,7 @@ TEST(ConversionJobOnDisk, CreatesMissingNestedTargetFolders) {
   engine.TargetFileName = dir / "a/b/c/teil.dxf";
   WriteFileBytes(engine.SourceFileName, kDrawing);
   engine.ConvertFile();
-  EXPECT_EQ(engine.Fehlerstatus, 0);
+  EXPECT_EQ(engine.result_code, 0);
   EXPECT_TRUE(std::filesystem::is_regular_file(engine.TargetFileName));
 }
 
@@ -227,7 +227,7 @@ TEST(ConversionJobOnDisk, FolderPartThatIsAFileGives70) {
   WriteFileBytes(dir / "datei", "kein Ordner");
   engine.TargetFileName = dir / "datei/teil.dxf";
   engine.ConvertFile();
-  EXPECT_EQ(engine.Fehlerstatus, 70);
+  EXPECT_EQ(engine.result_code, 70);
   EXPECT_EQ(ReadFileBytes(dir / "datei"), "kein Ordner");
 }
 
@@ -243,7 +243,7 @@ TEST(ConversionJobOnDisk, TargetThatIsTheSourceIsRefusedAndKept) {
     engine.SourceFileName = source;
     engine.TargetFileName = target;
     engine.ConvertFile();
-    EXPECT_EQ(engine.Fehlerstatus, 60);
+    EXPECT_EQ(engine.result_code, 60);
     EXPECT_EQ(ReadFileBytes(source), kDrawing);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dxf"));
   }
@@ -256,12 +256,12 @@ TEST(StatusText, LinesForSuccessExistingTargetShortSourceAndUnknownCodes) {
   engine.TargetFileName = "/z/a.dxf";
   fs.files["/q/a.fmc"] = "eins\r\nzwei\r\n";
   engine.ConvertFile();
-  ASSERT_EQ(engine.Fehlerstatus, 55);
+  ASSERT_EQ(engine.result_code, 55);
   EXPECT_EQ(engine.StatusText(),
             "Fehlerstatus: 55\r\n Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n"
             " Quelldatei hat weniger als 3 Zeilen!\r\n(zwei)\r\n");
 
-  engine.Fehlerstatus = 53;
+  engine.result_code = 53;
   EXPECT_EQ(engine.StatusText(),
             "Fehlerstatus: 53\r\n Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n"
             " Unbekannter Fehler!\r\n(zwei)\r\n");
@@ -304,7 +304,7 @@ TEST(StatusText, MessageRanges) {
       {87, "Unbekannter Fehler!"},
       {-1, "Unbekannter Fehler!"},
   };
-  for (const auto& c : cases) EXPECT_STREQ(FehlerstatusMessage(c.code), c.message) << c.code;
+  for (const auto& c : cases) EXPECT_STREQ(ResultMessage(c.code), c.message) << c.code;
 }
 
 }  // namespace

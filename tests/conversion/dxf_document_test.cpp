@@ -16,8 +16,8 @@ using testing::WriteWholeDocument;
 // The eight header slots: offset, and the value that a document without entities holds there.
 constexpr std::size_t kSlotOffsets[] = {213, 229, 257, 273, 301, 317, 345, 361};
 
-TFmcBefehl PointAt(double x, double y) {
-  TFmcBefehl command;
+FmcCommand PointAt(double x, double y) {
+  FmcCommand command;
   command.Code = fmc_code::kPoint;
   command.StartX = x;
   command.StartY = y;
@@ -25,8 +25,8 @@ TFmcBefehl PointAt(double x, double y) {
   return command;
 }
 
-TFmcBefehl LineFrom(double sx, double sy, double ex, double ey) {
-  TFmcBefehl command;
+FmcCommand LineFrom(double sx, double sy, double ex, double ey) {
+  FmcCommand command;
   command.Code = fmc_code::kLine;
   command.StartX = sx;
   command.StartY = sy;
@@ -73,7 +73,7 @@ TEST(DxfDocument, LayerEntryCarriesNameAndColour) {
   MemoryFileSystem fs;
   IoResult result = 0;
   auto out = fs.CreateText(kTargetPath, result);
-  ASSERT_EQ(WriteLayerEntry(*out, TLayer{"KONTUR_1", 12, 1}), 0);
+  ASSERT_EQ(WriteLayerEntry(*out, LayerEntry{"KONTUR_1", 12, 1}), 0);
   EXPECT_EQ(Written(fs),
             "  0\r\nLAYER\r\n  2\r\nKONTUR_1\r\n 70\r\n     0\r\n 62\r\n1\r\n  6\r\nCONTINUOUS\r\n");
 }
@@ -89,7 +89,7 @@ TEST(DxfDocument, LineEntityWithAndWithoutColourPair) {
     MemoryFileSystem fs;
     IoResult result = 0;
     auto out = fs.CreateText(kTargetPath, result);
-    TFmcBefehl line = LineFrom(-0.5, 100, 1.1, 2.0 / 3.0);
+    FmcCommand line = LineFrom(-0.5, 100, 1.1, 2.0 / 3.0);
     line.Colour = c.colour;
     line.HasColour = c.has_colour;
     Extents extents;
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"head", 62,
                  [](TextWriter& out) { return WriteDxfHead(out, "generator", "second"); }},
         StepCase{"layer entry", 86,
-                 [](TextWriter& out) { return WriteLayerEntry(out, TLayer{"A", 1, 172}); }},
+                 [](TextWriter& out) { return WriteLayerEntry(out, LayerEntry{"A", 1, 172}); }},
         StepCase{"entities start", 85, [](TextWriter& out) { return WriteEntitiesStart(out); }},
         StepCase{"line with colour", 80,
                  [](TextWriter& out) {

@@ -18,7 +18,7 @@ namespace korvane::testing {
 
 inline constexpr const char* kTargetPath = "/out/drawing.dxf";
 
-// Writes the entities of a document; returns the entity's Fehlerstatus code (0 on success).
+// Writes the entities of a document; returns the entity's result_code code (0 on success).
 using EntityWriter = std::function<std::int32_t(TextWriter&, Extents&)>;
 
 inline LayerTable BuiltInLayers() {
@@ -38,7 +38,7 @@ inline std::string WriteWholeDocument(const EntityWriter& entities,
   EXPECT_EQ(created, 0);
   if (!out) return {};
   EXPECT_EQ(WriteDxfHead(*out, MakeGeneratorComment(), kSecondComment), 0);
-  for (const TLayer& layer : layers.Layers) {
+  for (const LayerEntry& layer : layers.Layers) {
     if (!layer.Name.empty()) {
       EXPECT_EQ(WriteLayerEntry(*out, layer), 0);
     }

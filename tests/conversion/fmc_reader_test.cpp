@@ -30,7 +30,7 @@ std::string Number(double value) {
 
 // Every field of the record that differs from a fresh record, in field order, so that a case
 // states the whole record and a stray change to any field shows.
-std::string Describe(const TFmcBefehl& c) {
+std::string Describe(const FmcCommand& c) {
   std::string text = std::to_string(c.Code);
   const auto value = [&text](const char* name, double v) {
     if (v != 0) text += std::string(" ") + name + "=" + Number(v);
@@ -63,7 +63,7 @@ std::string Describe(const TFmcBefehl& c) {
 
 // Reads every block of lines with one record, as one pass of the job does, and describes the
 // record after each block.
-std::vector<std::string> ReadAllBlocks(const TextLines& lines, TFmcBefehl& command) {
+std::vector<std::string> ReadAllBlocks(const TextLines& lines, FmcCommand& command) {
   std::vector<std::string> blocks;
   std::int32_t line_index = 0;
   LineRange command_lines;
@@ -86,7 +86,7 @@ class ReadNextCommandTest : public ::testing::TestWithParam<ReaderCase> {};
 TEST_P(ReadNextCommandTest, FillsTheRecordBlockByBlock) {
   const ReaderCase& c = GetParam();
   const TextLines lines = MakeLines(c.lines);
-  TFmcBefehl command;
+  FmcCommand command;
   EXPECT_EQ(ReadAllBlocks(lines, command), c.blocks);
 }
 
@@ -276,7 +276,7 @@ TEST(ReadNextCommandCodes, FirstLineGetsTheCodeThePlainRuleGives) {
     }
     const std::int32_t expected = PlainRuleCode(line);
     if (expected != 0) ++worded;
-    TFmcBefehl command;
+    FmcCommand command;
     std::int32_t line_index = 0;
     LineRange block;
     const TextLines lines = MakeLines({line});
@@ -305,7 +305,7 @@ TEST_P(CompletenessTest, FollowsTheValuesTheCodeNeeds) {
   std::vector<std::string> source{c.first_line};
   for (const std::string& key : c.keys) source.push_back(key + "=1");
   const TextLines lines = MakeLines(source);
-  TFmcBefehl command;
+  FmcCommand command;
   std::int32_t line_index = 0;
   LineRange command_lines;
   ASSERT_TRUE(ReadNextCommand(lines, line_index, command_lines, command));
@@ -374,7 +374,7 @@ class BlockFindingTest : public ::testing::TestWithParam<BlockFindingCase> {};
 TEST_P(BlockFindingTest, CopiesEachBlockAndStopsAtTheNextStartLine) {
   const BlockFindingCase& c = GetParam();
   const TextLines lines = MakeLines(c.lines);
-  TFmcBefehl command;
+  FmcCommand command;
   std::int32_t line_index = 0;
   LineRange command_lines;
   for (const auto& [first, count] : c.blocks) {
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadNextCommandEnd, ResetsThePerBlockFieldsAndKeepsTheRest) {
   const TextLines lines = MakeLines({"no block here", "X=1"});
-  TFmcBefehl command;
+  FmcCommand command;
   command.Code = 400;
   command.StartX = 1;
   command.EndX = 2;
@@ -440,7 +440,7 @@ TEST(ReadNextCommandEnd, ResetsThePerBlockFieldsAndKeepsTheRest) {
 TEST(ReadNextCommandPasses, SecondPassStartsWithTheFirstPassesLastValues) {
   const TextLines lines = MakeLines({"[NCAD403]", "MPX=1", "MPY=1", "[NCAD400]", "LAYER=a",
                                      "FCOL=4", "R=9", "X=1", "[NCAD403]", "MPX=2", "MPY=2"});
-  TFmcBefehl command;
+  FmcCommand command;
   std::vector<std::string> first_pass = ReadAllBlocks(lines, command);
   ASSERT_EQ(first_pass.size(), 3u);
   EXPECT_EQ(first_pass[0], "403 CentreX=1 CentreY=1 +CentreX +CentreY");
@@ -465,7 +465,7 @@ struct PassResult {
 };
 
 template <typename ReadBlock>
-PassResult RunPass(TFmcBefehl& command, ReadBlock&& read_block) {
+PassResult RunPass(FmcCommand& command, ReadBlock&& read_block) {
   PassResult result;
   LayerTable layers;
   InitLayerTable(layers);
@@ -478,13 +478,13 @@ PassResult RunPass(TFmcBefehl& command, ReadBlock&& read_block) {
     if (command.Code == fmc_code::kLayer) RegisterLayer(layers, command);
   }
   result.blocks.push_back("end@" + std::to_string(line_index));
-  for (const TLayer& layer : layers.Layers) {
+  for (const LayerEntry& layer : layers.Layers) {
     result.layers.push_back(layer.Name + "/" + std::to_string(layer.FmcColour));
   }
   return result;
 }
 
-void Finish(PassResult& result, const TFmcBefehl& command) {
+void Finish(PassResult& result, const FmcCommand& command) {
   result.record = Describe(command);
   const double values[7] = {command.StartX, command.EndX,    command.CentreX, command.StartY,
                             command.EndY,   command.CentreY, command.Radius};
@@ -528,13 +528,13 @@ TEST(SkimNextCommand, LeavesWhatAFullFirstPassLeaves) {
     const std::vector<std::string> text = RandomBlocks(random);
     const TextLines lines = MakeLines(text);
 
-    TFmcBefehl full_record;
+    FmcCommand full_record;
     PassResult full = RunPass(full_record, [&](std::int32_t& index, LineRange& range) {
       return ReadNextCommand(lines, index, range, full_record);
     });
     Finish(full, full_record);
 
-    TFmcBefehl skim_record;
+    FmcCommand skim_record;
     SkimmedValues skimmed;
     PassResult skim = RunPass(skim_record, [&](std::int32_t& index, LineRange& range) {
       return SkimNextCommand(lines, index, range, skim_record, skimmed);
@@ -554,7 +554,7 @@ TEST(SkimNextCommand, LeavesWhatAFullFirstPassLeaves) {
 
 TEST(ReadNextCommandIndex, ANegativeIndexReadsFromTheStart) {
   const TextLines lines = MakeLines({"[NCAD404]", "X=1"});
-  TFmcBefehl command;
+  FmcCommand command;
   std::int32_t line_index = -5;
   LineRange command_lines;
   ASSERT_TRUE(ReadNextCommand(lines, line_index, command_lines, command));
@@ -565,7 +565,7 @@ TEST(ReadNextCommandIndex, ANegativeIndexReadsFromTheStart) {
 
 TEST(ReadNextCommandIndex, AnIndexPastTheEndFindsNothingAndStays) {
   const TextLines lines = MakeLines({"[NCAD404]", "X=1"});
-  TFmcBefehl command;
+  FmcCommand command;
   std::int32_t line_index = 7;
   LineRange command_lines;
   EXPECT_FALSE(ReadNextCommand(lines, line_index, command_lines, command));

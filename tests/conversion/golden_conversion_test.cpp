@@ -26,7 +26,7 @@ TEST(GoldenConversion, EveryFixtureConvertsToItsGoldenFile) {
     engine.GeneratorComment = MakeGeneratorComment();
     engine.SecondComment = kSecondComment;
     engine.ConvertFile();
-    EXPECT_EQ(engine.Fehlerstatus, 0) << name;
+    EXPECT_EQ(engine.result_code, 0) << name;
     testing::ExpectGolden(fs.files["/out/" + name + ".dxf"], name);
     ++converted;
   }
@@ -67,7 +67,7 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
-// The Fehlerstatus code of each write of a successful job, read off its output: one write per
+// The result_code code of each write of a successful job, read off its output: one write per
 // line, except the three lines of the end, which are one.
 std::vector<std::int32_t> UnitCodeOfEachWrite(const std::string& bytes) {
   const std::vector<std::string> lines = SplitLines(bytes);
@@ -108,7 +108,7 @@ std::vector<std::int32_t> UnitCodeOfEachWrite(const std::string& bytes) {
 TEST(JobWriteFailures, EveryWriteFailureGivesTheCodeOfItsUnitAndRemovesTheTarget) {
   JobRun success;
   success.engine.ConvertFile();
-  ASSERT_EQ(success.engine.Fehlerstatus, 0);
+  ASSERT_EQ(success.engine.result_code, 0);
   const std::vector<std::int32_t> codes = UnitCodeOfEachWrite(success.Target());
   // Every kind of unit is present in the source.
   for (std::int32_t code : {62, 86, 85, 80, 81, 82, 83, 84, 66}) {
@@ -118,7 +118,7 @@ TEST(JobWriteFailures, EveryWriteFailureGivesTheCodeOfItsUnitAndRemovesTheTarget
     JobRun run;
     run.fs.faults.fail_write_number = static_cast<int>(n);
     run.engine.ConvertFile();
-    EXPECT_EQ(run.engine.Fehlerstatus, codes[n - 1]) << "write " << n;
+    EXPECT_EQ(run.engine.result_code, codes[n - 1]) << "write " << n;
     EXPECT_FALSE(run.TargetExists()) << "write " << n;
   }
 }
@@ -128,7 +128,7 @@ TEST(JobWriteFailures, DebugModeKeepsTheFailedTargetUnpatched) {
   // Head 54, four layer entries of 10, entities start 9: write 104 is the LINE's first.
   run.fs.faults.fail_write_number = 104;
   run.engine.ConvertFile();
-  EXPECT_EQ(run.engine.Fehlerstatus, 80);
+  EXPECT_EQ(run.engine.result_code, 80);
   ASSERT_TRUE(run.TargetExists());
   EXPECT_EQ(run.Target().substr(213, 10), "0000000000");
 }
@@ -137,14 +137,14 @@ TEST(JobWriteFailures, CloseAndPatchFailures) {
   JobRun close_fails;
   close_fails.fs.faults.fail_close = true;
   close_fails.engine.ConvertFile();
-  EXPECT_EQ(close_fails.engine.Fehlerstatus, 67);
+  EXPECT_EQ(close_fails.engine.result_code, 67);
   EXPECT_FALSE(close_fails.TargetExists());
 
   // A failed patch comes after the clean-up: the file stays, complete but for the extents.
   JobRun patch_fails;
   patch_fails.fs.faults.fail_open_bytes = true;
   patch_fails.engine.ConvertFile();
-  EXPECT_EQ(patch_fails.engine.Fehlerstatus, 64);
+  EXPECT_EQ(patch_fails.engine.result_code, 64);
   ASSERT_TRUE(patch_fails.TargetExists());
   const std::string target = patch_fails.Target();
   EXPECT_EQ(target.substr(213, 10), "0000000000");
@@ -153,7 +153,7 @@ TEST(JobWriteFailures, CloseAndPatchFailures) {
   JobRun slot_fails;
   slot_fails.fs.faults.fail_write_at = true;
   slot_fails.engine.ConvertFile();
-  EXPECT_EQ(slot_fails.engine.Fehlerstatus, 64);
+  EXPECT_EQ(slot_fails.engine.result_code, 64);
   EXPECT_TRUE(slot_fails.TargetExists());
 }
 

@@ -9,8 +9,8 @@
 namespace korvane {
 namespace {
 
-TFmcBefehl LayerCommand(std::string name, bool has_colour = false, std::int32_t colour = 0) {
-  TFmcBefehl command;
+FmcCommand LayerCommand(std::string name, bool has_colour = false, std::int32_t colour = 0) {
+  FmcCommand command;
   command.Code = fmc_code::kLayer;
   command.Name = std::move(name);
   command.HasColour = has_colour;
@@ -18,8 +18,8 @@ TFmcBefehl LayerCommand(std::string name, bool has_colour = false, std::int32_t 
   return command;
 }
 
-TFmcBefehl ElementOnLayer(std::string layer) {
-  TFmcBefehl command;
+FmcCommand ElementOnLayer(std::string layer) {
+  FmcCommand command;
   command.Layer = std::move(layer);
   return command;
 }
@@ -28,7 +28,7 @@ class LayerTableTest : public ::testing::Test {
  protected:
   void SetUp() override { InitLayerTable(table); }
   // The first pass as the job runs it: register, then map colours with the fallback.
-  void Register(const TFmcBefehl& command) { RegisterLayer(table, command); }
+  void Register(const FmcCommand& command) { RegisterLayer(table, command); }
   LayerTable table;
 };
 
@@ -179,7 +179,7 @@ TEST(WriteEntityColour, WritesThePairFromTheCommandAlone) {
     IoResult result = 0;
     auto out = fs.CreateText("/t/colour.txt", result);
     ASSERT_EQ(result, 0);
-    TFmcBefehl command;
+    FmcCommand command;
     command.HasColour = c.has_colour;
     command.Colour = c.colour;
     WriteEntityColour(*out, command);

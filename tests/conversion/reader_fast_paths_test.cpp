@@ -198,7 +198,7 @@ TEST(BracketWordSearch, GivesTheCodeOfTheLatestWordAnywhereInTheLine) {
     lines.push_back(line);
     std::int32_t line_index = 0;
     LineRange command_lines;
-    TFmcBefehl command;
+    FmcCommand command;
     ASSERT_TRUE(ReadNextCommand(lines, line_index, command_lines, command));
     ASSERT_EQ(command.Code, PlainCode(line)) << line;
     if (command.Code != 0) ++coded;

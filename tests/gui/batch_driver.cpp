@@ -18,7 +18,7 @@
 #include "mainwindow/program_windows.h"
 #include "persistence/settings_record.h"
 #include "platform/file_system.h"
-#include "windows/text_bridge.h"
+#include "dialogs/text_bridge.h"
 
 using namespace korvane;
 
@@ -45,13 +45,13 @@ int main(int argc, char** argv) {
 
   // Settings beside the program: every target directly in the output folder.
   auto fs = MakeNativeFileSystem();
-  TSettingsRecord settings = DefaultSettings();
-  settings.SetZielordner(ToBytes(out));
-  settings.SetZielordnerModus(1);
+  SettingsRecord settings = DefaultSettings();
+  settings.SetTargetFolder(ToBytes(out));
+  settings.SetTargetFolderMode(1);
   WriteSettings(*fs, ToBytes(program_folder.filePath(QStringLiteral("korvane.set"))), settings);
 
   ProgramWindows windows(program_args, ToBytes(program_folder.filePath(QStringLiteral("korvane"))));
-  TForm1& form = windows.Form1();
+  MainWindow& form = windows.Main();
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
 
@@ -59,13 +59,13 @@ int main(int argc, char** argv) {
   const QStringList names = sources.entryList({QStringLiteral("*.fmc")}, QDir::Files, QDir::Name);
   for (const QString& name : names) files.push_back(ToBytes(sources.absoluteFilePath(name)));
   windows.Layer().SetOpenDialogHook([&files](const FileDialogRequest&) { return files; });
-  form.Logic().LCCDateihinzufgen1Click();
+  form.Logic().AddFiles();
 
   // Wall time, and the process's processor time, which other load on the machine disturbs less.
   QElapsedTimer clock;
   clock.start();
   const std::clock_t cpu_start = std::clock();
-  form.Logic().Start1Click();
+  form.Logic().RunBatch();
   // What the run left to draw belongs to it as well.
   QCoreApplication::processEvents();
   const double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   int failed = 0;
   const JobTable& table = form.Logic().Table();
   for (int row = 1; row < table.RowCount() - 1; ++row) {
-    if (table.Cell(kColFehler, row) == "E") ++failed;
+    if (table.Cell(kColError, row) == "E") ++failed;
   }
   std::printf("rows %d  failed %d  seconds %.3f  cpu %.3f\n", table.JobCount(), failed, seconds,
               cpu_seconds);

@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "gui_test_support.h"
-#include "windows/clickable_label.h"
-#include "windows/text_bridge.h"
+#include "dialogs/clickable_label.h"
+#include "dialogs/text_bridge.h"
 
 using namespace korvane;
 using namespace korvane::testing;
@@ -34,7 +34,7 @@ struct BusyLook {
 };
 
 BusyLook LookAt(ProgramUnderTest& program, ModalScript& script) {
-  TForm1& form = program.Form1();
+  MainWindow& form = program.Main();
   BusyLook look;
   look.start_enabled = program.Menu("Start1")->isEnabled();
   look.stop_enabled = program.Menu("Stop1")->isEnabled();
@@ -64,8 +64,8 @@ void ExpectIdleLook(ProgramUnderTest& program) {
   QVERIFY(program.Menu("Start1")->isEnabled());
   QVERIFY(!program.Menu("Stop1")->isEnabled());
   QVERIFY(program.Menu("Editieren1")->isEnabled());
-  QVERIFY(program.Form1().Image1->isVisible());
-  QVERIFY(!program.Form1().Image3->isVisible());
+  QVERIFY(program.Main().Image1->isVisible());
+  QVERIFY(!program.Main().Image3->isVisible());
   QVERIFY(!program.Logic().Busy());
 }
 
@@ -102,11 +102,11 @@ void BatchRunTest::convertsMarkedRowsAndSelectsEachQuietly() {
   AddFiles(program, {"a.fmc", "b.fmc", "c.fmc"});
   // Row 2 not marked: the run leaves it alone.
   program.ClickCell(2, 1);
-  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Space);
+  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Space);
   QCOMPARE(Row(program, 2), QStringLiteral("||"));
 
   ModalScript script;
-  QTest::mouseClick(program.Form1().Image2, Qt::LeftButton);
+  QTest::mouseClick(program.Main().Image2, Qt::LeftButton);
   QVERIFY(script.met.isEmpty());
   QCOMPARE(Row(program, 1), QStringLiteral("|A|"));
   QCOMPARE(Row(program, 2), QStringLiteral("||"));
@@ -120,7 +120,7 @@ void BatchRunTest::convertsMarkedRowsAndSelectsEachQuietly() {
   QVERIFY(messages.contains(QStringLiteral("Zeile:   3:Fehlerstatus: 0")));
   QVERIFY(!messages.contains(QStringLiteral("Zeile:   2:")));
   // The last converted row stays selected, all six cells, current cell in the target column.
-  QTableView* grid = program.Form1().StringGrid1;
+  QTableView* grid = program.Main().StringGrid1;
   QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 6);
   QCOMPARE(grid->currentIndex().row(), 2);
   QCOMPARE(grid->currentIndex().column(), 5);
@@ -224,7 +224,7 @@ void BatchRunTest::stopDuringTheBatch() {
   WhenTrue stop([&] { return program.Logic().Busy(); },
                 [&] {
                   look = LookAt(program, script);
-                  TForm1& form = program.Form1();
+                  MainWindow& form = program.Main();
                   if (way == "picture") {
                     QTest::mouseClick(form.Image3, Qt::LeftButton);
                   } else if (way == "menu") {
@@ -246,7 +246,7 @@ void BatchRunTest::stopDuringTheBatch() {
   QVERIFY(!QFileInfo::exists(program.Path("b.dxf")));
   QVERIFY(script.met.isEmpty());
   ExpectIdleLook(program);
-  QVERIFY(program.Form1().isVisible());
+  QVERIFY(program.Main().isVisible());
 }
 
 void BatchRunTest::cellSelectionWhileBusyReplacesTheMessages() {
@@ -288,7 +288,7 @@ void BatchRunTest::stopDuringTheScan() {
       [&] { return program.Logic().Busy() && program.Logic().Table().JobCount() == kStopAfter; },
       [&] {
         look = LookAt(program, script);
-        QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Escape);
+        QTest::keyClick(program.Main().StringGrid1, Qt::Key_Escape);
       });
   program.Menu("test1")->trigger();
 
@@ -319,8 +319,8 @@ void BatchRunTest::paneTextAndRowWaitForTheNextRoundOfEvents() {
   for (const char* name : {"a.fmc", "b.fmc", "c.fmc"}) WriteFile(program.Path(name), FmcDrawing(3));
   AddFiles(program, {"a.fmc", "b.fmc", "c.fmc"});
   QtWindowLayer& layer = program.Layer();
-  QPlainTextEdit* pane = program.Form1().Memo2;
-  QTableView* grid = program.Form1().StringGrid1;
+  QPlainTextEdit* pane = program.Main().Memo2;
+  QTableView* grid = program.Main().StringGrid1;
 
   layer.SetMessages("vorher\r\n");
   layer.AppendMessages("eins\r\n");
@@ -353,7 +353,7 @@ void BatchRunTest::changedCellsReachTheGridOnceARound() {
   ProgramUnderTest program;
   for (const char* name : {"a.fmc", "b.fmc"}) WriteFile(program.Path(name), FmcDrawing(3));
   QtWindowLayer& layer = program.Layer();
-  QAbstractItemModel* model = program.Form1().StringGrid1->model();
+  QAbstractItemModel* model = program.Main().StringGrid1->model();
   QCoreApplication::processEvents();
   QSignalSpy cells(model, &QAbstractItemModel::dataChanged);
 

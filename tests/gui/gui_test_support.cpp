@@ -10,14 +10,14 @@
 #include <QTableView>
 #include <QTest>
 
-#include "windows/text_bridge.h"
+#include "dialogs/text_bridge.h"
 
 namespace korvane::testing {
 
 ProgramUnderTest::ProgramUnderTest(const std::vector<std::string>& args) {
   windows_ = std::make_unique<ProgramWindows>(args, ToBytes(Path(QStringLiteral("korvane"))));
-  Form1().show();
-  if (!QTest::qWaitForWindowExposed(&Form1())) qWarning("main window not exposed");
+  Main().show();
+  if (!QTest::qWaitForWindowExposed(&Main())) qWarning("main window not exposed");
 }
 
 ProgramUnderTest::~ProgramUnderTest() = default;
@@ -29,15 +29,15 @@ QString ProgramUnderTest::Cell(int col, int row) {
 // What the user sees once the running handler has returned: the pane's pending text applied.
 QString ProgramUnderTest::Messages() {
   Layer().ShowPending();
-  return Form1().Memo2->toPlainText();
+  return Main().Memo2->toPlainText();
 }
 
 QAction* ProgramUnderTest::Menu(const char* name) {
-  return Form1().findChild<QAction*>(QString::fromLatin1(name));
+  return Main().findChild<QAction*>(QString::fromLatin1(name));
 }
 
 void ProgramUnderTest::ClickCell(int row, int col) {
-  QTableView* grid = Form1().StringGrid1;
+  QTableView* grid = Main().StringGrid1;
   const QModelIndex cell = grid->model()->index(row - 1, col);
   grid->scrollTo(cell);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());

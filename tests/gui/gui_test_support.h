@@ -31,8 +31,8 @@ class ProgramUnderTest {
   QString LogPath() const { return Path(QStringLiteral("korvane.log")); }
 
   ProgramWindows& Windows() { return *windows_; }
-  TForm1& Form1() { return windows_->Form1(); }
-  MainWindowLogic& Logic() { return windows_->Form1().Logic(); }
+  MainWindow& Main() { return windows_->Main(); }
+  MainWindowLogic& Logic() { return windows_->Main().Logic(); }
   QtWindowLayer& Layer() { return windows_->Layer(); }
   // A cell of the job table as text.
   QString Cell(int col, int row);

@@ -15,8 +15,8 @@
 
 #include "gui_test_support.h"
 #include "jobs/program_info.h"
-#include "windows/clickable_label.h"
-#include "windows/text_bridge.h"
+#include "dialogs/clickable_label.h"
+#include "dialogs/text_bridge.h"
 
 using namespace korvane;
 using namespace korvane::testing;
@@ -35,7 +35,7 @@ QStringList Entries(const QList<QAction*>& actions) {
   return entries;
 }
 
-QMenu* Submenu(TForm1& form, const char* name) {
+QMenu* Submenu(MainWindow& form, const char* name) {
   return form.findChild<QMenu*>(QString::fromLatin1(name));
 }
 
@@ -70,7 +70,7 @@ class MainWindowTest : public QObject {
 
 void MainWindowTest::startState() {
   ProgramUnderTest program;
-  TForm1& form = program.Form1();
+  MainWindow& form = program.Main();
   QCOMPARE(form.windowTitle(), QStringLiteral("Korvane    Ver.: 01.03"));
   QCOMPARE(form.centralWidget()->size(), QSize(670, 524));
 
@@ -122,7 +122,7 @@ void MainWindowTest::toolbarPicturesAreDrawnToSize() {
     QColor field;  // just left of the middle of the word, below the letters' baseline area
   };
   const QColor red(255, 0, 0), yellow(255, 255, 0), green(0, 128, 0);
-  TForm1& form = program.Form1();
+  MainWindow& form = program.Main();
   for (const Picture& p : {Picture{form.Image1, {46, 25}, red, green},
                            Picture{form.Image2, {77, 25}, red, green},
                            Picture{form.Image3, {49, 25}, yellow, red}}) {
@@ -140,7 +140,7 @@ void MainWindowTest::toolbarPicturesAreDrawnToSize() {
 
 void MainWindowTest::menuIsExactlyAsListed() {
   ProgramUnderTest program;
-  TForm1& form = program.Form1();
+  MainWindow& form = program.Main();
   QCOMPARE(Entries(form.menuBar()->actions()),
            QStringList({"Start1|&Start|shown", "Stop1|Stop|shown", "Liste1|&Liste|shown",
                         "Editieren1|&Editieren|shown", "Einstellungen1|Einstellungen|shown",
@@ -215,13 +215,13 @@ void MainWindowTest::fileDialogRequests_data() {
   QTest::addColumn<bool>("multi");
   const QString fmc = QStringLiteral("FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*");
   const QString krv = QStringLiteral("KRV-Dateien (*.krv) |*.krv");
-  QTest::newRow("add files") << "LCCDateihinzufgen1" << false << int(FileDialogId::OpenDialog1)
+  QTest::newRow("add files") << "LCCDateihinzufgen1" << false << int(FileDialogId::AddFiles)
                              << fmc << "fmc" << true;
-  QTest::newRow("open list") << "ffnen1" << false << int(FileDialogId::OpenDialog2) << krv << "krv"
+  QTest::newRow("open list") << "ffnen1" << false << int(FileDialogId::OpenJobList) << krv << "krv"
                              << false;
-  QTest::newRow("save list") << "Speichernunter1" << true << int(FileDialogId::SaveDialog1) << krv
+  QTest::newRow("save list") << "Speichernunter1" << true << int(FileDialogId::SaveJobList) << krv
                              << "krv" << false;
-  QTest::newRow("save unnamed list") << "Speichern1" << true << int(FileDialogId::SaveDialog1)
+  QTest::newRow("save unnamed list") << "Speichern1" << true << int(FileDialogId::SaveJobList)
                                      << krv << "krv" << false;
 }
 
@@ -259,7 +259,7 @@ void MainWindowTest::fileDialogRequests() {
 void MainWindowTest::addingFilesAppendsMarkedRowsInDialogOrder() {
   ProgramUnderTest program;
   program.AnswerOpenDialogWith({"c.fmc", "a.fmc", "Teil.FMC"});
-  QTest::mouseClick(program.Form1().Image1, Qt::LeftButton);
+  QTest::mouseClick(program.Main().Image1, Qt::LeftButton);
   QCOMPARE(program.Logic().Table().JobCount(), 3);
   const QStringList sources = {"c.fmc", "a.fmc", "Teil.FMC"};
   const QStringList targets = {"c.dxf", "a.dxf", "Teil.dxf"};
@@ -273,7 +273,7 @@ void MainWindowTest::addingFilesAppendsMarkedRowsInDialogOrder() {
   }
   QVERIFY(program.Logic().Modified());
   // The grid shows what the table holds.
-  QAbstractItemModel* model = program.Form1().StringGrid1->model();
+  QAbstractItemModel* model = program.Main().StringGrid1->model();
   QCOMPARE(model->rowCount(), 4);
   QCOMPARE(model->index(1, 4).data().toString(), program.Path("a.fmc"));
   QCOMPARE(model->index(3, 4).data().toString(), QString());
@@ -301,7 +301,7 @@ void MainWindowTest::insertKeyAddsFilesOncePerPress() {
     ++dialogs;
     return std::vector<std::string>{ToBytes(program.Path("x.fmc"))};
   });
-  QWidget* target = program.Form1().findChild<QWidget*>(focus);
+  QWidget* target = program.Main().findChild<QWidget*>(focus);
   target->setFocus();
   QTest::keyClick(target, Qt::Key_Insert);
   QCOMPARE(dialogs, 1);
@@ -339,11 +339,11 @@ void MainWindowTest::spaceTogglesTheStatusCellOfTheCurrentColumn() {
   QVERIFY(!program.Logic().Modified());
 
   program.ClickCell(1, col);
-  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Space);
+  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Space);
   QCOMPARE(program.Cell(col, 1), once);
-  QCOMPARE(program.Form1().StringGrid1->model()->index(0, col).data().toString(), once);
+  QCOMPARE(program.Main().StringGrid1->model()->index(0, col).data().toString(), once);
   QVERIFY(program.Logic().Modified());
-  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Space);
+  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Space);
   QCOMPARE(program.Cell(col, 1), before);
 }
 
@@ -365,7 +365,7 @@ void MainWindowTest::deleteKeyAsksBeforeDeleting() {
       })
       .Then([&](QWidget* box) { RejectLater(box); })
       .Then([&](QWidget* box) { ClickLater(box, "&Ja"); });
-  for (int press = 0; press < 3; ++press) QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Delete);
+  for (int press = 0; press < 3; ++press) QTest::keyClick(program.Main().StringGrid1, Qt::Key_Delete);
 
   QVERIFY(script.Done());
   QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
@@ -376,11 +376,11 @@ void MainWindowTest::deleteKeyAsksBeforeDeleting() {
   QCOMPARE(program.Logic().Table().JobCount(), 2);
   QCOMPARE(program.Cell(0, 2), QStringLiteral("2"));
   QCOMPARE(program.Cell(4, 2), program.Path("c.fmc"));
-  QCOMPARE(program.Form1().StringGrid1->model()->rowCount(), 3);
+  QCOMPARE(program.Main().StringGrid1->model()->rowCount(), 3);
 
   // On the trailing row nothing is asked.
   program.ClickCell(3, 0);
-  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Delete);
+  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Delete);
   QCOMPARE(program.Logic().Table().JobCount(), 2);
   QVERIFY(script.unexpected.isEmpty());
 }
@@ -395,10 +395,10 @@ void MainWindowTest::cellSelectionShowsTheRowInTheMessagesPane() {
   QCOMPARE(program.Messages(),
            QStringLiteral("1: a.fmc\n\n%1\n%2\n").arg(a, program.Path("a.dxf")));
   // Cursor keys move the current cell as well.
-  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Down);
+  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Down);
   QCOMPARE(program.Messages(),
            QStringLiteral("2: b.fmc\n\n%1\n%2\n").arg(b, program.Path("b.dxf")));
-  QTest::keyClick(program.Form1().StringGrid1, Qt::Key_Down);
+  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Down);
   QCOMPARE(program.Messages(), QStringLiteral("3: \n\n\n\n"));
   // Selecting cells leaves the table's saved state alone.
   QVERIFY(program.Logic().Modified());
@@ -416,13 +416,13 @@ void MainWindowTest::editCommandsChangeTheStatusCells() {
   program.Menu("AbgearbeiteteEintrgelschen1")->trigger();
   QCOMPARE(program.Logic().Table().JobCount(), 1);
   QCOMPARE(program.Cell(4, 1), QStringLiteral("S2"));
-  QCOMPARE(program.Form1().StringGrid1->model()->rowCount(), 2);
+  QCOMPARE(program.Main().StringGrid1->model()->rowCount(), 2);
 
   program.Menu("AlleMarkierungenentfernen1")->trigger();
   QCOMPARE(program.Cell(1, 1) + program.Cell(2, 1) + program.Cell(3, 1), QString());
   program.Menu("Allezurcksetzen1")->trigger();
   QCOMPARE(program.Cell(1, 1), QStringLiteral("M"));
-  QCOMPARE(program.Form1().StringGrid1->model()->index(0, 1).data().toString(),
+  QCOMPARE(program.Main().StringGrid1->model()->index(0, 1).data().toString(),
            QStringLiteral("M"));
 }
 
@@ -430,8 +430,8 @@ void MainWindowTest::closeAsksOnlyForAnUnsavedTable() {
   {
     ProgramUnderTest program;
     ModalScript script;
-    program.Form1().close();
-    QVERIFY(!program.Form1().isVisible());
+    program.Main().close();
+    QVERIFY(!program.Main().isVisible());
     QVERIFY(script.met.isEmpty());
   }
   ProgramUnderTest program;
@@ -448,16 +448,16 @@ void MainWindowTest::closeAsksOnlyForAnUnsavedTable() {
         ClickLater(box, "Abbrechen");
       })
       .Then([&](QWidget* box) { ClickLater(box, "OK"); });
-  program.Form1().close();
-  QVERIFY(program.Form1().isVisible());
+  program.Main().close();
+  QVERIFY(program.Main().isVisible());
   QVERIFY(program.Logic().Modified());
   QCOMPARE(title, QStringLiteral("Bestätigen"));
   QCOMPARE(text, QStringLiteral("Die aktuelle Tabelle wurde noch nicht gespeichert!\n"
                                 "Trotzdem fortfahren?"));
   QVERIFY(buttons.contains("OK") && buttons.contains("Abbrechen") && buttons.size() == 2);
 
-  program.Form1().close();
-  QVERIFY(!program.Form1().isVisible());
+  program.Main().close();
+  QVERIFY(!program.Main().isVisible());
   QVERIFY(script.Done());
   // Only "Beenden" writes the settings.
   QVERIFY(!QFileInfo::exists(program.SettingsPath()));
@@ -471,7 +471,7 @@ void MainWindowTest::beendenWritesTheSettingsEvenWhenTheCloseIsCancelled() {
   script.Then([&](QWidget* box) { ClickLater(box, "Abbrechen"); });
   program.Menu("Beenden1")->trigger();
   QVERIFY(script.Done());
-  QVERIFY(program.Form1().isVisible());
+  QVERIFY(program.Main().isVisible());
   QCOMPARE(QFileInfo(program.SettingsPath()).size(), 1032);
 
   // Without unsaved rows "Beenden" closes at once.
@@ -481,7 +481,7 @@ void MainWindowTest::beendenWritesTheSettingsEvenWhenTheCloseIsCancelled() {
   program.Menu("Speichern1")->trigger();
   QVERIFY(!program.Logic().Modified());
   program.Menu("Beenden1")->trigger();
-  QVERIFY(!program.Form1().isVisible());
+  QVERIFY(!program.Main().isVisible());
   QCOMPARE(QFileInfo(program.SettingsPath()).size(), 1032);
 }
 

@@ -1,11 +1,16 @@
-// The real executable, copied into a temporary folder so that its settings file and run log land
-// there, started the way a user starts it.
+// The program's start: its first argument, the panes it shows, and the files it writes beside
+// the program file.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "gui_test_support.h"
+
+using korvane::testing::ProgramUnderTest;
 
 class ProgramStartTest : public QObject {
   Q_OBJECT
@@ -13,6 +18,7 @@ class ProgramStartTest : public QObject {
  private slots:
   void debugArgumentShowsTheDebugPanes_data();
   void debugArgumentShowsTheDebugPanes();
+  void startedProgramBeginsItsRunLogBesideItself();
 };
 
 void ProgramStartTest::debugArgumentShowsTheDebugPanes_data() {
@@ -29,6 +35,26 @@ void ProgramStartTest::debugArgumentShowsTheDebugPanes_data() {
 void ProgramStartTest::debugArgumentShowsTheDebugPanes() {
   QFETCH(QStringList, args);
   QFETCH(bool, debug);
+  std::vector<std::string> arguments;
+  for (const QString& arg : args) arguments.push_back(arg.toStdString());
+  ProgramUnderTest program(arguments);
+
+  QStringList shown;
+  for (const char* name : {"Panel3", "Panel1", "Panel4", "Memo1", "Memo3", "Panel2", "Memo2",
+                           "Image1", "Image2", "Image3"}) {
+    const QWidget* pane = program.Main().findChild<QWidget*>(QString::fromLatin1(name));
+    QVERIFY2(pane != nullptr, name);
+    shown << QStringLiteral("%1 %2").arg(QString::fromLatin1(name)).arg(pane->isVisible() ? 1 : 0);
+  }
+  const QString d = debug ? "1" : "0";
+  const QStringList expected = {"Panel3 1", "Panel1 1", "Panel4 " + d, "Memo1 " + d, "Memo3 " + d,
+                                "Panel2 1", "Memo2 1",  "Image1 1",    "Image2 1",  "Image3 0"};
+  QCOMPARE(shown, expected);
+}
+
+// The real executable, copied into a temporary folder and started the way a user starts it:
+// the run log beside it starts with this run, and the settings file is only written on request.
+void ProgramStartTest::startedProgramBeginsItsRunLogBesideItself() {
   QTemporaryDir folder;
   const QString program = folder.filePath("korvane");
   QVERIFY(QFile::copy(QStringLiteral(KORVANE_PROGRAM), program));
@@ -36,31 +62,32 @@ void ProgramStartTest::debugArgumentShowsTheDebugPanes() {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("KORVANE_REPORT_PANES", "1");
   process.setProcessEnvironment(environment);
   process.setWorkingDirectory(folder.path());
-  process.start(program, args);
-  QVERIFY(process.waitForFinished(60000));
-  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(process.exitCode(), 0);
+  process.start(program, {});
+  QVERIFY(process.waitForStarted(60000));
 
-  const QString shown = debug ? "1" : "0";
-  const QStringList expected = {"Panel3 1", "Panel1 1", "Panel4 " + shown, "Memo1 " + shown,
-                                "Memo3 " + shown, "Panel2 1", "Memo2 1", "Image1 1",
-                                "Image2 1", "Image3 0"};
-  QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-           expected);
-
-  // The run log lies beside the program and starts with this run; the settings file is only
-  // written on request.
+  // The start entry is complete once the program path and the two empty lines follow it.
   QFile log(folder.filePath("korvane.log"));
-  QVERIFY(log.open(QIODevice::ReadOnly));
-  const QList<QByteArray> lines = log.readAll().split('\n');
-  QVERIFY(lines.size() >= 4);
+  QByteArray content;
+  QElapsedTimer waited;
+  waited.start();
+  while (!content.endsWith("\r\n\r\n\r\n") && waited.elapsed() < 60000) {
+    QTest::qWait(20);
+    if (log.open(QIODevice::ReadOnly)) {
+      content = log.readAll();
+      log.close();
+    }
+  }
+  process.kill();
+  process.waitForFinished(60000);
+
+  const QList<QByteArray> lines = content.split('\n');
+  QVERIFY2(lines.size() >= 4, content.constData());
   QVERIFY(lines[0].endsWith(" Neustart:\r"));
   QCOMPARE(lines[1], QFile::encodeName(program) + "\r");
   QVERIFY(!QFileInfo::exists(folder.filePath("korvane.set")));
 }
 
-QTEST_GUILESS_MAIN(ProgramStartTest)
+QTEST_MAIN(ProgramStartTest)
 #include "program_start_test.moc"

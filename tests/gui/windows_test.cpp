@@ -15,10 +15,10 @@
 #include "mainwindow/add_folder_window.h"
 #include "mainwindow/file_dialog_filter.h"
 #include "mainwindow/overwrite_prompt.h"
-#include "windows/folder_settings_window.h"
-#include "windows/help_window.h"
-#include "windows/options_window.h"
-#include "windows/text_bridge.h"
+#include "dialogs/folder_settings_window.h"
+#include "dialogs/help_window.h"
+#include "dialogs/options_window.h"
+#include "dialogs/text_bridge.h"
 
 using namespace korvane;
 using namespace korvane::testing;
@@ -90,12 +90,12 @@ void WindowsTest::windowsAreCreatedInOrderWithTheirSizes() {
   QFETCH(bool, tool);
   ProgramUnderTest program;
   QStringList order;
-  for (QObject* child : program.Form1().children()) {
+  for (QObject* child : program.Main().children()) {
     if (qobject_cast<QDialog*>(child) != nullptr) order << child->objectName();
   }
   QCOMPARE(order, QStringList({"TFormInfo", "TFormOrdner", "TForm2", "TForm3", "TForm4", "TForm5"}));
 
-  auto* window = program.Form1().findChild<QDialog*>(name);
+  auto* window = program.Main().findChild<QDialog*>(name);
   QCOMPARE(window->windowTitle(), title);
   QCOMPARE(window->minimumSize(), size);
   QCOMPARE(window->maximumSize(), size);
@@ -116,7 +116,7 @@ void WindowsTest::folderSettingsEnableTheEditsBySelectedItem_data() {
 void WindowsTest::folderSettingsEnableTheEditsBySelectedItem() {
   QFETCH(int, initial);
   QFETCH(QString, shown);
-  TFormOrdner window;
+  FolderSettingsWindow window;
   QString at_show;
   QStringList after_clicks;
   ModalScript script;
@@ -146,7 +146,7 @@ void WindowsTest::folderSettingsConfirmOnlyWithSpeichern_data() {
 void WindowsTest::folderSettingsConfirmOnlyWithSpeichern() {
   QFETCH(QString, way);
   QFETCH(bool, confirmed);
-  TFormOrdner window;
+  FolderSettingsWindow window;
   ModalScript script;
   script.Then([&](QWidget* w) {
     w->findChild<QLineEdit*>("LabeledEditZiel")->setText("D:\\Ziel");
@@ -157,13 +157,13 @@ void WindowsTest::folderSettingsConfirmOnlyWithSpeichern() {
   QVERIFY(script.Done());
   QCOMPARE(result.confirmed, confirmed);
   // A disabled edit still gives its text, so it survives a change to a mode that ignores it.
-  QCOMPARE(QString::fromStdString(result.values.quelle), QStringLiteral("C:\\Quelle"));
-  QCOMPARE(QString::fromStdString(result.values.ziel), QStringLiteral("D:\\Ziel"));
+  QCOMPARE(QString::fromStdString(result.values.source_folder), QStringLiteral("C:\\Quelle"));
+  QCOMPARE(QString::fromStdString(result.values.target_folder), QStringLiteral("D:\\Ziel"));
   QCOMPARE(result.values.mode_index, 1);
 }
 
 void WindowsTest::folderSettingsHelpLeavesTheWindowOpen() {
-  TFormOrdner window;
+  FolderSettingsWindow window;
   QString help_text;
   bool still_open = false;
   ModalScript script;
@@ -186,18 +186,18 @@ void WindowsTest::folderSettingsHelpLeavesTheWindowOpen() {
 void WindowsTest::overwritePromptClosesOnlyThroughAnAnswer_data() {
   QTest::addColumn<QString>("way");
   QTest::addColumn<OverwriteAnswer>("answer");
-  QTest::newRow("Überschreiben") << "Überschreiben" << OverwriteAnswer::Ueberschreiben;
-  QTest::newRow("Alle überschreiben") << "Alle überschreiben" << OverwriteAnswer::AlleUeberschreiben;
-  QTest::newRow("Überspringen") << "Überspringen" << OverwriteAnswer::Ueberspringen;
-  QTest::newRow("Abbrechen") << "Abbrechen" << OverwriteAnswer::Abbrechen;
-  QTest::newRow("Escape") << "Escape" << OverwriteAnswer::Abbrechen;
-  QTest::newRow("Enter on the first focus") << "Enter" << OverwriteAnswer::Ueberspringen;
+  QTest::newRow("Überschreiben") << "Überschreiben" << OverwriteAnswer::Overwrite;
+  QTest::newRow("Alle überschreiben") << "Alle überschreiben" << OverwriteAnswer::OverwriteAll;
+  QTest::newRow("Überspringen") << "Überspringen" << OverwriteAnswer::Skip;
+  QTest::newRow("Abbrechen") << "Abbrechen" << OverwriteAnswer::Cancel;
+  QTest::newRow("Escape") << "Escape" << OverwriteAnswer::Cancel;
+  QTest::newRow("Enter on the first focus") << "Enter" << OverwriteAnswer::Skip;
 }
 
 void WindowsTest::overwritePromptClosesOnlyThroughAnAnswer() {
   QFETCH(QString, way);
   QFETCH(OverwriteAnswer, answer);
-  TForm5 prompt;
+  OverwritePrompt prompt;
   bool close_box_refused = false;
   QString memo;
   ModalScript script;
@@ -213,7 +213,7 @@ void WindowsTest::overwritePromptClosesOnlyThroughAnAnswer() {
 }
 
 void WindowsTest::overwritePromptLayout() {
-  TForm5 prompt;
+  OverwritePrompt prompt;
   struct Place {
     const char* name;
     const char* text;
@@ -247,7 +247,7 @@ void WindowsTest::addFolderWindowConfirmsOnlyWithOk_data() {
 void WindowsTest::addFolderWindowConfirmsOnlyWithOk() {
   QFETCH(QString, way);
   QFETCH(bool, confirmed);
-  TForm4 window;
+  AddFolderWindow window;
   QString label, shown;
   ModalScript script;
   const auto type_and_close = [&](QWidget* w) {
@@ -270,7 +270,7 @@ void WindowsTest::addFolderWindowConfirmsOnlyWithOk() {
 }
 
 void WindowsTest::optionsWindowOffersOnlyItsButtons() {
-  TForm3 window;
+  OptionsWindow window;
   const auto* group1 = window.findChild<QGroupBox*>("GroupBox1");
   const auto* group2 = window.findChild<QGroupBox*>("GroupBox2");
   QCOMPARE(group1->title(), QStringLiteral("Quelldaten"));
@@ -302,7 +302,7 @@ void WindowsTest::optionsWindowOffersOnlyItsButtons() {
 }
 
 void WindowsTest::helpWindowReplacesItsText() {
-  TForm2 window;
+  HelpWindow window;
   QStringList texts;
   ModalScript script;
   script

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "jobs/source_scan.h"
+#include "jobs/add_folder_rules.h"
+#include "jobs/folder_walk.h"
 #include "logic_fixture.h"
 #include "persistence/settings_record.h"
 #include "support/temp_folder.h"
@@ -15,15 +16,15 @@ class AddSourcesTest : public LogicTest {
  protected:
   void SetUp() override { Start(); }
 
-  TSettingsRecord StoredSettings() {
-    TSettingsRecord record;
+  SettingsRecord StoredSettings() {
+    SettingsRecord record;
     ReadSettings(fs, kSettingsFile, record);
     return record;
   }
 
   void AddFolder(const std::string& text) {
     window.add_folder_results.push_back({true, text});
-    logic.test1Click();
+    logic.AddFolderTree();
   }
 };
 
@@ -31,7 +32,7 @@ class AddSourcesTest : public LogicTest {
 
 TEST_F(AddSourcesTest, CancelledFileDialogAddsNothing) {
   window.open_dialog_results.push_back({});
-  logic.LCCDateihinzufgen1Click();
+  logic.AddFiles();
   EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_FALSE(logic.Modified());
 }
@@ -40,19 +41,19 @@ TEST_F(AddSourcesTest, FileDialogAddsEverySelectionInOrderMarked) {
   AddFiles({"/data/z.fmc", "/data/A.FMC", "/data/notes.txt"});
   ASSERT_EQ(window.open_dialogs.size(), 1u);
   const FileDialogRequest& request = window.open_dialogs.front();
-  EXPECT_EQ(request.dialog, FileDialogId::OpenDialog1);
+  EXPECT_EQ(request.dialog, FileDialogId::AddFiles);
   EXPECT_EQ(request.filter, "FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*");
   EXPECT_EQ(request.default_extension, "fmc");
   EXPECT_TRUE(request.multi_select);
-  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/data/z.fmc", "/data/A.FMC", "/data/notes.txt"}));
-  EXPECT_EQ(Column(kColZieldatei), (std::vector<std::string>{"/data/z.dxf", "/data/A.dxf", "/data/notes.dxf"}));
-  EXPECT_EQ(Column(kColMarkiert), (std::vector<std::string>{"M", "M", "M"}));
+  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/data/z.fmc", "/data/A.FMC", "/data/notes.txt"}));
+  EXPECT_EQ(Column(kColTarget), (std::vector<std::string>{"/data/z.dxf", "/data/A.dxf", "/data/notes.dxf"}));
+  EXPECT_EQ(Column(kColMarked), (std::vector<std::string>{"M", "M", "M"}));
   EXPECT_TRUE(logic.Modified());
 }
 
 TEST_F(AddSourcesTest, FileDialogIsNotShownWhileBusy) {
   logic.SetBusy();
-  logic.LCCDateihinzufgen1Click();
+  logic.AddFiles();
   EXPECT_TRUE(window.open_dialogs.empty());
 }
 
@@ -64,15 +65,6 @@ TEST(AddFolderInitialText, LastFolderOrPlatformDefault) {
   EXPECT_EQ(AddFolderInitialText("", PathStyle::Posix, "/home/u"), "/home/u/");
   EXPECT_EQ(AddFolderInitialText("", PathStyle::Posix, "/home/u/"), "/home/u/");
   EXPECT_EQ(AddFolderInitialText("/srv/cnc", PathStyle::Posix, "/home/u"), "/srv/cnc");
-}
-
-TEST(WithTrailingSeparator, AppendsOnlyTheSeparatorItself) {
-  EXPECT_EQ(WithTrailingSeparator("", PathStyle::Posix), "");
-  EXPECT_EQ(WithTrailingSeparator("/a", PathStyle::Posix), "/a/");
-  EXPECT_EQ(WithTrailingSeparator("/a/", PathStyle::Posix), "/a/");
-  EXPECT_EQ(WithTrailingSeparator("C:\\FMC", PathStyle::Windows), "C:\\FMC\\");
-  EXPECT_EQ(WithTrailingSeparator("C:\\FMC\\", PathStyle::Windows), "C:\\FMC\\");
-  EXPECT_EQ(WithTrailingSeparator("C:", PathStyle::Windows), "C:\\");
 }
 
 TEST(IsFmcFileName, EndsInFmcInAnyCase) {
@@ -87,14 +79,14 @@ TEST(IsFmcFileName, EndsInFmcInAnyCase) {
 TEST_F(AddSourcesTest, FirstUseOffersTheHomeFolder) {
   logic.SetHomeFolder("/home/tester");
   window.add_folder_results.push_back({false, ""});
-  logic.test1Click();
+  logic.AddFolderTree();
   EXPECT_EQ(window.add_folder_initial_texts, (std::vector<std::string>{"/home/tester/"}));
 }
 
 TEST_F(AddSourcesTest, AddFolderWindowNotConfirmedDoesNothing) {
   fs.files["/data/a.fmc"] = "x";
   window.add_folder_results.push_back({false, "/data"});
-  logic.test1Click();
+  logic.AddFolderTree();
   EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_EQ(fs.files.count(kSettingsFile), 0u);
   EXPECT_EQ(window.process_events_calls, 0);
@@ -103,14 +95,14 @@ TEST_F(AddSourcesTest, AddFolderWindowNotConfirmedDoesNothing) {
 TEST_F(AddSourcesTest, FolderTextWithoutSeparatorIsScannedAndStoredAsTyped) {
   fs.files["/data/a.fmc"] = "x";
   AddFolder("/data");
-  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/data/a.fmc"}));
-  EXPECT_EQ(StoredSettings().AddOrdner(), "/data");
+  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/data/a.fmc"}));
+  EXPECT_EQ(StoredSettings().LastAddedFolder(), "/data");
   EXPECT_FALSE(logic.Modified());
   EXPECT_FALSE(logic.Busy());
   EXPECT_FALSE(logic.ScanRunning());
   // The next time the window offers what was typed.
   window.add_folder_results.push_back({false, ""});
-  logic.test1Click();
+  logic.AddFolderTree();
   EXPECT_EQ(window.add_folder_initial_texts.back(), "/data");
 }
 
@@ -118,13 +110,13 @@ TEST_F(AddSourcesTest, MissingFolderAddsNothingButStoresTheText) {
   AddFolder("/nowhere");
   EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_TRUE(window.message_boxes.empty());
-  EXPECT_EQ(StoredSettings().AddOrdner(), "/nowhere");
+  EXPECT_EQ(StoredSettings().LastAddedFolder(), "/nowhere");
 }
 
 TEST_F(AddSourcesTest, EmptyFolderTextScansNothingAndStoresIt) {
   fs.files["/data/a.fmc"] = "x";
-  TSettingsRecord before = DefaultSettings();
-  before.SetAddOrdner("/data");
+  SettingsRecord before = DefaultSettings();
+  before.SetLastAddedFolder("/data");
   ASSERT_EQ(WriteSettings(fs, kSettingsFile, before), 0);
   Start();
   window.calls.clear();
@@ -132,13 +124,13 @@ TEST_F(AddSourcesTest, EmptyFolderTextScansNothingAndStoresIt) {
   EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_EQ(window.process_events_calls, 0);
   EXPECT_TRUE(window.calls.empty()) << "no busy state for an empty text";
-  EXPECT_EQ(StoredSettings().AddOrdner(), "");
+  EXPECT_EQ(StoredSettings().LastAddedFolder(), "");
 }
 
 TEST_F(AddSourcesTest, FolderTextIsStoredCutTo255Bytes) {
   const std::string long_text = "/" + std::string(299, 'x');
   AddFolder(long_text);
-  EXPECT_EQ(StoredSettings().AddOrdner(), long_text.substr(0, 255));
+  EXPECT_EQ(StoredSettings().LastAddedFolder(), long_text.substr(0, 255));
 }
 
 TEST_F(AddSourcesTest, ScanWalksDepthFirstInListingOrder) {
@@ -149,10 +141,10 @@ TEST_F(AddSourcesTest, ScanWalksDepthFirstInListingOrder) {
   }
   fs.folders.insert("/data/empty");
   AddFolder("/data/");
-  EXPECT_EQ(Column(kColQuelldatei),
+  EXPECT_EQ(Column(kColSource),
             (std::vector<std::string>{"/data/a.FMC", "/data/b/deep/z.fmc", "/data/b/y.fmc",
                                       "/data/c/x.fmc", "/data/m.fmc"}));
-  EXPECT_EQ(Column(kColZieldatei)[0], "/data/a.dxf");
+  EXPECT_EQ(Column(kColTarget)[0], "/data/a.dxf");
 }
 
 TEST_F(AddSourcesTest, ScanRunsBusyProcessesEventsPerEntryAndRefusesClose) {
@@ -160,9 +152,9 @@ TEST_F(AddSourcesTest, ScanRunsBusyProcessesEventsPerEntryAndRefusesClose) {
   bool busy_seen = false;
   bool close_allowed = true;
   window.on_process_events = [&] {
-    busy_seen = logic.Busy() && logic.ScanRunning() && !window.menu_enabled.at(MenuItem::Start1) &&
-                window.control_visible.at(Control::Image3);
-    logic.FormCloseQuery(close_allowed);
+    busy_seen = logic.Busy() && logic.ScanRunning() && !window.menu_enabled.at(MenuItem::Start) &&
+                window.control_visible.at(Control::StopPicture);
+    logic.CloseQuery(close_allowed);
   };
   AddFolder("/data");
   EXPECT_TRUE(busy_seen);
@@ -170,7 +162,7 @@ TEST_F(AddSourcesTest, ScanRunsBusyProcessesEventsPerEntryAndRefusesClose) {
   // "." and ".." of both folders, "a.fmc", "sub" and "b.fmc".
   EXPECT_EQ(window.process_events_calls, 7);
   EXPECT_FALSE(logic.Busy());
-  EXPECT_TRUE(window.menu_enabled.at(MenuItem::Start1));
+  EXPECT_TRUE(window.menu_enabled.at(MenuItem::Start));
 }
 
 TEST_F(AddSourcesTest, StopEndsTheScanAtEveryLevelAndKeepsRowsFound) {
@@ -178,12 +170,12 @@ TEST_F(AddSourcesTest, StopEndsTheScanAtEveryLevelAndKeepsRowsFound) {
     fs.files[path] = "x";
   }
   window.on_process_events = [&] {
-    if (logic.Table().JobCount() == 1) logic.Stop1Click();
+    if (logic.Table().JobCount() == 1) logic.Stop();
   };
   AddFolder("/data");
-  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/data/a/1.fmc"}));
+  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/data/a/1.fmc"}));
   EXPECT_FALSE(logic.Busy());
-  EXPECT_EQ(StoredSettings().AddOrdner(), "/data");
+  EXPECT_EQ(StoredSettings().LastAddedFolder(), "/data");
 }
 
 // ------------------------------------------------------------------ a real folder tree
@@ -194,8 +186,8 @@ class RealFolderScanTest : public ::testing::Test {
     fs = MakeNativeFileSystem();
     engine = std::make_unique<ConversionEngine>(*fs);
     logic = std::make_unique<MainWindowLogic>(window, *fs, clock, *engine);
-    logic->FormCreate({}, temp / "korvane");
-    logic->FormShow();
+    logic->OnCreate({}, temp / "korvane");
+    logic->OnFirstShow();
   }
 
   void Touch(const std::string& relative) {
@@ -206,10 +198,10 @@ class RealFolderScanTest : public ::testing::Test {
 
   std::vector<std::string> ScanSorted(const std::string& folder) {
     window.add_folder_results.push_back({true, folder});
-    logic->test1Click();
+    logic->AddFolderTree();
     std::vector<std::string> found;
     for (int row = 1; row <= logic->Table().JobCount(); ++row) {
-      found.push_back(logic->Table().Cell(kColQuelldatei, row));
+      found.push_back(logic->Table().Cell(kColSource, row));
     }
     std::sort(found.begin(), found.end());
     return found;

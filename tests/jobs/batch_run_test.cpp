@@ -33,7 +33,7 @@ class BatchRunTest : public LogicTest {
   // The "Zeile:" lines of the run log.
   std::vector<std::string> LoggedRows() const { return LogLinesStartingWith("Zeile:"); }
 
-  // The row lines of Memo2 ("Zeile:   n:" and the code).
+  // The row lines of the messages pane ("Zeile:   n:" and the code).
   std::vector<std::string> MessageRows() const {
     std::vector<std::string> rows;
     const std::string& text = window.messages;
@@ -54,7 +54,7 @@ const std::vector<std::string> BatchRunTest::kFailed{"M", "", "E"};
 
 TEST_F(BatchRunTest, EmptyTableShowsOnlyTheNoMarkedRowsMessage) {
   window.messages = "old text";
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_EQ(window.messages, kNoMarkedRows);
   EXPECT_TRUE(LoggedRows().empty());
   EXPECT_FALSE(logic.Modified());
@@ -64,7 +64,7 @@ TEST_F(BatchRunTest, EmptyTableShowsOnlyTheNoMarkedRowsMessage) {
 
 TEST_F(BatchRunTest, NoMarkedRowLeavesTableAndModifiedAlone) {
   LoadTable({{"", "A", "", SourceOf(1), TargetOf(1)}, {"", "", "E", SourceOf(2), TargetOf(2)}});
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_EQ(window.messages, kNoMarkedRows);
   EXPECT_EQ(Status(1), (std::vector<std::string>{"", "A", ""}));
   EXPECT_EQ(Status(2), (std::vector<std::string>{"", "", "E"}));
@@ -74,7 +74,7 @@ TEST_F(BatchRunTest, NoMarkedRowLeavesTableAndModifiedAlone) {
 
 TEST_F(BatchRunTest, MissingTargetsAreConvertedWithoutQuestion) {
   AddRows(3);
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_TRUE(window.overwrite_prompts.empty());
   for (int row = 1; row <= 3; ++row) {
     EXPECT_EQ(Status(row), kConverted) << row;
@@ -101,7 +101,7 @@ TEST_F(BatchRunTest, ViewIsToldOfEachRowsCellsBeforeTheNextRow) {
       changes_during_row_two = window.table_changes;
     }
   };
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_GT(changes_during_row_two, changes_before);
 }
 
@@ -111,13 +111,13 @@ TEST_F(BatchRunTest, RunIsBusyWhileConvertingAndRefusesCloseAndSecondStart) {
   bool close_allowed = true;
   int nested_prompts = 0;
   window.on_process_events = [&] {
-    busy_seen = logic.Busy() && window.menu_enabled.at(MenuItem::Stop1) &&
-                !window.control_visible.at(Control::Image2);
-    logic.FormCloseQuery(close_allowed);
-    logic.Start1Click();  // reaches the handler only if a view forgot to disable it
+    busy_seen = logic.Busy() && window.menu_enabled.at(MenuItem::Stop) &&
+                !window.control_visible.at(Control::ConvertPicture);
+    logic.CloseQuery(close_allowed);
+    logic.RunBatch();  // reaches the handler only if a view forgot to disable it
     nested_prompts = static_cast<int>(window.overwrite_prompts.size());
   };
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_TRUE(busy_seen);
   EXPECT_FALSE(close_allowed);
   EXPECT_EQ(nested_prompts, 0);
@@ -129,8 +129,8 @@ TEST_F(BatchRunTest, OverwriteAsksAgainAtTheNextExistingTarget) {
   AddRows(4);
   MakeTargetExist(2);
   MakeTargetExist(4);
-  window.overwrite_answers = {OverwriteAnswer::Ueberschreiben, OverwriteAnswer::Ueberschreiben};
-  logic.Start1Click();
+  window.overwrite_answers = {OverwriteAnswer::Overwrite, OverwriteAnswer::Overwrite};
+  logic.RunBatch();
   EXPECT_EQ(window.overwrite_prompts, (std::vector<std::string>{PromptText(2), PromptText(4)}));
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(Status(row), kConverted) << row;
   EXPECT_NE(fs.files.at(TargetOf(2)), kOldTarget);
@@ -141,8 +141,8 @@ TEST_F(BatchRunTest, OverwriteAllSkipsTheQuestionForTheRestOfTheRun) {
   AddRows(4);
   MakeTargetExist(2);
   MakeTargetExist(4);
-  window.overwrite_answers = {OverwriteAnswer::AlleUeberschreiben};
-  logic.Start1Click();
+  window.overwrite_answers = {OverwriteAnswer::OverwriteAll};
+  logic.RunBatch();
   EXPECT_EQ(window.overwrite_prompts, (std::vector<std::string>{PromptText(2)}));
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(Status(row), kConverted) << row;
   EXPECT_NE(fs.files.at(TargetOf(4)), kOldTarget);
@@ -153,8 +153,8 @@ TEST_F(BatchRunTest, OverwriteAllStillConvertsAfterAFailedRow) {
   MakeTargetExist(1);
   MakeTargetExist(3);
   fs.files.erase(SourceOf(2));
-  window.overwrite_answers = {OverwriteAnswer::AlleUeberschreiben};
-  logic.Start1Click();
+  window.overwrite_answers = {OverwriteAnswer::OverwriteAll};
+  logic.RunBatch();
   EXPECT_EQ(window.overwrite_prompts.size(), 1u);
   EXPECT_EQ(Status(1), kConverted);
   EXPECT_EQ(Status(2), kFailed);
@@ -165,12 +165,12 @@ TEST_F(BatchRunTest, OverwriteAllStillConvertsAfterAFailedRow) {
 TEST_F(BatchRunTest, SecondRunStartsWithEmptyMessagesAndAsksAgain) {
   AddRows(2);
   MakeTargetExist(1);
-  window.overwrite_answers = {OverwriteAnswer::AlleUeberschreiben};
-  logic.Start1Click();
+  window.overwrite_answers = {OverwriteAnswer::OverwriteAll};
+  logic.RunBatch();
   ASSERT_EQ(window.overwrite_prompts.size(), 1u);
-  logic.Allezurcksetzen1Click();
-  window.overwrite_answers = {OverwriteAnswer::Ueberspringen, OverwriteAnswer::Ueberschreiben};
-  logic.Start1Click();
+  logic.MarkAllUnprocessed();
+  window.overwrite_answers = {OverwriteAnswer::Skip, OverwriteAnswer::Overwrite};
+  logic.RunBatch();
   EXPECT_EQ(window.overwrite_prompts, (std::vector<std::string>{PromptText(1), PromptText(1), PromptText(2)}));
   EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 12", "Zeile:   2:Fehlerstatus: 0"}));
   EXPECT_EQ(Status(1), kFailed);
@@ -180,8 +180,8 @@ TEST_F(BatchRunTest, SecondRunStartsWithEmptyMessagesAndAsksAgain) {
 TEST_F(BatchRunTest, SkipKeepsTheMarkSetsErrorAndGoesOn) {
   AddRows(3);
   MakeTargetExist(2);
-  window.overwrite_answers = {OverwriteAnswer::Ueberspringen};
-  logic.Start1Click();
+  window.overwrite_answers = {OverwriteAnswer::Skip};
+  logic.RunBatch();
   EXPECT_EQ(Status(1), kConverted);
   EXPECT_EQ(Status(2), kFailed);
   EXPECT_EQ(Status(3), kConverted);
@@ -196,8 +196,8 @@ TEST_F(BatchRunTest, CancelAtRowTwoOfFiveEndsTheRun) {
   AddRows(5);
   MakeTargetExist(2);
   MakeTargetExist(3);
-  window.overwrite_answers = {OverwriteAnswer::Abbrechen};
-  logic.Start1Click();
+  window.overwrite_answers = {OverwriteAnswer::Cancel};
+  logic.RunBatch();
   EXPECT_EQ(Status(1), kConverted);
   EXPECT_EQ(Status(2), kFailed);
   for (int row = 3; row <= 5; ++row) EXPECT_EQ(Status(row), kUntouched) << row;
@@ -212,9 +212,9 @@ TEST_F(BatchRunTest, CancelAtRowTwoOfFiveEndsTheRun) {
 TEST_F(BatchRunTest, StopDuringRowThreeEndsItWithCodeElevenAndTouchesNoMoreRows) {
   AddRows(5);
   window.on_process_events = [&] {
-    if (engine.SourceFileName == SourceOf(3)) logic.Stop1Click();
+    if (engine.SourceFileName == SourceOf(3)) logic.Stop();
   };
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_EQ(Status(1), kConverted);
   EXPECT_EQ(Status(2), kConverted);
   EXPECT_EQ(Status(3), kFailed);
@@ -233,7 +233,7 @@ TEST_F(BatchRunTest, UnmarkedRowsBetweenMarkedOnesAreLeftAlone) {
              {"", "A", "E", SourceOf(2), TargetOf(2)},
              {"", "", "", SourceOf(3), TargetOf(3)},
              {"M", "", "", SourceOf(4), TargetOf(4)}});
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_EQ(Status(1), kConverted);
   EXPECT_EQ(Status(2), (std::vector<std::string>{"", "A", "E"}));
   EXPECT_EQ(Status(3), (std::vector<std::string>{"", "", ""}));
@@ -248,7 +248,7 @@ TEST_F(BatchRunTest, UnmarkedRowsBetweenMarkedOnesAreLeftAlone) {
 TEST_F(BatchRunTest, FailedConversionOfARemarkedRowShowsMarkProcessedAndError) {
   // The source does not exist: the job fails reading it.
   LoadTable({{"M", "A", "", "/data/gone.fmc", "/data/gone.dxf"}});
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_EQ(Status(1), (std::vector<std::string>{"M", "A", "E"}));
   EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 50"}));
   EXPECT_EQ(LoggedRows(), (std::vector<std::string>{"Zeile:   1 / 1MA"}));
@@ -261,10 +261,10 @@ TEST_F(BatchRunTest, CellSelectionDuringTheRunReplacesMessagesAndRunAppendsAfter
     if (!selected && engine.SourceFileName == SourceOf(2)) {
       selected = true;
       bool can_select = false;
-      logic.StringGrid1SelectCell(4, 1, can_select);
+      logic.CellSelected(4, 1, can_select);
     }
   };
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_EQ(window.messages.find("1: p1.fmc\r\n\r\n/data/p1.fmc\r\n/data/p1.dxf\r\n"), 0u);
   EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   2:Fehlerstatus: 0"}));
 }
@@ -272,7 +272,7 @@ TEST_F(BatchRunTest, CellSelectionDuringTheRunReplacesMessagesAndRunAppendsAfter
 TEST_F(BatchRunTest, DebugModeShowsTheSourceAndCommandLines) {
   Start({"debug"});
   AddRows(1);
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_EQ(window.debug_line_updates, 1);
 }
 
@@ -280,7 +280,7 @@ TEST_F(BatchRunTest, StartWhileBusyDoesNothing) {
   AddRows(1);
   logic.SetBusy();
   window.messages = "kept";
-  logic.Start1Click();
+  logic.RunBatch();
   EXPECT_EQ(window.messages, "kept");
   EXPECT_EQ(Status(1), kUntouched);
   EXPECT_TRUE(logic.Busy());

@@ -20,22 +20,22 @@ bool TakeScripted(std::deque<T>& queue, T& value, const char* what) {
 
 const char* MenuItemName(MenuItem item) {
   switch (item) {
-    case MenuItem::Start1: return "Start1";
-    case MenuItem::Stop1: return "Stop1";
-    case MenuItem::Liste1: return "Liste1";
-    case MenuItem::Editieren1: return "Editieren1";
-    case MenuItem::Einstellungen1: return "Einstellungen1";
-    case MenuItem::Hilfe1: return "Hilfe1";
+    case MenuItem::Start: return "Start1";
+    case MenuItem::Stop: return "Stop1";
+    case MenuItem::ListMenu: return "Liste1";
+    case MenuItem::EditMenu: return "Editieren1";
+    case MenuItem::SettingsMenu: return "Einstellungen1";
+    case MenuItem::HelpMenu: return "Hilfe1";
     default: return "other menu item";
   }
 }
 
 const char* ControlName(Control control) {
   switch (control) {
-    case Control::Image1: return "Image1";
-    case Control::Image2: return "Image2";
-    case Control::Image3: return "Image3";
-    case Control::Panel4: return "Panel4";
+    case Control::AddPicture: return "Image1";
+    case Control::ConvertPicture: return "Image2";
+    case Control::StopPicture: return "Image3";
+    case Control::DebugPanes: return "Panel4";
   }
   return "?";
 }
@@ -90,7 +90,7 @@ void FakeWindowLayer::ShowMessage(const std::string& text) {
 
 OverwriteAnswer FakeWindowLayer::ShowOverwritePrompt(const std::string& memo_text) {
   overwrite_prompts.push_back(memo_text);
-  OverwriteAnswer answer = OverwriteAnswer::Abbrechen;
+  OverwriteAnswer answer = OverwriteAnswer::Cancel;
   TakeScripted(overwrite_answers, answer, "the overwrite prompt");
   return answer;
 }

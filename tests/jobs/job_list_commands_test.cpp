@@ -18,21 +18,21 @@ class JobListCommandsTest : public LogicTest {
 
   void SaveAs(const std::string& path) {
     window.save_dialog_results.push_back(path);
-    logic.Speichernunter1Click();
+    logic.SaveAs();
   }
 
   void Open(const std::string& path) {
     window.open_dialog_results.push_back({path});
-    logic.ffnen1Click();
+    logic.OpenJobList();
   }
 };
 
 TEST_F(JobListCommandsTest, SaveWithoutListFileNameAsksForANameWithTheListFilter) {
   AddFiles({"/data/a.fmc"});
   window.save_dialog_results.push_back(kListPath);
-  logic.Speichern1Click();
+  logic.Save();
   ASSERT_EQ(window.save_dialogs.size(), 1u);
-  EXPECT_EQ(window.save_dialogs.front().dialog, FileDialogId::SaveDialog1);
+  EXPECT_EQ(window.save_dialogs.front().dialog, FileDialogId::SaveJobList);
   EXPECT_EQ(window.save_dialogs.front().filter, "KRV-Dateien (*.krv) |*.krv");
   EXPECT_EQ(window.save_dialogs.front().default_extension, "krv");
   EXPECT_EQ(logic.ListFileName(), kListPath);
@@ -45,7 +45,7 @@ TEST_F(JobListCommandsTest, SaveWithoutListFileNameAsksForANameWithTheListFilter
 TEST_F(JobListCommandsTest, SaveWithListFileNameWritesWithoutDialog) {
   SaveAs(kListPath);
   AddFiles({"/data/b.fmc"});
-  logic.Speichern1Click();
+  logic.Save();
   EXPECT_EQ(window.save_dialogs.size(), 1u);
   EXPECT_EQ(fs.files.at(kListPath), "[1]\r\nM\r\n/data/b.fmc\r\n/data/b.dxf\r\n[E]\r\n\r\n");
   EXPECT_FALSE(logic.Modified());
@@ -55,7 +55,7 @@ TEST_F(JobListCommandsTest, SaveWithListFileNameWritesWithoutDialog) {
 TEST_F(JobListCommandsTest, CancelledSaveAsChangesNothingAndLogsNothing) {
   AddFiles({"/data/a.fmc"});
   window.save_dialog_results.push_back("");
-  logic.Speichernunter1Click();
+  logic.SaveAs();
   EXPECT_EQ(logic.ListFileName(), "");
   EXPECT_TRUE(logic.Modified());
   EXPECT_EQ(fs.files.count(kListPath), 0u);
@@ -81,12 +81,12 @@ TEST_F(JobListCommandsTest, FailedSaveReportsKeepsModifiedAndOldFileAndLogsTheCo
 TEST_F(JobListCommandsTest, SaveAndOpenReproduceEveryCell) {
   LoadTable({{"M", "", "", "/s1", "/t1"}, {"", "A", "E", "/s2", "/elsewhere/t2"}, {"M", "A", "E", "/s3", "/t3"}});
   SaveAs(kListPath);
-  logic.Neu1Click();
+  logic.NewJobList();
   ASSERT_EQ(logic.Table().JobCount(), 0);
   Open(kListPath);
   EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/s1", "/s2", "/s3"}));
-  EXPECT_EQ(Column(kColZieldatei), (std::vector<std::string>{"/t1", "/elsewhere/t2", "/t3"}));
+  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s1", "/s2", "/s3"}));
+  EXPECT_EQ(Column(kColTarget), (std::vector<std::string>{"/t1", "/elsewhere/t2", "/t3"}));
   EXPECT_EQ(Status(2), (std::vector<std::string>{"", "A", "E"}));
   EXPECT_EQ(Status(3), (std::vector<std::string>{"M", "A", "E"}));
   EXPECT_EQ(logic.ListFileName(), kListPath);
@@ -96,7 +96,7 @@ TEST_F(JobListCommandsTest, SaveAndOpenReproduceEveryCell) {
 TEST_F(JobListCommandsTest, OpenUsesTheListDialog) {
   Open(kListPath);
   ASSERT_EQ(window.open_dialogs.size(), 1u);
-  EXPECT_EQ(window.open_dialogs.front().dialog, FileDialogId::OpenDialog2);
+  EXPECT_EQ(window.open_dialogs.front().dialog, FileDialogId::OpenJobList);
   EXPECT_EQ(window.open_dialogs.front().filter, "KRV-Dateien (*.krv) |*.krv");
   EXPECT_EQ(window.open_dialogs.front().default_extension, "krv");
   EXPECT_FALSE(window.open_dialogs.front().multi_select);
@@ -105,7 +105,7 @@ TEST_F(JobListCommandsTest, OpenUsesTheListDialog) {
 TEST_F(JobListCommandsTest, OpenClearsTheTableBeforeTheDialogEvenWhenCancelled) {
   LoadTable({{"M", "", "", "/s1", "/t1"}});
   window.open_dialog_results.push_back({});
-  logic.ffnen1Click();
+  logic.OpenJobList();
   EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_EQ(logic.ListFileName(), "");
 }
@@ -113,7 +113,7 @@ TEST_F(JobListCommandsTest, OpenClearsTheTableBeforeTheDialogEvenWhenCancelled) 
 TEST_F(JobListCommandsTest, OpenRefusedByDiscardQuestionKeepsTheTable) {
   AddFiles({"/data/a.fmc"});
   window.confirm_answers.push_back(false);
-  logic.ffnen1Click();
+  logic.OpenJobList();
   EXPECT_EQ(window.open_dialogs.size(), 1u) << "only the add-files dialog";
   EXPECT_EQ(logic.Table().JobCount(), 1);
   EXPECT_TRUE(logic.Modified());
@@ -135,7 +135,7 @@ TEST_P(OpenErrorTest, ShowsTheCodeAndEmptiesTheTable) {
   EXPECT_EQ(window.message_boxes.front(), "Beim lesen der Datei\r\n\r\n/lists/jobs.krv\r\n\r\nist ein Fehler aufgetreten (" +
                                               std::to_string(GetParam().code) + ") !");
   EXPECT_EQ(logic.Table().RowCount(), 2);
-  EXPECT_EQ(logic.Table().Cell(kColQuelldatei, 1), "");
+  EXPECT_EQ(logic.Table().Cell(kColSource, 1), "");
   EXPECT_EQ(logic.ListFileName(), "");
 }
 
@@ -159,17 +159,17 @@ TEST_F(JobListCommandsTest, NewAsksOnlyWhenModifiedAndForgetsTheListFile) {
   SaveAs(kListPath);
   AddFiles({"/data/a.fmc"});
   window.confirm_answers.push_back(false);
-  logic.Neu1Click();
+  logic.NewJobList();
   EXPECT_EQ(logic.Table().JobCount(), 1);
   EXPECT_EQ(logic.ListFileName(), kListPath);
 
   window.confirm_answers.push_back(true);
-  logic.Neu1Click();
+  logic.NewJobList();
   EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_EQ(logic.ListFileName(), "");
   EXPECT_FALSE(logic.Modified());
 
-  logic.Neu1Click();  // unmodified: no further question
+  logic.NewJobList();  // unmodified: no further question
   EXPECT_EQ(window.questions.size(), 2u);
 }
 

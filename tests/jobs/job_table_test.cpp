@@ -45,9 +45,9 @@ TEST(JobTable, AddJobAppendsMarkedNumberedRowsAndKeepsTrailingRowEmpty) {
 
 TEST(JobTable, InitRowOnJobRowMarksItAndKeepsPaths) {
   JobTable t = TableWith({"/a/x.fmc"});
-  t.SetCell(kColMarkiert, 1, "");
-  t.SetCell(kColAbgearbeitet, 1, "A");
-  t.SetCell(kColFehler, 1, "E");
+  t.SetCell(kColMarked, 1, "");
+  t.SetCell(kColProcessed, 1, "A");
+  t.SetCell(kColError, 1, "E");
   t.InitRow(1);
   EXPECT_EQ(RowCells(t, 1), (std::vector<std::string>{"1", "M", "", "", "/a/x.fmc", "/a/x.fmc.dxf"}));
 }
@@ -61,8 +61,8 @@ TEST(JobTable, InitRowOnLastRowEmptiesAllSixCells) {
 
 TEST(JobTable, DeleteRowMovesLowerRowsUpAndKeepsNumbers) {
   JobTable t = TableWith({"/s1", "/s2", "/s3", "/s4"});
-  t.SetCell(kColAbgearbeitet, 3, "A");
-  t.SetCell(kColFehler, 4, "E");
+  t.SetCell(kColProcessed, 3, "A");
+  t.SetCell(kColError, 4, "E");
   t.DeleteRow(2);
   EXPECT_EQ(t.RowCount(), 5);
   EXPECT_EQ(RowCells(t, 1), (std::vector<std::string>{"1", "M", "", "", "/s1", "/s1.dxf"}));
@@ -82,7 +82,7 @@ TEST(JobTable, DeleteLastJobRow) {
   JobTable t = TableWith({"/s1", "/s2"});
   t.DeleteRow(2);
   EXPECT_EQ(t.RowCount(), 3);
-  EXPECT_EQ(RowCells(t, 1)[kColQuelldatei], "/s1");
+  EXPECT_EQ(RowCells(t, 1)[kColSource], "/s1");
   EXPECT_EQ(RowCells(t, 2), kEmptyRow);
 }
 
@@ -91,7 +91,7 @@ TEST(JobTable, ClearKeepsHeaderAndEmptiesEverythingElse) {
   t.WriteHeaderRow();
   t.Clear();
   EXPECT_EQ(t.RowCount(), 2);
-  EXPECT_EQ(RowCells(t, 0)[kColMarkiert], "Markiert");
+  EXPECT_EQ(RowCells(t, 0)[kColMarked], "Markiert");
   EXPECT_EQ(RowCells(t, 1), kEmptyRow);
   // A cleared table grows again from row 1.
   t.AddJob("/s3", ToDxf);

@@ -27,8 +27,8 @@ class LogicTest : public ::testing::Test {
   LogicTest() { fs.folders.insert("/prog"); }
 
   void Start(const std::vector<std::string>& args = {}) {
-    logic.FormCreate(args, kProgramPath);
-    logic.FormShow();
+    logic.OnCreate(args, kProgramPath);
+    logic.OnFirstShow();
   }
 
   // Puts a job list file into the file system and opens it through the "Öffnen..." command,
@@ -37,7 +37,7 @@ class LogicTest : public ::testing::Test {
     const std::string path = "/lists/setup.krv";
     fs.files[path] = FormatJobList(rows);
     window.open_dialog_results.push_back({path});
-    logic.ffnen1Click();
+    logic.OpenJobList();
     ASSERT_EQ(logic.Table().JobCount(), static_cast<int>(rows.size()));
     ASSERT_FALSE(logic.Modified());
   }
@@ -45,13 +45,13 @@ class LogicTest : public ::testing::Test {
   // Adds files through the file dialog, which sets Modified.
   void AddFiles(const std::vector<std::string>& paths) {
     window.open_dialog_results.push_back(paths);
-    logic.LCCDateihinzufgen1Click();
+    logic.AddFiles();
   }
 
-  // The cells of a job row: Markiert, Abgearbeitet, Fehler.
+  // The cells of a job row: marked, processed, error.
   std::vector<std::string> Status(int row) const {
     const JobTable& t = logic.Table();
-    return {t.Cell(kColMarkiert, row), t.Cell(kColAbgearbeitet, row), t.Cell(kColFehler, row)};
+    return {t.Cell(kColMarked, row), t.Cell(kColProcessed, row), t.Cell(kColError, row)};
   }
 
   std::vector<std::string> Column(int col) const {

@@ -10,7 +10,7 @@ namespace {
 class StartUpTest : public LogicTest {};
 
 TEST_F(StartUpTest, FormCreateSetsCaptionCommentsFileNamesAndIdleState) {
-  logic.FormCreate({}, kProgramPath);
+  logic.OnCreate({}, kProgramPath);
   EXPECT_EQ(window.caption, "Korvane    Ver.: 01.03");
   EXPECT_EQ(engine.GeneratorComment, "Generator: Korvane Ver.01.03 / Infos: https://korvane.example.org");
   EXPECT_FALSE(engine.SecondComment.empty());
@@ -22,15 +22,15 @@ TEST_F(StartUpTest, FormCreateSetsCaptionCommentsFileNamesAndIdleState) {
   EXPECT_EQ(logic.ListFileName(), "");
   EXPECT_FALSE(logic.Busy());
   EXPECT_FALSE(logic.Modified());
-  EXPECT_FALSE(window.menu_enabled.at(MenuItem::Stop1));
-  EXPECT_FALSE(window.control_visible.at(Control::Image3));
-  EXPECT_TRUE(window.control_visible.at(Control::Image1));
-  EXPECT_TRUE(window.menu_enabled.at(MenuItem::Start1));
+  EXPECT_FALSE(window.menu_enabled.at(MenuItem::Stop));
+  EXPECT_FALSE(window.control_visible.at(Control::StopPicture));
+  EXPECT_TRUE(window.control_visible.at(Control::AddPicture));
+  EXPECT_TRUE(window.menu_enabled.at(MenuItem::Start));
 }
 
 TEST_F(StartUpTest, FormCreateBeginsTheRunLogAfresh) {
   fs.files[kLogFile] = "an entry of the previous run\r\n";
-  logic.FormCreate({}, kProgramPath);
+  logic.OnCreate({}, kProgramPath);
   EXPECT_EQ(fs.files.at(kLogFile), "03/05/24 14:07:09 Neustart:\r\n/prog/korvane\r\n\r\n\r\n");
 }
 
@@ -38,18 +38,18 @@ TEST_F(StartUpTest, FormCreateWithoutSettingsFileUsesDefaultsAndWritesNothing) {
   Start();
   EXPECT_EQ(fs.files.count(kSettingsFile), 0u);
   logic.AddJob("/data/Teil.FMC");
-  EXPECT_EQ(logic.Table().Cell(kColZieldatei, 1), "/data/Teil.dxf");
+  EXPECT_EQ(logic.Table().Cell(kColTarget, 1), "/data/Teil.dxf");
 }
 
 TEST_F(StartUpTest, FormCreateReadsTheSettingsFile) {
-  TSettingsRecord stored = DefaultSettings();
-  stored.SetZielordner("/out");
-  stored.SetZielordnerModus(1);
+  SettingsRecord stored = DefaultSettings();
+  stored.SetTargetFolder("/out");
+  stored.SetTargetFolderMode(1);
   ASSERT_EQ(WriteSettings(fs, kSettingsFile, stored), 0);
   Start();
-  EXPECT_EQ(logic.Settings().Zielordner(), "/out");
+  EXPECT_EQ(logic.Settings().TargetFolder(), "/out");
   logic.AddJob("/data/Teil.FMC");
-  EXPECT_EQ(logic.Table().Cell(kColZieldatei, 1), "/out/Teil.dxf");
+  EXPECT_EQ(logic.Table().Cell(kColTarget, 1), "/out/Teil.dxf");
 }
 
 struct DebugArgCase {
@@ -62,7 +62,7 @@ class DebugArgumentTest : public LogicTest, public ::testing::WithParamInterface
 TEST_P(DebugArgumentTest, OnlyExactFirstArgumentSwitchesDebugModeAndPanes) {
   Start(GetParam().args);
   EXPECT_EQ(engine.DebugMode, GetParam().debug);
-  EXPECT_EQ(window.control_visible.at(Control::Panel4), GetParam().debug);
+  EXPECT_EQ(window.control_visible.at(Control::DebugPanes), GetParam().debug);
 }
 
 INSTANTIATE_TEST_SUITE_P(Args, DebugArgumentTest,
@@ -77,8 +77,8 @@ TEST_F(StartUpTest, FormShowFillsInfoLabelsHeaderRowAndPlacesStopPicture) {
   ASSERT_EQ(window.info_labels.size(), 1u);
   const InfoLabelTexts& labels = window.info_labels.front();
   EXPECT_EQ(labels.version, "Korvane-Konverter Ver.: 01.03");
-  EXPECT_EQ(labels.datum, "31.10.2008 - 19.11.2008");
-  EXPECT_EQ(labels.autor, "Autor: Korvane-Entwicklerteam");
+  EXPECT_EQ(labels.date, "31.10.2008 - 19.11.2008");
+  EXPECT_EQ(labels.author, "Autor: Korvane-Entwicklerteam");
   EXPECT_EQ(labels.mail, "support@korvane.example.org");
   EXPECT_EQ(labels.home, "https://korvane.example.org");
   EXPECT_EQ(window.stop_picture_moves, 1);
@@ -106,12 +106,12 @@ TEST_F(StartUpTest, SetBusyAndSetIdleSwitchTheWindowInTableOrder) {
                                                     "enable Einstellungen1", "enable Start1",
                                                     "show Image1", "show Image2", "hide Image3",
                                                     "disable Stop1"}));
-  EXPECT_EQ(window.menu_enabled.count(MenuItem::Hilfe1), 0u) << "help stays usable";
+  EXPECT_EQ(window.menu_enabled.count(MenuItem::HelpMenu), 0u) << "help stays usable";
 }
 
 TEST_F(StartUpTest, StopSetsStopRequestedAndEndsScan) {
   Start();
-  logic.Stop1Click();
+  logic.Stop();
   EXPECT_TRUE(engine.StopRequested);
   EXPECT_FALSE(logic.ScanRunning());
 }
@@ -136,13 +136,13 @@ TEST_P(CloseQueryTest, ClosesByBusyStateAndDiscardAnswer) {
   if (c.busy) logic.SetBusy();
   window.confirm_answers.assign(c.answers.begin(), c.answers.end());
   bool can_close = !c.can_close;
-  logic.FormCloseQuery(can_close);
+  logic.CloseQuery(can_close);
   EXPECT_EQ(can_close, c.can_close);
   EXPECT_EQ(logic.Modified(), c.modified_after);
   EXPECT_EQ(window.questions.size(), c.answers.size());
   for (const auto& q : window.questions) {
     EXPECT_EQ(q.text, "Die aktuelle Tabelle wurde noch nicht gespeichert!\r\nTrotzdem fortfahren?");
-    EXPECT_EQ(q.buttons, ConfirmButtons::OkAbbrechen);
+    EXPECT_EQ(q.buttons, ConfirmButtons::OkCancel);
   }
   // Closing by the window itself never writes the settings.
   EXPECT_EQ(fs.files.count(kSettingsFile), 0u);
@@ -157,17 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"modified_abbrechen_stays", false, true, {false}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StartUpTest, BeendenWritesSettingsBeforeTheCloseQuestion) {
+TEST_F(StartUpTest, QuitWritesSettingsBeforeTheCloseQuestion) {
   Start();
   AddFiles({"/data/a.fmc"});
   bool settings_existed_at_close = false;
   bool can_close = true;
   window.on_request_close = [&] {
     settings_existed_at_close = fs.files.count(kSettingsFile) == 1;
-    logic.FormCloseQuery(can_close);
+    logic.CloseQuery(can_close);
   };
   window.confirm_answers.push_back(false);
-  logic.Beenden1Click();
+  logic.Quit();
   EXPECT_EQ(window.close_requests, 1);
   EXPECT_TRUE(settings_existed_at_close);
   EXPECT_FALSE(can_close);
@@ -175,11 +175,11 @@ TEST_F(StartUpTest, BeendenWritesSettingsBeforeTheCloseQuestion) {
   EXPECT_EQ(fs.files.at(kSettingsFile).size(), kSettingsRecordSize);
 }
 
-TEST_F(StartUpTest, BeendenReportsAFailedSettingsWriteAndStillAsksToClose) {
+TEST_F(StartUpTest, QuitReportsAFailedSettingsWriteAndStillAsksToClose) {
   Start();
   fs.faults.fail_replace = true;
   fs.faults.fail_create = true;
-  logic.Beenden1Click();
+  logic.Quit();
   ASSERT_EQ(window.message_boxes.size(), 1u);
   EXPECT_EQ(window.message_boxes.front(),
             "Beim speichern der Datei\r\n/prog/korvane.set\r\nist ein Fehler aufgetreten !!");

@@ -24,7 +24,7 @@ class TableCommandsTest : public LogicTest {
 
   void PressOn(int key, int row, int col) {
     window.selection = {row, col};
-    logic.FormKeyDown(key);
+    logic.KeyDown(key);
   }
 };
 
@@ -43,7 +43,7 @@ TEST_P(SpaceKeyTest, TogglesTheSelectedStatusCellAndSetsModified) {
   PressOn(kKeySpace, 1, GetParam().col);
   EXPECT_EQ(Status(1), GetParam().status_after);
   EXPECT_EQ(Status(2), (std::vector<std::string>{"M", "A", "E"}));
-  EXPECT_EQ(logic.Table().Cell(kColQuelldatei, 1), "/s1");
+  EXPECT_EQ(logic.Table().Cell(kColSource, 1), "/s1");
   EXPECT_TRUE(logic.Modified());
 }
 
@@ -116,22 +116,22 @@ TEST_F(TableCommandsTest, InsertWhileIdleRunsTheAddFilesCommand) {
   window.open_dialog_results.push_back({"/data/x.fmc"});
   PressOn(kKeyInsert, 1, 1);
   ASSERT_EQ(window.open_dialogs.size(), 1u);
-  EXPECT_EQ(window.open_dialogs.front().dialog, FileDialogId::OpenDialog1);
-  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/data/x.fmc"}));
+  EXPECT_EQ(window.open_dialogs.front().dialog, FileDialogId::AddFiles);
+  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/data/x.fmc"}));
 }
 
 // ------------------------------------------------------------------ Delete
 
-TEST_F(TableCommandsTest, DeleteAsksWithRowNumberAndJaNein) {
+TEST_F(TableCommandsTest, DeleteAsksWithRowNumberAndYesNo) {
   LoadRows({"M", "A", "E", "MAE"});
   window.confirm_answers.push_back(true);
   PressOn(kKeyDelete, 2, 4);
   ASSERT_EQ(window.questions.size(), 1u);
   EXPECT_EQ(window.questions.front().text, "Zeile 2 wirklich löschen?");
-  EXPECT_EQ(window.questions.front().buttons, ConfirmButtons::JaNein);
+  EXPECT_EQ(window.questions.front().buttons, ConfirmButtons::YesNo);
   EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/s1", "/s3", "/s4"}));
-  EXPECT_EQ(Column(kColZieldatei), (std::vector<std::string>{"/t1", "/t3", "/t4"}));
+  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s1", "/s3", "/s4"}));
+  EXPECT_EQ(Column(kColTarget), (std::vector<std::string>{"/t1", "/t3", "/t4"}));
   EXPECT_EQ(Status(2), (std::vector<std::string>{"", "", "E"}));
   EXPECT_EQ(Status(3), (std::vector<std::string>{"M", "A", "E"}));
   EXPECT_EQ(logic.Table().RowCount(), 5);
@@ -143,7 +143,7 @@ TEST_F(TableCommandsTest, DeleteAnsweredNeinChangesNothing) {
   LoadRows({"M", "A"});
   window.confirm_answers.push_back(false);
   PressOn(kKeyDelete, 1, 1);
-  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/s1", "/s2"}));
+  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s1", "/s2"}));
   EXPECT_FALSE(logic.Modified());
 }
 
@@ -160,23 +160,23 @@ TEST_F(TableCommandsTest, DeleteOfTheOnlyRowEmptiesTheTable) {
 
 TEST_F(TableCommandsTest, MarkAllMarksEveryRowAndClearsStatusWithoutModified) {
   LoadRows({"", "A", "E", "MAE"});
-  logic.Allezurcksetzen1Click();
+  logic.MarkAllUnprocessed();
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(Status(row), (std::vector<std::string>{"M", "", ""}));
-  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/s1", "/s2", "/s3", "/s4"}));
+  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s1", "/s2", "/s3", "/s4"}));
   EXPECT_FALSE(logic.Modified());
 }
 
 TEST_F(TableCommandsTest, RemoveAllMarksClearsEveryStatusCellWithoutModified) {
   LoadRows({"M", "A", "MAE"});
-  logic.AlleMarkierungenentfernen1Click();
+  logic.RemoveAllMarks();
   for (int row = 1; row <= 3; ++row) EXPECT_EQ(Status(row), (std::vector<std::string>{"", "", ""}));
   EXPECT_FALSE(logic.Modified());
 }
 
 TEST_F(TableCommandsTest, DeleteProcessedRemovesRowsHoldingA) {
   LoadRows({"A", "MA", "M", "AE", "E"});
-  logic.AbgearbeiteteEintrgelschen1Click();
-  EXPECT_EQ(Column(kColQuelldatei), (std::vector<std::string>{"/s3", "/s5"}));
+  logic.DeleteProcessedRows();
+  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s3", "/s5"}));
   EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(logic.Table().RowCount(), 4);
   EXPECT_TRUE(logic.Modified());
@@ -185,15 +185,15 @@ TEST_F(TableCommandsTest, DeleteProcessedRemovesRowsHoldingA) {
 
 TEST_F(TableCommandsTest, DeleteProcessedWithoutAnyAChangesNothing) {
   LoadRows({"M", "E"});
-  logic.AbgearbeiteteEintrgelschen1Click();
+  logic.DeleteProcessedRows();
   EXPECT_EQ(logic.Table().JobCount(), 2);
   EXPECT_FALSE(logic.Modified());
 }
 
 TEST_F(TableCommandsTest, EditCommandsOnEmptyTableChangeNothing) {
-  logic.Allezurcksetzen1Click();
-  logic.AlleMarkierungenentfernen1Click();
-  logic.AbgearbeiteteEintrgelschen1Click();
+  logic.MarkAllUnprocessed();
+  logic.RemoveAllMarks();
+  logic.DeleteProcessedRows();
   EXPECT_EQ(logic.Table().RowCount(), 2);
   for (int col = 0; col < kJobColumnCount; ++col) EXPECT_EQ(logic.Table().Cell(col, 1), "");
   EXPECT_FALSE(logic.Modified());
@@ -205,7 +205,7 @@ TEST_F(TableCommandsTest, SelectingACellShowsTheRowDetails) {
   AddFiles({"/data/sub/Teil.FMC", "/data/b.fmc"});
   window.messages = "earlier text";
   bool can_select = false;
-  logic.StringGrid1SelectCell(3, 1, can_select);
+  logic.CellSelected(3, 1, can_select);
   EXPECT_TRUE(can_select);
   EXPECT_EQ(window.messages, "1: Teil.FMC\r\n\r\n/data/sub/Teil.FMC\r\n/data/sub/Teil.dxf\r\n");
 }
@@ -213,7 +213,7 @@ TEST_F(TableCommandsTest, SelectingACellShowsTheRowDetails) {
 TEST_F(TableCommandsTest, SelectingTheTrailingRowShowsItsIndexAndEmptyLines) {
   AddFiles({"/data/a.fmc", "/data/b.fmc"});
   bool can_select = false;
-  logic.StringGrid1SelectCell(0, 3, can_select);
+  logic.CellSelected(0, 3, can_select);
   EXPECT_TRUE(can_select);
   EXPECT_EQ(window.messages, "3: \r\n\r\n\r\n\r\n");
 }
@@ -222,7 +222,7 @@ TEST_F(TableCommandsTest, SelectingWorksWhileBusyAndLeavesModifiedAlone) {
   LoadRows({"M"});
   logic.SetBusy();
   bool can_select = false;
-  logic.StringGrid1SelectCell(5, 1, can_select);
+  logic.CellSelected(5, 1, can_select);
   EXPECT_TRUE(can_select);
   EXPECT_EQ(window.messages, "1: s1\r\n\r\n/s1\r\n/t1\r\n");
   EXPECT_FALSE(logic.Modified());

@@ -4,6 +4,7 @@
 #include "jobs/short_description.h"
 #include "logic_fixture.h"
 #include "persistence/settings_record.h"
+#include "support/temp_folder.h"
 
 namespace korvane::testing {
 namespace {
@@ -13,13 +14,13 @@ namespace {
 TEST(FolderSettingsRules, EditsEnabledBySelectedItem) {
   struct Case {
     int index;
-    bool quelle, ziel;
+    bool source_folder, target_folder;
   };
   for (const Case& c : {Case{-1, false, false}, Case{0, false, false}, Case{1, false, true},
                         Case{2, true, true}}) {
     const FolderEditEnabling e = FolderEditsEnabled(c.index);
-    EXPECT_EQ(e.quelle, c.quelle) << c.index;
-    EXPECT_EQ(e.ziel, c.ziel) << c.index;
+    EXPECT_EQ(e.source_folder, c.source_folder) << c.index;
+    EXPECT_EQ(e.target_folder, c.target_folder) << c.index;
   }
 }
 
@@ -33,47 +34,46 @@ TEST(FolderSettingsRules, StoredModeAboveTwoShowsTheLastItem) {
   EXPECT_EQ(ModeForRadioIndex(-1), 0);
 }
 
-TEST(FolderSettingsRules, HelpTextIsTheTwoExamples) {
-  const std::string text = FolderSettingsHelpText();
-  EXPECT_EQ(text.rfind("1. Beispiel zu (3).\r\n", 0), 0u);
-  EXPECT_TRUE(text.ends_with("erscheint die Zieldatei unmittelbar im Zielordner)\r\n"));
+TEST(FolderSettingsRules, HelpTextMatchesGoldenFile) {
+  EXPECT_EQ(std::string(FolderSettingsHelpText()),
+            ReadFileBytes(FixturePath("jobs/folder_settings_help.txt")));
 }
 
 class FolderSettingsTest : public LogicTest {
  protected:
-  TSettingsRecord StoredSettings() {
-    TSettingsRecord record;
+  SettingsRecord StoredSettings() {
+    SettingsRecord record;
     ReadSettings(fs, kSettingsFile, record);
     return record;
   }
 };
 
 TEST_F(FolderSettingsTest, ShowsStoredValuesAndStoresOnlyWhenConfirmed) {
-  TSettingsRecord stored = DefaultSettings();
-  stored.SetQuellordner("/cnc/fmc");
-  stored.SetZielordner("/cnc/dxf");
-  stored.SetZielordnerModus(5);
+  SettingsRecord stored = DefaultSettings();
+  stored.SetSourceFolder("/cnc/fmc");
+  stored.SetTargetFolder("/cnc/dxf");
+  stored.SetTargetFolderMode(5);
   ASSERT_EQ(WriteSettings(fs, kSettingsFile, stored), 0);
   const std::string file_before = fs.files.at(kSettingsFile);
   Start();
 
   window.folder_settings_results.push_back({false, {"/x", "/y", 1}});
-  logic.OrdnereinstellungenClick();
+  logic.EditFolderSettings();
   ASSERT_EQ(window.folder_settings_shown.size(), 1u);
-  EXPECT_EQ(window.folder_settings_shown[0].quelle, "/cnc/fmc");
-  EXPECT_EQ(window.folder_settings_shown[0].ziel, "/cnc/dxf");
+  EXPECT_EQ(window.folder_settings_shown[0].source_folder, "/cnc/fmc");
+  EXPECT_EQ(window.folder_settings_shown[0].target_folder, "/cnc/dxf");
   EXPECT_EQ(window.folder_settings_shown[0].mode_index, 2);
   EXPECT_EQ(fs.files.at(kSettingsFile), file_before);
-  EXPECT_EQ(logic.Settings().Quellordner(), "/cnc/fmc");
+  EXPECT_EQ(logic.Settings().SourceFolder(), "/cnc/fmc");
 
   window.folder_settings_results.push_back({true, {"/cnc/fmc", "/cnc/dxf", 2}});
-  logic.OrdnereinstellungenClick();
-  EXPECT_EQ(StoredSettings().ZielordnerModus(), 2);
-  EXPECT_EQ(StoredSettings().Quellordner(), "/cnc/fmc");
+  logic.EditFolderSettings();
+  EXPECT_EQ(StoredSettings().TargetFolderMode(), 2);
+  EXPECT_EQ(StoredSettings().SourceFolder(), "/cnc/fmc");
 
   // New rows follow the new rule.
   logic.AddJob("/cnc/fmc/Kunde/Teil.FMC");
-  EXPECT_EQ(logic.Table().Cell(kColZieldatei, 1), "/cnc/dxf/Kunde/Teil.dxf");
+  EXPECT_EQ(logic.Table().Cell(kColTarget, 1), "/cnc/dxf/Kunde/Teil.dxf");
 }
 
 TEST_F(FolderSettingsTest, ConfirmedValuesAreStoredAsTypedAndRowsKeepTheirTargets) {
@@ -81,11 +81,11 @@ TEST_F(FolderSettingsTest, ConfirmedValuesAreStoredAsTypedAndRowsKeepTheirTarget
   logic.AddJob("/data/a.fmc");
   const std::string long_text = "/" + std::string(299, 'q');
   window.folder_settings_results.push_back({true, {long_text, "/out/", 1}});
-  logic.OrdnereinstellungenClick();
-  EXPECT_EQ(StoredSettings().Quellordner(), long_text.substr(0, 255));
-  EXPECT_EQ(StoredSettings().Zielordner(), "/out/");
-  EXPECT_EQ(StoredSettings().ZielordnerModus(), 1);
-  EXPECT_EQ(logic.Table().Cell(kColZieldatei, 1), "/data/a.dxf");
+  logic.EditFolderSettings();
+  EXPECT_EQ(StoredSettings().SourceFolder(), long_text.substr(0, 255));
+  EXPECT_EQ(StoredSettings().TargetFolder(), "/out/");
+  EXPECT_EQ(StoredSettings().TargetFolderMode(), 1);
+  EXPECT_EQ(logic.Table().Cell(kColTarget, 1), "/data/a.dxf");
 }
 
 TEST_F(FolderSettingsTest, FailedWriteShowsTheMessageAndKeepsTheNewValues) {
@@ -93,11 +93,11 @@ TEST_F(FolderSettingsTest, FailedWriteShowsTheMessageAndKeepsTheNewValues) {
   fs.faults.fail_replace = true;
   fs.faults.fail_create = true;
   window.folder_settings_results.push_back({true, {"", "/out", 1}});
-  logic.OrdnereinstellungenClick();
+  logic.EditFolderSettings();
   EXPECT_EQ(window.message_boxes,
             (std::vector<std::string>{"Beim speichern der Datei\r\n/prog/korvane.set\r\nist ein Fehler aufgetreten !!"}));
-  EXPECT_EQ(logic.Settings().Zielordner(), "/out");
-  EXPECT_EQ(logic.Settings().ZielordnerModus(), 1);
+  EXPECT_EQ(logic.Settings().TargetFolder(), "/out");
+  EXPECT_EQ(logic.Settings().TargetFolderMode(), 1);
 }
 
 // ------------------------------------------------------------------ help and info
@@ -132,16 +132,16 @@ class AuxWindowsTest : public LogicTest {
 };
 
 TEST_F(AuxWindowsTest, ShortDescriptionNamesThisProgramsLogEveryTime) {
-  logic.Kurzbeschreibung1Click();
-  logic.Kurzbeschreibung1Click();
+  logic.ShowShortDescription();
+  logic.ShowShortDescription();
   ASSERT_EQ(window.help_texts.size(), 2u);
   EXPECT_EQ(window.help_texts[0], ShortDescriptionText(kLogFile));
   EXPECT_EQ(window.help_texts[1], window.help_texts[0]);
 }
 
 TEST_F(AuxWindowsTest, InfoOptionsAndLinks) {
-  logic.Info1Click();
-  logic.Optionen1Click();
+  logic.ShowInfo();
+  logic.ShowOptions();
   logic.OpenMail();
   logic.OpenHomePage();
   EXPECT_EQ(window.info_windows, 1);

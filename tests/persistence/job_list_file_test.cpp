@@ -14,8 +14,8 @@
 namespace korvane {
 
 void PrintTo(const JobListRow& row, std::ostream* os) {
-  *os << "{" << row.Markiert << "|" << row.Abgearbeitet << "|" << row.Fehler << "|" << row.Quelldatei << "|"
-      << row.Zieldatei << "}";
+  *os << "{" << row.marked << "|" << row.processed << "|" << row.error << "|" << row.source << "|"
+      << row.target << "}";
 }
 
 namespace {

@@ -24,28 +24,28 @@ using testing::WriteFileBytes;
 // by leftover bytes, mode 2 and the filler 0xAA 0xBB 0xCC.
 std::string ForeignRecord() { return ReadFileBytes(FixturePath("persistence/foreign_v2.set")); }
 
-std::string Bytes(const TSettingsRecord& record) {
+std::string Bytes(const SettingsRecord& record) {
   return std::string(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
 }
 
 // A record that differs from the defaults in every field, so that falling back shows.
-TSettingsRecord NonDefault() {
-  TSettingsRecord record = DefaultSettings();
-  record.SetQuellordner("/alt/quelle");
-  record.SetZielordner("/alt/ziel");
-  record.SetAddOrdner("/alt/add");
-  record.SetZielordnerModus(1);
+SettingsRecord NonDefault() {
+  SettingsRecord record = DefaultSettings();
+  record.SetSourceFolder("/alt/quelle");
+  record.SetTargetFolder("/alt/ziel");
+  record.SetLastAddedFolder("/alt/add");
+  record.SetTargetFolderMode(1);
   return record;
 }
 
-void ExpectDefaults(const TSettingsRecord& record) {
+void ExpectDefaults(const SettingsRecord& record) {
   EXPECT_EQ(Bytes(record), Bytes(DefaultSettings()));
   EXPECT_EQ(record.Version(), 2);
-  EXPECT_EQ(record.Quellordner(), "");
-  EXPECT_EQ(record.Zielordner(), "");
-  EXPECT_EQ(record.AddOrdner(), "");
-  EXPECT_EQ(record.Reserviert(), "");
-  EXPECT_EQ(record.ZielordnerModus(), 0);
+  EXPECT_EQ(record.SourceFolder(), "");
+  EXPECT_EQ(record.TargetFolder(), "");
+  EXPECT_EQ(record.LastAddedFolder(), "");
+  EXPECT_EQ(record.Reserved(), "");
+  EXPECT_EQ(record.TargetFolderMode(), 0);
 }
 
 TEST(SettingsRecord, DefaultsAreVersionTwoLittleEndianAndZeroElsewhere) {
@@ -56,12 +56,12 @@ TEST(SettingsRecord, DefaultsAreVersionTwoLittleEndianAndZeroElsewhere) {
 }
 
 TEST(SettingsRecord, FieldsSitAtTheirOffsets) {
-  TSettingsRecord record = DefaultSettings();
+  SettingsRecord record = DefaultSettings();
   record.SetVersion(0x01020304);
-  record.SetQuellordner("Q1");
-  record.SetZielordner("Z12");
-  record.SetAddOrdner("A");
-  record.SetZielordnerModus(2);
+  record.SetSourceFolder("Q1");
+  record.SetTargetFolder("Z12");
+  record.SetLastAddedFolder("A");
+  record.SetTargetFolderMode(2);
   const std::string bytes = Bytes(record);
   EXPECT_EQ(bytes.substr(0, 4), "\x04\x03\x02\x01");
   EXPECT_EQ(bytes.substr(4, 1), std::string(1, '\0'));
@@ -72,38 +72,38 @@ TEST(SettingsRecord, FieldsSitAtTheirOffsets) {
 }
 
 TEST(SettingsRecord, ReadsEveryFieldOfAForeignRecord) {
-  TSettingsRecord record;
+  SettingsRecord record;
   std::copy_n(ForeignRecord().begin(), kSettingsRecordSize, record.bytes.begin());
   EXPECT_EQ(record.Version(), 2);
-  EXPECT_EQ(record.Reserviert(), "Reserviert von Hand");
-  EXPECT_EQ(record.Quellordner(), "C:\\CNC\\FMC");
-  EXPECT_EQ(record.Zielordner(), "C:\\CNC\\DXF");
-  EXPECT_EQ(record.AddOrdner(), "D:\\Import\\Kunde M\xFCller");  // cp1252 bytes, not transcoded
-  EXPECT_EQ(record.ZielordnerModus(), 2);
+  EXPECT_EQ(record.Reserved(), "Reserviert von Hand");
+  EXPECT_EQ(record.SourceFolder(), "C:\\CNC\\FMC");
+  EXPECT_EQ(record.TargetFolder(), "C:\\CNC\\DXF");
+  EXPECT_EQ(record.LastAddedFolder(), "D:\\Import\\Kunde M\xFCller");  // cp1252 bytes, not transcoded
+  EXPECT_EQ(record.TargetFolderMode(), 2);
 }
 
 TEST(SettingsRecord, EmptyingAFieldChangesOnlyItsLengthByte) {
-  TSettingsRecord record = DefaultSettings();
-  record.SetZielordner("ABC");
+  SettingsRecord record = DefaultSettings();
+  record.SetTargetFolder("ABC");
   const std::string before = Bytes(record);
-  record.SetZielordner("");
+  record.SetTargetFolder("");
   std::string expected = before;
   expected[516] = '\0';
   EXPECT_EQ(Bytes(record), expected);
 }
 
 TEST(SettingsRecord, LongTextIsCutTo255Bytes) {
-  TSettingsRecord record = DefaultSettings();
+  SettingsRecord record = DefaultSettings();
   const std::string typed(300, 'x');
-  record.SetQuellordner(typed);
-  record.SetZielordner(typed);
-  record.SetAddOrdner(typed);
-  EXPECT_EQ(record.Quellordner(), typed.substr(0, 255));
-  EXPECT_EQ(record.Zielordner(), typed.substr(0, 255));
-  EXPECT_EQ(record.AddOrdner(), typed.substr(0, 255));
+  record.SetSourceFolder(typed);
+  record.SetTargetFolder(typed);
+  record.SetLastAddedFolder(typed);
+  EXPECT_EQ(record.SourceFolder(), typed.substr(0, 255));
+  EXPECT_EQ(record.TargetFolder(), typed.substr(0, 255));
+  EXPECT_EQ(record.LastAddedFolder(), typed.substr(0, 255));
   // The longest text must not run into the next field.
   EXPECT_EQ(static_cast<unsigned char>(Bytes(record)[516]), 255);
-  EXPECT_EQ(record.ZielordnerModus(), 0);
+  EXPECT_EQ(record.TargetFolderMode(), 0);
 }
 
 struct CutCase {
@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SettingsRecord, SettersNeverSplitANativeCharacter) {
   if (NativePathStyle() != PathStyle::Posix) GTEST_SKIP() << "single-byte text on this system";
-  TSettingsRecord record = DefaultSettings();
-  record.SetAddOrdner(As(254) + "\xC3\xA4");
-  EXPECT_EQ(record.AddOrdner(), As(254));
+  SettingsRecord record = DefaultSettings();
+  record.SetLastAddedFolder(As(254) + "\xC3\xA4");
+  EXPECT_EQ(record.LastAddedFolder(), As(254));
 }
 
 class ReadSettingsFile : public ::testing::Test {
@@ -176,7 +176,7 @@ TEST_P(UnusableSettingsFile, GivesDefaultsSilently) {
   const std::string file = folder / "korvane.set";
   WriteFileBytes(file, GetParam().content);
   std::unique_ptr<FileSystem> fs = MakeNativeFileSystem();
-  TSettingsRecord record = NonDefault();
+  SettingsRecord record = NonDefault();
   ReadSettings(*fs, file, record);
   ExpectDefaults(record);
   // Reading never repairs or shortens the file.
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadSettingsFile, MissingFileGivesDefaults) {
-  TSettingsRecord record = NonDefault();
+  SettingsRecord record = NonDefault();
   ReadSettings(*fs, file, record);
   ExpectDefaults(record);
   EXPECT_FALSE(std::filesystem::exists(file));
@@ -203,14 +203,14 @@ TEST_F(ReadSettingsFile, MissingFileGivesDefaults) {
 
 TEST_F(ReadSettingsFile, FolderInPlaceOfFileGivesDefaults) {
   std::filesystem::create_directory(file);
-  TSettingsRecord record = NonDefault();
+  SettingsRecord record = NonDefault();
   ReadSettings(*fs, file, record);
   ExpectDefaults(record);
 }
 
 TEST_F(ReadSettingsFile, RecordOfVersionTwoIsTakenWhole) {
   WriteFileBytes(file, ForeignRecord());
-  TSettingsRecord record;
+  SettingsRecord record;
   ReadSettings(*fs, file, record);
   EXPECT_EQ(Bytes(record), ForeignRecord());
 }
@@ -218,7 +218,7 @@ TEST_F(ReadSettingsFile, RecordOfVersionTwoIsTakenWhole) {
 TEST_F(ReadSettingsFile, LongerFileGivesFirstRecordAndNextWriteShortensIt) {
   std::string long_file = ForeignRecord() + std::string(2000 - 1032, '\x5A');
   WriteFileBytes(file, long_file);
-  TSettingsRecord record;
+  SettingsRecord record;
   ReadSettings(*fs, file, record);
   EXPECT_EQ(Bytes(record), ForeignRecord());
   ASSERT_EQ(ReadFileBytes(file).size(), 2000u);
@@ -229,10 +229,10 @@ TEST_F(ReadSettingsFile, LongerFileGivesFirstRecordAndNextWriteShortensIt) {
 
 TEST_F(ReadSettingsFile, ReservedFieldFillerAndLeftoversAreWrittenBackExactly) {
   WriteFileBytes(file, ForeignRecord());
-  TSettingsRecord record;
+  SettingsRecord record;
   ReadSettings(*fs, file, record);
-  record.SetZielordner("C:\\NEU");
-  record.SetZielordnerModus(1);
+  record.SetTargetFolder("C:\\NEU");
+  record.SetTargetFolderMode(1);
   ASSERT_EQ(WriteSettings(*fs, file, record), 0);
 
   std::string expected = ForeignRecord();
@@ -242,14 +242,14 @@ TEST_F(ReadSettingsFile, ReservedFieldFillerAndLeftoversAreWrittenBackExactly) {
 }
 
 TEST_F(ReadSettingsFile, WriteCreatesMissingFileWithOneRecord) {
-  TSettingsRecord record = DefaultSettings();
-  record.SetQuellordner("/q");
+  SettingsRecord record = DefaultSettings();
+  record.SetSourceFolder("/q");
   ASSERT_EQ(WriteSettings(*fs, file, record), 0);
   EXPECT_EQ(ReadFileBytes(file), Bytes(record));
 
-  TSettingsRecord read;
+  SettingsRecord read;
   ReadSettings(*fs, file, read);
-  EXPECT_EQ(read.Quellordner(), "/q");
+  EXPECT_EQ(read.SourceFolder(), "/q");
 }
 
 TEST_F(ReadSettingsFile, WriteIntoMissingFolderFails) {
@@ -261,7 +261,7 @@ TEST_F(ReadSettingsFile, WriteIntoMissingFolderFails) {
 // A write that stops half way (a full disk) must leave the old settings as they were.
 TEST_F(ReadSettingsFile, FailedWriteKeepsOldFile) {
   WriteFileBytes(file, ForeignRecord());
-  TSettingsRecord record = NonDefault();
+  SettingsRecord record = NonDefault();
   IoResult result = 0;
   {
     testing::FileSizeLimit limit(500);
@@ -278,7 +278,7 @@ TEST(SettingsWithFaults, FileNotOpenableForUpdateGivesDefaults) {
   MemoryFileSystem fs;
   fs.files["/p/k.set"] = ForeignRecord();
   fs.faults.fail_open_bytes = true;
-  TSettingsRecord record = NonDefault();
+  SettingsRecord record = NonDefault();
   ReadSettings(fs, "/p/k.set", record);
   ExpectDefaults(record);
 }
@@ -287,7 +287,7 @@ TEST(SettingsWithFaults, ReadErrorGivesDefaults) {
   MemoryFileSystem fs;
   fs.files["/p/k.set"] = ForeignRecord();
   fs.faults.fail_read = true;
-  TSettingsRecord record = NonDefault();
+  SettingsRecord record = NonDefault();
   ReadSettings(fs, "/p/k.set", record);
   ExpectDefaults(record);
 }
@@ -303,10 +303,6 @@ TEST(SettingsWithFaults, FailedReplaceReportsAndKeepsOldFile) {
 TEST(SettingsTexts, WriteErrorMessageHasThreeLines) {
   EXPECT_EQ(SettingsWriteErrorText("/opt/korvane/korvane.set"),
             "Beim speichern der Datei\r\n/opt/korvane/korvane.set\r\nist ein Fehler aufgetreten !!");
-}
-
-TEST(SettingsTexts, HilfeTextMatchesGoldenFile) {
-  EXPECT_EQ(std::string(kOrdnerHilfeText), ReadFileBytes(FixturePath("persistence/ordner_hilfe.txt")));
 }
 
 }  // namespace

@@ -11,19 +11,19 @@ namespace {
 struct TargetCase {
   const char* name;
   std::uint8_t mode;
-  const char* quellordner;
-  const char* zielordner;
+  const char* source_folder;
+  const char* target_folder;
   const char* source;
   const char* expected;
 };
 
 void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
-TSettingsRecord Settings(const TargetCase& c) {
-  TSettingsRecord settings = DefaultSettings();
-  settings.SetZielordnerModus(c.mode);
-  settings.SetQuellordner(c.quellordner);
-  settings.SetZielordner(c.zielordner);
+SettingsRecord Settings(const TargetCase& c) {
+  SettingsRecord settings = DefaultSettings();
+  settings.SetTargetFolderMode(c.mode);
+  settings.SetSourceFolder(c.source_folder);
+  settings.SetTargetFolder(c.target_folder);
   return settings;
 }
 
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "C:\\CNC\\FMC\\KundeXYZ\\TeilXYZ.FMC", "C:\\CNC\\DXF\\TeilXYZ.dxf"},
         TargetCase{"MirroredMatchIgnoresLetterCase", 2, "c:\\cnc\\fmc", "C:\\CNC\\DXF",
                    "C:\\CNC\\FMC\\KundeXYZ\\TeilXYZ.FMC", "C:\\CNC\\DXF\\kundexyz\\TeilXYZ.dxf"},
-        // The rest always starts after as many characters as Quellordner has, wherever it matched.
+        // The rest always starts after as many characters as SourceFolder has, wherever it matched.
         TargetCase{"MirroredFragmentInsideFolderCutsFromStart", 2, "fmc", "C:\\CNC\\DXF",
                    "C:\\CNC\\FMC\\KundeXYZ\\TeilXYZ.FMC", "C:\\CNC\\DXFcnc\\fmc\\kundexyz\\TeilXYZ.dxf"},
         TargetCase{"MirroredLowersOnlyAsciiLetters", 2, "C:\\CNC\\FMC", "C:\\CNC\\DXF",

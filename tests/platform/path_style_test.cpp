@@ -103,5 +103,14 @@ TEST(ProgramPath, IsTheAbsolutePathOfThisTestProgram) {
   EXPECT_EQ(FileNamePart(path, PathStyle::Posix), "platform_tests");
 }
 
+TEST(WithTrailingSeparator, AppendsOnlyTheSeparatorItself) {
+  EXPECT_EQ(WithTrailingSeparator("", PathStyle::Posix), "");
+  EXPECT_EQ(WithTrailingSeparator("/a", PathStyle::Posix), "/a/");
+  EXPECT_EQ(WithTrailingSeparator("/a/", PathStyle::Posix), "/a/");
+  EXPECT_EQ(WithTrailingSeparator("C:\\FMC", PathStyle::Windows), "C:\\FMC\\");
+  EXPECT_EQ(WithTrailingSeparator("C:\\FMC\\", PathStyle::Windows), "C:\\FMC\\");
+  EXPECT_EQ(WithTrailingSeparator("C:", PathStyle::Windows), "C:\\");
+}
+
 }  // namespace
 }  // namespace korvane

@@ -57,8 +57,8 @@ class LogicOnDisk : public ::testing::Test {
   }
 
   void Start(const std::string& program_path) {
-    logic.FormCreate({}, program_path);
-    logic.FormShow();
+    logic.OnCreate({}, program_path);
+    logic.OnFirstShow();
   }
 
   // Opens a job list with the given rows through "Öffnen...".
@@ -66,7 +66,7 @@ class LogicOnDisk : public ::testing::Test {
     const std::string list = dir / "vorbereitet.krv";
     WriteFileBytes(list, FormatJobList(rows));
     window.open_dialog_results.push_back({list});
-    logic.ffnen1Click();
+    logic.OpenJobList();
     ASSERT_EQ(logic.Table().JobCount(), static_cast<int>(rows.size()));
   }
 
@@ -95,15 +95,15 @@ TEST_P(TargetIsTheSource, EveryRowFailsWith60AndEverySourceStays) {
   LoadRows({{"M", "", "", beside, beside},
             {"M", "", "", spelled, dir / "./spelled.dxf"},
             {"M", "", "", linked, dir / "link.dxf"}});
-  const int prompts = GetParam() == OverwriteAnswer::AlleUeberschreiben ? 1 : 3;
+  const int prompts = GetParam() == OverwriteAnswer::OverwriteAll ? 1 : 3;
   for (int i = 0; i < prompts; ++i) window.overwrite_answers.push_back(GetParam());
 
-  logic.Start1Click();
+  logic.RunBatch();
 
   EXPECT_EQ(window.overwrite_prompts.size(), static_cast<std::size_t>(prompts));
   for (int row = 1; row <= 3; ++row) {
-    EXPECT_EQ(logic.Table().Cell(kColFehler, row), "E") << "row " << row;
-    EXPECT_EQ(logic.Table().Cell(kColAbgearbeitet, row), "") << "row " << row;
+    EXPECT_EQ(logic.Table().Cell(kColError, row), "E") << "row " << row;
+    EXPECT_EQ(logic.Table().Cell(kColProcessed, row), "") << "row " << row;
   }
   for (const std::string& source : {beside, spelled, linked}) EXPECT_EQ(ReadFileBytes(source), kDrawing) << source;
   EXPECT_TRUE(fsys::is_symlink(dir / "link.dxf"));
@@ -113,10 +113,10 @@ TEST_P(TargetIsTheSource, EveryRowFailsWith60AndEverySourceStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TargetIsTheSource,
-                         ::testing::Values(OverwriteAnswer::Ueberschreiben,
-                                           OverwriteAnswer::AlleUeberschreiben),
+                         ::testing::Values(OverwriteAnswer::Overwrite,
+                                           OverwriteAnswer::OverwriteAll),
                          [](const ::testing::TestParamInfo<OverwriteAnswer>& info) {
-                           return info.param == OverwriteAnswer::Ueberschreiben ? "Ueberschreiben"
+                           return info.param == OverwriteAnswer::Overwrite ? "Ueberschreiben"
                                                                                  : "AlleUeberschreiben";
                          });
 
@@ -130,12 +130,12 @@ TEST_F(LogicOnDisk, SourceThatVanishesWhileThePromptIsOpenFailsWith50) {
   WriteFileBytes(target, "alte Zeichnung");
   LoadRows({{"M", "", "", source, target}});
   window.while_prompt_is_open = [&] { fsys::remove(source); };
-  window.overwrite_answers.push_back(OverwriteAnswer::Ueberschreiben);
+  window.overwrite_answers.push_back(OverwriteAnswer::Overwrite);
 
-  logic.Start1Click();
+  logic.RunBatch();
 
-  EXPECT_EQ(logic.Table().Cell(kColFehler, 1), "E");
-  EXPECT_EQ(logic.Table().Cell(kColMarkiert, 1), "M");
+  EXPECT_EQ(logic.Table().Cell(kColError, 1), "E");
+  EXPECT_EQ(logic.Table().Cell(kColMarked, 1), "M");
   EXPECT_NE(window.messages.find("Fehlerstatus: 50\r\n"), std::string::npos) << window.messages;
   EXPECT_NE(window.messages.find(" Fehler beim Lesen der Quelldatei!\r\n"), std::string::npos);
   EXPECT_NE(Log().find("Fehlerstatus: 50\r\n"), std::string::npos);
@@ -151,15 +151,15 @@ TEST_F(LogicOnDisk, JobListSavedIntoAFolderThatDisappeared) {
   const std::string list = dir / "listen/auftrag.krv";
   LoadRows({{"M", "", "", "/cnc/a.fmc", "/cnc/a.dxf"}, {"", "A", "E", "/cnc/b.fmc", "/cnc/b.dxf"}});
   window.save_dialog_results.push_back(list);
-  logic.Speichernunter1Click();
+  logic.SaveAs();
   ASSERT_TRUE(window.message_boxes.empty());
   ASSERT_FALSE(logic.Modified());
 
   window.open_dialog_results.push_back({"/cnc/c.fmc"});
-  logic.LCCDateihinzufgen1Click();  // a change to save
+  logic.AddFiles();  // a change to save
   ASSERT_TRUE(logic.Modified());
   fsys::remove_all(dir / "listen");
-  logic.Speichern1Click();
+  logic.Save();
 
   ASSERT_EQ(window.message_boxes.size(), 1u);
   const std::string& message = window.message_boxes[0];
@@ -174,9 +174,9 @@ TEST_F(LogicOnDisk, JobListSavedIntoAFolderThatDisappeared) {
   EXPECT_TRUE(logic.Modified());
   EXPECT_EQ(logic.ListFileName(), list);
   ASSERT_EQ(logic.Table().JobCount(), 3);
-  EXPECT_EQ(logic.Table().Cell(kColQuelldatei, 2), "/cnc/b.fmc");
-  EXPECT_EQ(logic.Table().Cell(kColFehler, 2), "E");
-  EXPECT_EQ(logic.Table().Cell(kColQuelldatei, 3), "/cnc/c.fmc");
+  EXPECT_EQ(logic.Table().Cell(kColSource, 2), "/cnc/b.fmc");
+  EXPECT_EQ(logic.Table().Cell(kColError, 2), "E");
+  EXPECT_EQ(logic.Table().Cell(kColSource, 3), "/cnc/c.fmc");
 
   // The log holds the successful save and then the failed one with its line.
   const std::string log = Log();
@@ -211,13 +211,13 @@ TEST_P(SettingsNotWritable, ShowsTheMessageWithThePathAndKeepsTheNewValues) {
                                "\r\nist ein Fehler aufgetreten !!";
 
   window.folder_settings_results.push_back({true, {"/cnc/fmc", "/cnc/dxf", 2}});
-  logic.OrdnereinstellungenClick();
+  logic.EditFolderSettings();
   ASSERT_EQ(window.message_boxes.size(), 1u);
   EXPECT_EQ(window.message_boxes[0], expected);
-  EXPECT_EQ(logic.Settings().Zielordner(), "/cnc/dxf");
-  EXPECT_EQ(logic.Settings().ZielordnerModus(), 2);
+  EXPECT_EQ(logic.Settings().TargetFolder(), "/cnc/dxf");
+  EXPECT_EQ(logic.Settings().TargetFolderMode(), 2);
 
-  logic.Beenden1Click();  // writes again before it asks to close
+  logic.Quit();  // writes again before it asks to close
   ASSERT_EQ(window.message_boxes.size(), 2u);
   EXPECT_EQ(window.message_boxes[1], expected);
   EXPECT_FALSE(fsys::is_regular_file(logic.SettingsFileName()));

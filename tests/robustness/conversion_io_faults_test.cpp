@@ -78,7 +78,7 @@ TEST_P(TargetFault, FailsWithItsCodeAndLeavesWhatWasThere) {
   engine.TargetFileName = dir / c.target;
   engine.ConvertFile();
 
-  EXPECT_EQ(engine.Fehlerstatus, c.expected_code);
+  EXPECT_EQ(engine.result_code, c.expected_code);
   EXPECT_NE(engine.StatusText().find(c.message), std::string::npos) << engine.StatusText();
   if (c.blocker_is_folder) {
     EXPECT_TRUE(fsys::is_directory(blocker));
@@ -104,7 +104,7 @@ TEST_F(ConversionOnDisk, SourceThatIsAFolderCannotBeRead) {
   engine.SourceFileName = dir / "ordner.fmc";
   fsys::create_directory(engine.SourceFileName);
   engine.ConvertFile();
-  EXPECT_EQ(engine.Fehlerstatus, 50);
+  EXPECT_EQ(engine.result_code, 50);
   EXPECT_TRUE(engine.SourceLines.empty());
   EXPECT_FALSE(fsys::exists(engine.TargetFileName));
   EXPECT_TRUE(fsys::is_directory(engine.SourceFileName));
@@ -113,12 +113,12 @@ TEST_F(ConversionOnDisk, SourceThatIsAFolderCannotBeRead) {
 TEST_F(ConversionOnDisk, SourceThatVanishesAfterTheCheckCall) {
   engine.CheckTargetOnly = true;
   engine.ConvertFile();
-  ASSERT_EQ(engine.Fehlerstatus, 0);
+  ASSERT_EQ(engine.result_code, 0);
 
   fsys::remove(engine.SourceFileName);
   engine.CheckTargetOnly = false;
   engine.ConvertFile();
-  EXPECT_EQ(engine.Fehlerstatus, 50);
+  EXPECT_EQ(engine.result_code, 50);
   EXPECT_NE(engine.StatusText().find(" Fehler beim Lesen der Quelldatei!\r\n"), std::string::npos);
   EXPECT_FALSE(fsys::exists(engine.TargetFileName));
 }
@@ -144,7 +144,7 @@ TEST_P(DiskFullDuringTheTarget, FailsWithTheCodeOfTheUnitAndLeavesNoTarget) {
   const testing::ChildOutcome outcome = RunInChild(
       [&] {
         engine.ConvertFile();
-        return static_cast<int>(engine.Fehlerstatus);
+        return static_cast<int>(engine.result_code);
       },
       c.limit);
 

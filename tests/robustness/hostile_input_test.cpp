@@ -56,7 +56,7 @@ TEST_P(HostileSource, EndsWithItsCodeAndAWholeDocument) {
   engine.TargetFileName = kTarget;
   engine.ConvertFile();
 
-  EXPECT_EQ(engine.Fehlerstatus, c.expected_code);
+  EXPECT_EQ(engine.result_code, c.expected_code);
   if (c.expected_code != 0) {
     EXPECT_EQ(fs.files.count(kTarget), 0u);
     return;

@@ -62,7 +62,7 @@ class HugeInput : public ::testing::Test {
       engine.SourceFileName = source;
       engine.TargetFileName = target;
       engine.ConvertFile();
-      return static_cast<int>(engine.Fehlerstatus);
+      return static_cast<int>(engine.result_code);
     });
     const auto source_mib = fsys::file_size(source) / kMiB;
     std::cout << "[ measured ] " << ::testing::UnitTest::GetInstance()->current_test_info()->name()

@@ -62,14 +62,14 @@ TEST(DiskFullWhileSaving, SettingsKeepTheRecordSavedBefore) {
   TempFolder dir;
   const auto fs = MakeNativeFileSystem();
   const std::string file = dir / "korvane.set";
-  TSettingsRecord old_record = DefaultSettings();
-  old_record.SetZielordner("/cnc/dxf");
-  old_record.SetZielordnerModus(1);
+  SettingsRecord old_record = DefaultSettings();
+  old_record.SetTargetFolder("/cnc/dxf");
+  old_record.SetTargetFolderMode(1);
   ASSERT_EQ(WriteSettings(*fs, file, old_record), 0);
   const std::string old_bytes = ReadFileBytes(file);
 
-  TSettingsRecord new_record = old_record;
-  new_record.SetZielordner("/anderswo");
+  SettingsRecord new_record = old_record;
+  new_record.SetTargetFolder("/anderswo");
   const testing::ChildOutcome outcome =
       RunInChild([&] { return WriteSettings(*fs, file, new_record); }, 500);
 
@@ -77,9 +77,9 @@ TEST(DiskFullWhileSaving, SettingsKeepTheRecordSavedBefore) {
   EXPECT_EQ(outcome.exit_code, EFBIG);
   EXPECT_EQ(ReadFileBytes(file), old_bytes);
   EXPECT_EQ(FolderContent(dir.path()), std::vector<std::string>{"korvane.set"});
-  TSettingsRecord read;
+  SettingsRecord read;
   ReadSettings(*fs, file, read);
-  EXPECT_EQ(read.Zielordner(), "/cnc/dxf");
+  EXPECT_EQ(read.TargetFolder(), "/cnc/dxf");
 }
 
 }  // namespace

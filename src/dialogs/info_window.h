@@ -14,11 +14,11 @@ namespace korvane {
 class ClickableLabel;
 
 // "Info": version, dates, author and the two links to the maker.
-class TFormInfo : public QDialog {
+class InfoWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFormInfo(QWidget* parent = nullptr);
+  explicit InfoWindow(QWidget* parent = nullptr);
 
   // The main window's OpenMail and OpenHomePage, run by a click on the link labels.
   void SetLinkHandlers(std::function<void()> open_mail, std::function<void()> open_home_page);

@@ -13,11 +13,11 @@ namespace korvane {
 
 // "Ordnereeinstellungen": the target-folder rule. It enables the edits by the selected mode
 // and tells its caller whether the user confirmed with "Speichern".
-class TFormOrdner : public QDialog {
+class FolderSettingsWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFormOrdner(QWidget* parent = nullptr);
+  explicit FolderSettingsWindow(QWidget* parent = nullptr);
 
   // Fills the edits and the radio group, shows the window modally and returns what it holds
   // when it closes.

@@ -5,9 +5,9 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "windows/clickable_label.h"
-#include "windows/text_bridge.h"
-#include "windows/window_style.h"
+#include "dialogs/clickable_label.h"
+#include "dialogs/text_bridge.h"
+#include "dialogs/window_style.h"
 
 namespace korvane {
 namespace {
@@ -55,7 +55,7 @@ void StyleAsLink(QLabel& label) {
 
 }  // namespace
 
-TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent) {
+InfoWindow::InfoWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFormInfo"));
   setWindowTitle(QStringLiteral("Info"));
   setFont(SansSerifFont());
@@ -97,23 +97,23 @@ TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent) {
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TFormInfo::SetLinkHandlers(std::function<void()> open_mail,
+void InfoWindow::SetLinkHandlers(std::function<void()> open_mail,
                                 std::function<void()> open_home_page) {
   open_mail_ = std::move(open_mail);
   open_home_page_ = std::move(open_home_page);
 }
 
-void TFormInfo::FillLabels(const InfoLabelTexts& texts) {
+void InfoWindow::FillLabels(const InfoLabelTexts& texts) {
   LabelVersion->setText(FromBytes(texts.version));
-  LabelDatum->setText(FromBytes(texts.datum));
-  LabelAutor->setText(FromBytes(texts.autor));
+  LabelDatum->setText(FromBytes(texts.date));
+  LabelAutor->setText(FromBytes(texts.author));
   LabelAutorEMail->setText(FromBytes(texts.mail));
   LabelAutorHome->setText(FromBytes(texts.home));
 }
 
-void TFormInfo::Run() { exec(); }
+void InfoWindow::Run() { exec(); }
 
-void TFormInfo::showEvent(QShowEvent* event) {
+void InfoWindow::showEvent(QShowEvent* event) {
   CentreOnScreen(*this);
   QDialog::showEvent(event);
 }

@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "windows/text_bridge.h"
-#include "windows/window_style.h"
+#include "dialogs/text_bridge.h"
+#include "dialogs/window_style.h"
 
 namespace korvane {
 
-TForm2::TForm2(QWidget* parent)
+HelpWindow::HelpWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("TForm2"));
@@ -41,12 +41,12 @@ TForm2::TForm2(QWidget* parent)
   layout->addWidget(Panel1);
 }
 
-void TForm2::Run(const std::string& text) {
+void HelpWindow::Run(const std::string& text) {
   Memo1->setPlainText(DisplayText(text));
   exec();
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void HelpWindow::showEvent(QShowEvent* event) {
   CentreOnScreen(*this);
   QDialog::showEvent(event);
 }

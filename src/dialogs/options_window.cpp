@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "windows/window_style.h"
+#include "dialogs/window_style.h"
 
 namespace korvane {
 namespace {
@@ -41,7 +41,7 @@ QCheckBox* AddTickedBox(QWidget* parent, const char* name, const QString& text, 
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent, Qt::Tool) {
+OptionsWindow::OptionsWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setObjectName(QStringLiteral("TForm3"));
   setWindowTitle(QStringLiteral("Optionen"));
   setFont(TahomaFont());
@@ -96,9 +96,9 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent, Qt::Tool) {
   connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TForm3::Run() { exec(); }
+void OptionsWindow::Run() { exec(); }
 
-void TForm3::showEvent(QShowEvent* event) {
+void OptionsWindow::showEvent(QShowEvent* event) {
   confirmed_ = false;
   CentreOnScreen(*this);
   QDialog::showEvent(event);

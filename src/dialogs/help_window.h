@@ -10,11 +10,11 @@ class QWidget;
 namespace korvane {
 
 // "Hilfe": the short description in a read-only pane above an "OK" strip.
-class TForm2 : public QDialog {
+class HelpWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm2(QWidget* parent = nullptr);
+  explicit HelpWindow(QWidget* parent = nullptr);
 
   // Replaces the whole text (lines ended by CR LF) and shows the window modally.
   void Run(const std::string& text);

@@ -12,11 +12,11 @@ namespace korvane {
 
 // "Optionen": conversion options that nothing reads; all of them are disabled or hidden, so
 // only "OK" and "Abbrechen" respond.
-class TForm3 : public QDialog {
+class OptionsWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm3(QWidget* parent = nullptr);
+  explicit OptionsWindow(QWidget* parent = nullptr);
 
   void Run();
   // Set by "OK"; cleared whenever the window is shown. Nothing in the program reads it.

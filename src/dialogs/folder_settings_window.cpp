@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "jobs/folder_settings_rules.h"
-#include "windows/message_boxes.h"
-#include "windows/text_bridge.h"
-#include "windows/window_style.h"
+#include "dialogs/message_boxes.h"
+#include "dialogs/text_bridge.h"
+#include "dialogs/window_style.h"
 
 namespace korvane {
 namespace {
@@ -37,7 +37,7 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, i
 
 }  // namespace
 
-TFormOrdner::TFormOrdner(QWidget* parent) : QDialog(parent, Qt::Tool) {
+FolderSettingsWindow::FolderSettingsWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setObjectName(QStringLiteral("TFormOrdner"));
   setWindowTitle(QStringLiteral("Ordnereeinstellungen"));
   setFont(SansSerifFont());
@@ -72,18 +72,18 @@ TFormOrdner::TFormOrdner(QWidget* parent) : QDialog(parent, Qt::Tool) {
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
-FolderSettingsResult TFormOrdner::Run(const FolderSettingsValues& initial) {
+FolderSettingsResult FolderSettingsWindow::Run(const FolderSettingsValues& initial) {
   SetValues(initial);
   exec();
   return {confirmed_,
           {ToBytes(LabeledEditQuelle->text()), ToBytes(LabeledEditZiel->text()), SelectedIndex()}};
 }
 
-int TFormOrdner::SelectedIndex() const { return mode_buttons_->checkedId(); }
+int FolderSettingsWindow::SelectedIndex() const { return mode_buttons_->checkedId(); }
 
-void TFormOrdner::SetValues(const FolderSettingsValues& values) {
-  LabeledEditQuelle->setText(FromBytes(values.quelle));
-  LabeledEditZiel->setText(FromBytes(values.ziel));
+void FolderSettingsWindow::SetValues(const FolderSettingsValues& values) {
+  LabeledEditQuelle->setText(FromBytes(values.source_folder));
+  LabeledEditZiel->setText(FromBytes(values.target_folder));
   QAbstractButton* item = mode_buttons_->button(values.mode_index);
   if (item != nullptr) {
     item->setChecked(true);
@@ -95,25 +95,25 @@ void TFormOrdner::SetValues(const FolderSettingsValues& values) {
   }
 }
 
-void TFormOrdner::showEvent(QShowEvent* event) {
+void FolderSettingsWindow::showEvent(QShowEvent* event) {
   confirmed_ = false;
   RadioGroupZielordnerClick();
   CentreOnScreen(*this);
   QDialog::showEvent(event);
 }
 
-void TFormOrdner::RadioGroupZielordnerClick() {
+void FolderSettingsWindow::RadioGroupZielordnerClick() {
   const FolderEditEnabling enabling = FolderEditsEnabled(SelectedIndex());
-  LabeledEditQuelle->setEnabled(enabling.quelle);
-  LabeledEditZiel->setEnabled(enabling.ziel);
+  LabeledEditQuelle->setEnabled(enabling.source_folder);
+  LabeledEditZiel->setEnabled(enabling.target_folder);
 }
 
-void TFormOrdner::Button2Click() {
+void FolderSettingsWindow::Button2Click() {
   confirmed_ = true;
   accept();
 }
 
-void TFormOrdner::Button3Click() {
+void FolderSettingsWindow::Button3Click() {
   ShowPlainMessage(this, FolderSettingsHelpText());
 }
 

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "windows/text_bridge.h"
+#include "dialogs/text_bridge.h"
 
 namespace korvane {
 
@@ -19,7 +19,7 @@ void ShowPlainMessage(QWidget* parent, const std::string& text) {
 }
 
 bool AskConfirmation(QWidget* parent, const std::string& text, ConfirmButtons buttons) {
-  const bool ok_pair = buttons == ConfirmButtons::OkAbbrechen;
+  const bool ok_pair = buttons == ConfirmButtons::OkCancel;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigen"), DisplayText(text),
                   QMessageBox::NoButton, parent);
   box.setObjectName(QStringLiteral("ConfirmationBox"));
