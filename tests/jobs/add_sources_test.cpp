@@ -209,7 +209,7 @@ class RealFolderScanTest : public ::testing::Test {
 
   TempFolder temp;
   FixedClock clock;
-  FakeWindowLayer window;
+  ScriptedWindowLayer window;
   std::unique_ptr<FileSystem> fs;
   std::unique_ptr<ConversionEngine> engine;
   std::unique_ptr<MainWindowLogic> logic;

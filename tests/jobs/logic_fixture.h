@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "conversion/conversion_engine.h"
-#include "fake_window_layer.h"
+#include "support/scripted_window_layer.h"
 #include "jobs/main_window_logic.h"
 #include "persistence/job_list_file.h"
 #include "platform/date_time.h"
@@ -66,7 +66,7 @@ class LogicTest : public ::testing::Test {
   MemoryFileSystem fs;
   FixedClock clock;
   ConversionEngine engine{fs};
-  FakeWindowLayer window;
+  ScriptedWindowLayer window;
   MainWindowLogic logic{window, fs, clock, engine};
 };
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "conversion/conversion_engine.h"
-#include "jobs/fake_window_layer.h"
+#include "support/scripted_window_layer.h"
 #include "jobs/main_window_logic.h"
 #include "persistence/job_list_file.h"
 #include "platform/date_time.h"
@@ -22,7 +22,7 @@ namespace korvane {
 namespace {
 
 namespace fsys = std::filesystem;
-using testing::FakeWindowLayer;
+using testing::ScriptedWindowLayer;
 using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::WriteFileBytes;
@@ -37,13 +37,13 @@ int Occurrences(const std::string& text, const std::string& piece) {
 
 // A window that can run something while the overwrite prompt is open, as a user switching to
 // a file manager would.
-class WindowWithBusyUser : public FakeWindowLayer {
+class WindowWithBusyUser : public ScriptedWindowLayer {
  public:
   std::function<void()> while_prompt_is_open;
 
   OverwriteAnswer ShowOverwritePrompt(const std::string& memo_text) override {
     if (while_prompt_is_open) while_prompt_is_open();
-    return FakeWindowLayer::ShowOverwritePrompt(memo_text);
+    return ScriptedWindowLayer::ShowOverwritePrompt(memo_text);
   }
 };
 

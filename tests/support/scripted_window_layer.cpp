@@ -1,4 +1,4 @@
-#include "fake_window_layer.h"
+#include "support/scripted_window_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -40,42 +40,44 @@ const char* ControlName(Control control) {
   return "?";
 }
 
-void FakeWindowLayer::SetCaption(const std::string& text) { caption = text; }
+void ScriptedWindowLayer::SetCaption(const std::string& text) { caption = text; }
 
-void FakeWindowLayer::SetMenuItemEnabled(MenuItem item, bool enabled) {
+void ScriptedWindowLayer::SetMenuItemEnabled(MenuItem item, bool enabled) {
   menu_enabled[item] = enabled;
   calls.push_back(std::string(enabled ? "enable " : "disable ") + MenuItemName(item));
 }
 
-void FakeWindowLayer::SetControlVisible(Control control, bool visible) {
+void ScriptedWindowLayer::SetControlVisible(Control control, bool visible) {
   control_visible[control] = visible;
   calls.push_back(std::string(visible ? "show " : "hide ") + ControlName(control));
 }
 
-void FakeWindowLayer::MoveStopPictureToAddPicture() { ++stop_picture_moves; }
+void ScriptedWindowLayer::MoveStopPictureToAddPicture() { ++stop_picture_moves; }
 
-void FakeWindowLayer::RequestClose() {
+void ScriptedWindowLayer::RequestClose() {
   ++close_requests;
   calls.push_back("request close");
   if (on_request_close) on_request_close();
 }
 
-void FakeWindowLayer::SetMessages(const std::string& text) { messages = text; }
+void ScriptedWindowLayer::SetMessages(const std::string& text) { messages = text; }
 
-void FakeWindowLayer::AppendMessages(const std::string& text) { messages += text; }
+void ScriptedWindowLayer::AppendMessages(const std::string& text) { messages += text; }
 
-void FakeWindowLayer::ShowDebugLines(const TextLines&, const LineRange&) { ++debug_line_updates; }
+void ScriptedWindowLayer::ShowDebugLines(const TextLines&, const LineRange&) {
+  ++debug_line_updates;
+}
 
-void FakeWindowLayer::TableChanged() { ++table_changes; }
+void ScriptedWindowLayer::TableChanged() { ++table_changes; }
 
-void FakeWindowLayer::SelectRow(int row) {
+void ScriptedWindowLayer::SelectRow(int row) {
   selected_rows.push_back(row);
   selection = {row, 0};
 }
 
-GridSelection FakeWindowLayer::Selection() const { return selection; }
+GridSelection ScriptedWindowLayer::Selection() const { return selection; }
 
-bool FakeWindowLayer::Confirm(const std::string& text, ConfirmButtons buttons) {
+bool ScriptedWindowLayer::Confirm(const std::string& text, ConfirmButtons buttons) {
   questions.push_back({text, buttons});
   calls.push_back("confirm");
   bool answer = false;
@@ -83,19 +85,19 @@ bool FakeWindowLayer::Confirm(const std::string& text, ConfirmButtons buttons) {
   return answer;
 }
 
-void FakeWindowLayer::ShowMessage(const std::string& text) {
+void ScriptedWindowLayer::ShowMessage(const std::string& text) {
   message_boxes.push_back(text);
   calls.push_back("message box");
 }
 
-OverwriteAnswer FakeWindowLayer::ShowOverwritePrompt(const std::string& memo_text) {
+OverwriteAnswer ScriptedWindowLayer::ShowOverwritePrompt(const std::string& memo_text) {
   overwrite_prompts.push_back(memo_text);
   OverwriteAnswer answer = OverwriteAnswer::Cancel;
   TakeScripted(overwrite_answers, answer, "the overwrite prompt");
   return answer;
 }
 
-std::vector<std::string> FakeWindowLayer::ShowOpenDialog(const FileDialogRequest& request) {
+std::vector<std::string> ScriptedWindowLayer::ShowOpenDialog(const FileDialogRequest& request) {
   open_dialogs.push_back(request);
   calls.push_back("open dialog");
   std::vector<std::string> chosen;
@@ -103,7 +105,7 @@ std::vector<std::string> FakeWindowLayer::ShowOpenDialog(const FileDialogRequest
   return chosen;
 }
 
-std::string FakeWindowLayer::ShowSaveDialog(const FileDialogRequest& request) {
+std::string ScriptedWindowLayer::ShowSaveDialog(const FileDialogRequest& request) {
   save_dialogs.push_back(request);
   calls.push_back("save dialog");
   std::string chosen;
@@ -111,31 +113,34 @@ std::string FakeWindowLayer::ShowSaveDialog(const FileDialogRequest& request) {
   return chosen;
 }
 
-AddFolderResult FakeWindowLayer::ShowAddFolderWindow(const std::string& initial_text) {
+AddFolderResult ScriptedWindowLayer::ShowAddFolderWindow(const std::string& initial_text) {
   add_folder_initial_texts.push_back(initial_text);
   AddFolderResult result;
   TakeScripted(add_folder_results, result, "the add-folder window");
   return result;
 }
 
-FolderSettingsResult FakeWindowLayer::ShowFolderSettingsWindow(const FolderSettingsValues& initial) {
+FolderSettingsResult ScriptedWindowLayer::ShowFolderSettingsWindow(
+    const FolderSettingsValues& initial) {
   folder_settings_shown.push_back(initial);
   FolderSettingsResult result;
   TakeScripted(folder_settings_results, result, "the folder settings window");
   return result;
 }
 
-void FakeWindowLayer::ShowHelpWindow(const std::string& text) { help_texts.push_back(text); }
+void ScriptedWindowLayer::ShowHelpWindow(const std::string& text) { help_texts.push_back(text); }
 
-void FakeWindowLayer::FillInfoLabels(const InfoLabelTexts& labels) { info_labels.push_back(labels); }
+void ScriptedWindowLayer::FillInfoLabels(const InfoLabelTexts& labels) {
+  info_labels.push_back(labels);
+}
 
-void FakeWindowLayer::ShowInfoWindow() { ++info_windows; }
+void ScriptedWindowLayer::ShowInfoWindow() { ++info_windows; }
 
-void FakeWindowLayer::ShowOptionsWindow() { ++options_windows; }
+void ScriptedWindowLayer::ShowOptionsWindow() { ++options_windows; }
 
-void FakeWindowLayer::OpenUrl(const std::string& url) { urls.push_back(url); }
+void ScriptedWindowLayer::OpenUrl(const std::string& url) { urls.push_back(url); }
 
-void FakeWindowLayer::ProcessEvents() {
+void ScriptedWindowLayer::ProcessEvents() {
   ++process_events_calls;
   if (on_process_events) on_process_events();
 }

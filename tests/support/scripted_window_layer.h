@@ -13,7 +13,7 @@ namespace korvane::testing {
 // A window layer driven by a script: answers to questions and dialogs are queued up front, and
 // every call is recorded. A question that finds no scripted answer fails the test and is
 // answered as if the user dismissed it.
-class FakeWindowLayer : public WindowLayer {
+class ScriptedWindowLayer : public WindowLayer {
  public:
   struct Question {
     std::string text;
