@@ -1,7 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,38 +11,17 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace korvane {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::WriteFileBytes;
 namespace fs = std::filesystem;
-
-// Lets this process write no file beyond a size, so that writes fail with EFBIG; the
-// signal that would otherwise end the process is ignored meanwhile.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    previous_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    signal(SIGXFSZ, previous_handler_);
-  }
-  bool active() const { return active_; }
-
- private:
-  rlimit previous_{};
-  sighandler_t previous_handler_;
-  bool active_ = false;
-};
 
 std::vector<std::string> FolderNames(const fs::path& folder) {
   std::vector<std::string> names;

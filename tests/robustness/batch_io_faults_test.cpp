@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "conversion/conversion_engine.h"
-#include "support/scripted_window_layer.h"
 #include "jobs/main_window_logic.h"
 #include "persistence/job_list_file.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
+#include "support/scripted_window_layer.h"
 #include "support/temp_folder.h"
 
 namespace korvane {

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "child_process.h"
 #include "conversion/conversion_engine.h"
 #include "platform/file_system.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace korvane {

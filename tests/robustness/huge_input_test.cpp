@@ -13,10 +13,10 @@
 #include <iostream>
 #include <string>
 
-#include "child_process.h"
 #include "conversion/conversion_engine.h"
 #include "dxf_checks.h"
 #include "platform/file_system.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace korvane {

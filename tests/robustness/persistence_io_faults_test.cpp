@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "persistence/job_list_file.h"
 #include "persistence/settings_record.h"
 #include "platform/file_system.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace korvane {

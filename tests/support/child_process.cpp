@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <optional>
+
+#include "support/file_size_limit.h"
 
 namespace korvane::testing {
 
@@ -17,12 +19,11 @@ ChildOutcome RunInChild(const std::function<int()>& work, std::size_t file_size_
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // _exit runs no destructor: the limit holds until the child ends.
+    std::optional<FileSizeLimit> limit;
     if (file_size_limit > 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{};
-      ::getrlimit(RLIMIT_FSIZE, &limit);
-      limit.rlim_cur = file_size_limit;
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(255);
+      limit.emplace(file_size_limit);
+      if (!limit->active()) ::_exit(255);
     }
     const int result = work();
     ::_exit(result & 0xFF);
