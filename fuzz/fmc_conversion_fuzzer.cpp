@@ -10,10 +10,10 @@
 #include "conversion/conversion_engine.h"
 #include "conversion/fmc_reader.h"
 #include "conversion/layer_table.h"
-#include "dxf_checks.h"
 #include "fuzz_check.h"
 #include "platform/memory_file_system.h"
 #include "platform/text_lines.h"
+#include "support/dxf_checks.h"
 
 namespace {
 

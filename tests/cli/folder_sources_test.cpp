@@ -9,6 +9,7 @@
 
 #include "cli_fixture.h"
 #include "persistence/settings_record.h"
+#include "support/golden_dxf.h"
 
 namespace korvane::testing {
 namespace {
@@ -216,7 +217,9 @@ TEST_F(FolderSources, EveryFixtureConvertsToItsGoldenFile) {
   const auto written = TreeContent(dir.path() / "out");
   EXPECT_GE(written.size(), 8u);
   for (const auto& [name, bytes] : written) {
-    EXPECT_EQ(bytes, ReadFileBytes(FixturePath("golden/" + name))) << name;
+    const fsys::path target(name);
+    EXPECT_EQ(target.extension(), ".dxf") << name;
+    ExpectGolden(bytes, target.stem().string());
   }
 }
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "conversion/number_format.h"
-#include "dxf_test_support.h"
+#include "support/golden_dxf.h"
+#include "whole_document.h"
 
 namespace korvane {
 namespace {

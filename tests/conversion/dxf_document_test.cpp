@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "dxf_test_support.h"
+#include "support/golden_dxf.h"
+#include "whole_document.h"
 
 namespace korvane {
 namespace {

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "conversion/conversion_engine.h"
-#include "dxf_test_support.h"
+#include "conversion/program_identity.h"
+#include "platform/memory_file_system.h"
+#include "support/golden_dxf.h"
+#include "support/temp_folder.h"
 
 namespace korvane {
 namespace {

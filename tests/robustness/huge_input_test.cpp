@@ -14,9 +14,9 @@
 #include <string>
 
 #include "conversion/conversion_engine.h"
-#include "dxf_checks.h"
 #include "platform/file_system.h"
 #include "support/child_process.h"
+#include "support/dxf_checks.h"
 #include "support/temp_folder.h"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "dxf_checks.h"
+#include "support/dxf_checks.h"
 
 #include <string_view>
 #include <vector>
