@@ -9,26 +9,17 @@
 #include <vector>
 
 #include "platform/memory_file_system.h"
+#include "support/fixed_clock.h"
 #include "support/temp_folder.h"
 
 namespace korvane {
 namespace {
 
+using testing::CalendarTime;
 using testing::FixturePath;
 using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::WriteFileBytes;
-
-std::tm At(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
 
 // Hands out the given times one per call, so that each entry shows which reading it took.
 class ScriptedClock : public Clock {
@@ -59,7 +50,8 @@ class RunLogOnDisk : public ::testing::Test {
   TempFolder folder;
   std::unique_ptr<FileSystem> fs = MakeNativeFileSystem();
   std::string file = folder / "korvane.log";
-  ScriptedClock clock{{At(2024, 3, 5, 14, 7, 9), At(2024, 3, 5, 14, 7, 10), At(2024, 3, 5, 14, 7, 11)}};
+  ScriptedClock clock{{CalendarTime(2024, 3, 5, 14, 7, 9), CalendarTime(2024, 3, 5, 14, 7, 10),
+                       CalendarTime(2024, 3, 5, 14, 7, 11)}};
   RunLog log{*fs, clock, file};
 };
 
@@ -71,7 +63,7 @@ TEST_F(RunLogOnDisk, StartEntry) {
 
 TEST_F(RunLogOnDisk, SecondStartBeginsAfresh) {
   WriteFileBytes(file, "alter Inhalt eines frueheren Laufs\r\n");
-  ScriptedClock first_clock{{At(2024, 3, 4, 9, 0, 0)}};
+  ScriptedClock first_clock{{CalendarTime(2024, 3, 4, 9, 0, 0)}};
   RunLog(*fs, first_clock, file).StartRunLog("/alt/korvane");
   log.StartRunLog(kProgram);
   EXPECT_EQ(ReadFileBytes(file), Golden("run_log_start.log"));
@@ -84,7 +76,7 @@ TEST_F(RunLogOnDisk, JobEntryOfNeverSavedTable) {
 }
 
 TEST_F(RunLogOnDisk, JobEntryWithDetailLineAtMidnight) {
-  ScriptedClock midnight{{At(2024, 3, 5, 14, 7, 9), At(2024, 3, 6, 0, 0, 0)}};
+  ScriptedClock midnight{{CalendarTime(2024, 3, 5, 14, 7, 9), CalendarTime(2024, 3, 6, 0, 0, 0)}};
   RunLog night_log(*fs, midnight, file);
   night_log.StartRunLog(kProgram);
   night_log.LogJobEntry(2, "2", "M", "", "/home/u/liste.krv", kFailedStatus);
@@ -150,7 +142,8 @@ class RunLogWithFaults : public ::testing::Test {
   void SetUp() override { std::setlocale(LC_TIME, "C"); }
 
   MemoryFileSystem fs;
-  ScriptedClock clock{{At(2024, 3, 5, 14, 7, 9), At(2024, 3, 5, 14, 7, 10), At(2024, 3, 5, 14, 7, 11)}};
+  ScriptedClock clock{{CalendarTime(2024, 3, 5, 14, 7, 9), CalendarTime(2024, 3, 5, 14, 7, 10),
+                       CalendarTime(2024, 3, 5, 14, 7, 11)}};
   RunLog log{fs, clock, "/opt/korvane/korvane.log"};
 };
 

@@ -5,19 +5,12 @@
 #include <clocale>
 #include <string>
 
+#include "support/fixed_clock.h"
+
 namespace korvane {
 namespace {
 
-std::tm MakeTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
+using testing::CalendarTime;
 
 // Puts LC_TIME to the given locale for one test and back afterwards.
 class TimeLocale {
@@ -49,18 +42,21 @@ TEST_P(DateTimeTextInCLocale, IsShortDateBlankLongTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DateTimeTextInCLocale,
-    ::testing::Values(DateTimeCase{"Afternoon", MakeTime(2024, 3, 5, 14, 7, 9), "03/05/24 14:07:09"},
-                      DateTimeCase{"MidnightShowsOnlyTheDate", MakeTime(2024, 3, 5, 0, 0, 0), "03/05/24"},
-                      DateTimeCase{"OneSecondAfterMidnight", MakeTime(2024, 3, 5, 0, 0, 1), "03/05/24 00:00:01"},
-                      DateTimeCase{"OneMinuteAfterMidnight", MakeTime(2024, 3, 5, 0, 1, 0), "03/05/24 00:01:00"},
-                      DateTimeCase{"Noon", MakeTime(1999, 12, 31, 12, 0, 0), "12/31/99 12:00:00"}),
+    ::testing::Values(
+        DateTimeCase{"Afternoon", CalendarTime(2024, 3, 5, 14, 7, 9), "03/05/24 14:07:09"},
+        DateTimeCase{"MidnightShowsOnlyTheDate", CalendarTime(2024, 3, 5, 0, 0, 0), "03/05/24"},
+        DateTimeCase{"OneSecondAfterMidnight", CalendarTime(2024, 3, 5, 0, 0, 1),
+                     "03/05/24 00:00:01"},
+        DateTimeCase{"OneMinuteAfterMidnight", CalendarTime(2024, 3, 5, 0, 1, 0),
+                     "03/05/24 00:01:00"},
+        DateTimeCase{"Noon", CalendarTime(1999, 12, 31, 12, 0, 0), "12/31/99 12:00:00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateTimeText, FollowsTheUsersTimeLocale) {
   TimeLocale locale("de_DE.UTF-8");
   if (!locale.active()) GTEST_SKIP() << "German locale not installed on this machine";
-  EXPECT_EQ(DateTimeText(MakeTime(2024, 3, 5, 14, 7, 9)), "05.03.2024 14:07:09");
-  EXPECT_EQ(DateTimeText(MakeTime(2024, 3, 5, 0, 0, 0)), "05.03.2024");
+  EXPECT_EQ(DateTimeText(CalendarTime(2024, 3, 5, 14, 7, 9)), "05.03.2024 14:07:09");
+  EXPECT_EQ(DateTimeText(CalendarTime(2024, 3, 5, 0, 0, 0)), "05.03.2024");
 }
 
 TEST(SystemClock, GivesAPlausibleLocalTime) {

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -18,17 +17,11 @@ namespace korvane {
 namespace {
 
 using testing::FileSizeLimit;
+using testing::FolderEntryNames;
 using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::WriteFileBytes;
 namespace fs = std::filesystem;
-
-std::vector<std::string> FolderNames(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t PermissionBits(const std::string& path) {
   struct stat info{};
@@ -286,7 +279,7 @@ TEST_F(NativeFileSystemTest, ReplaceFileContentCreatesAndReplacesWithoutLeftover
   EXPECT_EQ(ReadFileBytes(path), "first");
   EXPECT_EQ(files_->ReplaceFileContent(path, std::string("second\0", 7)), 0);
   EXPECT_EQ(ReadFileBytes(path), std::string("second\0", 7));
-  EXPECT_THAT(FolderNames(temp_.path()), ::testing::ElementsAre("korvane.set"));
+  EXPECT_THAT(FolderEntryNames(temp_.path()), ::testing::ElementsAre("korvane.set"));
 }
 
 TEST_F(NativeFileSystemTest, ReplaceFileContentKeepsThePermissionBits) {
@@ -306,7 +299,7 @@ TEST_F(NativeFileSystemTest, FailedReplaceLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(files_->ReplaceFileContent(path, std::string(1000, 'n')), EFBIG);
   }
   EXPECT_EQ(ReadFileBytes(path), "old settings");
-  EXPECT_THAT(FolderNames(temp_.path()), ::testing::ElementsAre("korvane.set"));
+  EXPECT_THAT(FolderEntryNames(temp_.path()), ::testing::ElementsAre("korvane.set"));
 }
 
 TEST_F(NativeFileSystemTest, ReplaceFileContentFailsWhenTheFolderPartIsAFile) {
@@ -322,7 +315,7 @@ TEST_F(NativeFileSystemTest, ReplaceFileContentRefusesAFolderAndAFifo) {
   EXPECT_NE(files_->ReplaceFileContent(temp_ / "pipe", "data"), 0);
   EXPECT_TRUE(fs::is_directory(temp_.path() / "folder"));
   EXPECT_TRUE(fs::is_fifo(temp_.path() / "pipe"));
-  EXPECT_THAT(FolderNames(temp_.path()), ::testing::ElementsAre("folder", "pipe"));
+  EXPECT_THAT(FolderEntryNames(temp_.path()), ::testing::ElementsAre("folder", "pipe"));
 }
 
 // --- Folders ------------------------------------------------------------------------------

@@ -18,15 +18,10 @@ namespace korvane {
 namespace {
 
 namespace fsys = std::filesystem;
+using testing::FolderEntryNames;
 using testing::ReadFileBytes;
 using testing::RunInChild;
 using testing::TempFolder;
-
-std::vector<std::string> FolderContent(const fsys::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fsys::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
 
 std::vector<JobListRow> ManyRows(int n) {
   std::vector<JobListRow> rows;
@@ -52,7 +47,7 @@ TEST(DiskFullWhileSaving, JobListKeepsTheListSavedBefore) {
   ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
   EXPECT_EQ(outcome.exit_code, EFBIG);
   EXPECT_EQ(ReadFileBytes(list), old_bytes);
-  EXPECT_EQ(FolderContent(dir.path()), std::vector<std::string>{"auftrag.krv"});
+  EXPECT_EQ(FolderEntryNames(dir.path()), std::vector<std::string>{"auftrag.krv"});
   std::vector<JobListRow> loaded;
   EXPECT_EQ(LoadJobList(*fs, list, loaded), kJobListOk);
   EXPECT_EQ(loaded.size(), old_rows.size());
@@ -76,7 +71,7 @@ TEST(DiskFullWhileSaving, SettingsKeepTheRecordSavedBefore) {
   ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
   EXPECT_EQ(outcome.exit_code, EFBIG);
   EXPECT_EQ(ReadFileBytes(file), old_bytes);
-  EXPECT_EQ(FolderContent(dir.path()), std::vector<std::string>{"korvane.set"});
+  EXPECT_EQ(FolderEntryNames(dir.path()), std::vector<std::string>{"korvane.set"});
   SettingsRecord read;
   ReadSettings(*fs, file, read);
   EXPECT_EQ(read.TargetFolder(), "/cnc/dxf");

@@ -2,15 +2,17 @@
 
 namespace korvane::testing {
 
-std::tm FixedClock::Now() {
+std::tm CalendarTime(int year, int month, int day, int hour, int minute, int second) {
   std::tm t{};
-  t.tm_year = 124;
-  t.tm_mon = 2;
-  t.tm_mday = 5;
-  t.tm_hour = 14;
-  t.tm_min = 7;
-  t.tm_sec = 9;
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
   return t;
 }
+
+std::tm FixedClock::Now() { return CalendarTime(2024, 3, 5, 14, 7, 9); }
 
 }  // namespace korvane::testing

@@ -6,6 +6,9 @@
 
 namespace korvane::testing {
 
+// A calendar time as std::tm holds it, given as a reader writes it (month 1 to 12).
+std::tm CalendarTime(int year, int month, int day, int hour, int minute, int second);
+
 // A clock that always reads 5 March 2024, 14:07:09, so that run-log entries can be compared
 // byte for byte.
 class FixedClock : public Clock {

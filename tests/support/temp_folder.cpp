@@ -1,5 +1,6 @@
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -37,6 +38,15 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
 
 std::string FixturePath(std::string_view name) {
   return (std::filesystem::path(KORVANE_FIXTURES) / name).string();
+}
+
+std::vector<std::string> FolderEntryNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace korvane::testing

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane::testing {
 
@@ -25,5 +26,7 @@ class TempFolder {
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, std::string_view bytes);
 std::string FixturePath(std::string_view name);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FolderEntryNames(const std::filesystem::path& folder);
 
 }  // namespace korvane::testing
