@@ -7,14 +7,17 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "conversion/layer_table.h"
+#include "plain_bracket_rule.h"
 
 namespace korvane {
 namespace {
+
+using testing::kBracketWords;
+using testing::PlainRuleCode;
 
 TextLines MakeLines(const std::vector<std::string>& lines) {
   TextLines result;
@@ -224,34 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"5001 Radius=2 +Radius +RadiusInBlock",
                     "403 CentreX=3 CentreY=4 Radius=2 +CentreX +CentreY +Radius Complete"}}));
 
-// The classification rule read plainly: upper-case the line's ASCII letters, then every word
-// of the table that occurs anywhere in it sets the code, so the latest word in the table wins.
-std::int32_t PlainRuleCode(std::string line) {
-  static const std::pair<std::string_view, std::int32_t> kWords[] = {
-      {"[KONTANFG]", 1000}, {"[KONTENDE]", 1001}, {"[G0]", 1100},       {"[G1]", 1101},
-      {"[G2]", 1102},       {"[G3]", 1103},       {"[CAD_F_S]", 2000},  {"[KO'AB_N2]", 2001},
-      {"[N'G1-XYZ]", 2101}, {"[N'G2R-XY]", 2102}, {"[N'G3R-XY]", 2103}, {"[NCAD400]", 400},
-      {"[NCAD403]", 403},   {"[NCAD404]", 404},   {"[LAYER]", 5000},    {"[CAD]", 5001},
-      {"[CAM]", 5002}};
-  for (char& c : line) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  std::int32_t code = 0;
-  for (const auto& [word, word_code] : kWords) {
-    if (line.find(word) != std::string::npos) code = word_code;
-  }
-  return code;
-}
-
 // First lines put together from words in mixed case, cut or lengthened words, brackets and
 // stray bytes of every value (letters next to the case boundary, high bytes, NUL), at every
 // length and position, so that a word may end exactly at the end of the line.
 TEST(ReadNextCommandCodes, FirstLineGetsTheCodeThePlainRuleGives) {
-  const std::vector<std::string> words = {"[KONTANFG]", "[KONTENDE]", "[G0]",      "[G1]",
-                                          "[G2]",       "[G3]",       "[CAD_F_S]", "[KO'AB_N2]",
-                                          "[N'G1-XYZ]", "[N'G2R-XY]", "[N'G3R-XY]", "[NCAD400]",
-                                          "[NCAD403]",  "[NCAD404]",  "[LAYER]",   "[CAD]",
-                                          "[CAM]"};
   const std::string strays = std::string("[]@`{z aAZ09'_-\x7f\x80\xc1\xe1\xff", 20) + '\0';
   std::mt19937 random(1234);
   int worded = 0;
@@ -264,7 +243,7 @@ TEST(ReadNextCommandCodes, FirstLineGetsTheCodeThePlainRuleGives) {
         line += strays[random() % strays.size()];
         continue;
       }
-      std::string word = words[random() % words.size()];
+      std::string word(kBracketWords[random() % kBracketWords.size()].first);
       for (char& c : word) {
         if (random() % 2 != 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,13 +11,16 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "conversion/fmc_numbers.h"
 #include "conversion/fmc_reader.h"
+#include "plain_bracket_rule.h"
 
 namespace korvane {
 namespace {
+
+using testing::kBracketWords;
+using testing::PlainRuleCode;
 
 // The general conversion of a well-formed real, sign and all.
 double GeneralValue(const std::string& text) {
@@ -151,31 +153,12 @@ TEST(RealShortcut, AgreesWithTheGrammarOnTextsWithStrayCharacters) {
   EXPECT_GT(accepted, 10000);
 }
 
-constexpr std::array<std::pair<std::string_view, std::int32_t>, 17> kWords{{
-    {"[KONTANFG]", 1000}, {"[KONTENDE]", 1001}, {"[G0]", 1100},       {"[G1]", 1101},
-    {"[G2]", 1102},       {"[G3]", 1103},       {"[CAD_F_S]", 2000},  {"[KO'AB_N2]", 2001},
-    {"[N'G1-XYZ]", 2101}, {"[N'G2R-XY]", 2102}, {"[N'G3R-XY]", 2103}, {"[NCAD400]", 400},
-    {"[NCAD403]", 403},   {"[NCAD404]", 404},   {"[LAYER]", 5000},    {"[CAD]", 5001},
-    {"[CAM]", 5002},
-}};
-
-std::int32_t PlainCode(std::string line) {
-  for (char& c : line) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  std::int32_t code = 0;
-  for (const auto& [word, word_code] : kWords) {
-    if (line.find(word) != std::string::npos) code = word_code;
-  }
-  return code;
-}
-
 // First lines built from pieces of the words, so that words overlap, nest and break off.
 std::string RandomFirstLine(std::mt19937_64& random) {
   std::string line = "[";
   const int pieces = 1 + static_cast<int>(random() % 5);
   for (int i = 0; i < pieces; ++i) {
-    std::string word(kWords[random() % kWords.size()].first);
+    std::string word(kBracketWords[random() % kBracketWords.size()].first);
     if (random() % 2) word = word.substr(random() % word.size());
     if (random() % 3 == 0) word = word.substr(0, random() % (word.size() + 1));
     if (random() % 2) {
@@ -200,7 +183,7 @@ TEST(BracketWordSearch, GivesTheCodeOfTheLatestWordAnywhereInTheLine) {
     LineRange command_lines;
     FmcCommand command;
     ASSERT_TRUE(ReadNextCommand(lines, line_index, command_lines, command));
-    ASSERT_EQ(command.Code, PlainCode(line)) << line;
+    ASSERT_EQ(command.Code, PlainRuleCode(line)) << line;
     if (command.Code != 0) ++coded;
   }
   // The draw has to reach real words, not only broken pieces.
