@@ -27,8 +27,9 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
       return "line " + std::to_string(line) + ": got \"" + a_line + "\", expected \"" + e_line +
              "\"";
     }
-    a = a_end + 2;
-    e = e_end + 2;
+    // A last line without CR LF must not step past the end.
+    a = std::min(a_end + 2, actual.size());
+    e = std::min(e_end + 2, expected.size());
     ++line;
   }
   return "line ends differ";
