@@ -4,14 +4,17 @@
 #   fuzz        each libFuzzer target for a minute (clang); any finding fails the stage
 #   valgrind    the core test programs once under memcheck
 #   huge        the huge hostile inputs (a 1 GiB file, lines of 100 MB, two million layers)
-# Usage: scripts/ci-extra.sh [stage...]   (no stage: all four, in this order)
+#   package     the Debian package built in Release and checked unpacked (scripts/check-package.sh)
+# Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, in this order)
 # The normal build is taken from $KORVANE_BUILD_DIR (default build/); the stages build into
-# $KORVANE_ASAN_BUILD_DIR (build-asan/) and $KORVANE_FUZZ_BUILD_DIR (build-fuzz/).
+# $KORVANE_ASAN_BUILD_DIR (build-asan/), $KORVANE_FUZZ_BUILD_DIR (build-fuzz/) and
+# $KORVANE_RELEASE_BUILD_DIR (build-release/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$root/build}"
 asan_build="${KORVANE_ASAN_BUILD_DIR:-$root/build-asan}"
 fuzz_build="${KORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+release_build="${KORVANE_RELEASE_BUILD_DIR:-$root/build-release}"
 fuzz_seconds="${KORVANE_FUZZ_SECONDS:-60}"
 fuzzers=(fmc_conversion_fuzzer job_list_fuzzer settings_fuzzer)
 core_tests=(platform conversion persistence)
@@ -86,6 +89,11 @@ stage_huge() {
   KORVANE_HUGE_INPUT=1 "$build/tests/robustness_tests" --gtest_filter='HugeInput.*'
 }
 
+stage_package() {
+  "$root/scripts/package.sh"
+  "$root/scripts/check-package.sh" "$release_build"/korvane_*.deb "$build"
+}
+
 # Processor seconds (user + system) of every finished child of this shell so far. `times` runs
 # here, not in a subshell, whose counters would start at zero.
 times_file="$(mktemp)"
@@ -99,7 +107,7 @@ children_cpu_seconds() {
 }
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(sanitizers fuzz valgrind huge)
+[ ${#stages[@]} -gt 0 ] || stages=(sanitizers fuzz valgrind huge package)
 summary=()
 failed=0
 for stage in "${stages[@]}"; do

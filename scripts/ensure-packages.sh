@@ -11,6 +11,7 @@ packages=(
   python3 python3-ezdxf
   clang-14 libclang-rt-14-dev libfuzzer-14-dev valgrind
   hyperfine xvfb xauth imagemagick time
+  dpkg-dev lintian help2man librsvg2-bin desktop-file-utils shared-mime-info
 )
 
 missing=()

@@ -16,7 +16,7 @@
 #include "platform/date_time.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
-#include "platform/program_path.h"
+#include "platform/program_files.h"
 
 namespace korvane {
 namespace {
@@ -36,7 +36,7 @@ std::string HomeFolderFromEnvironment() {
 MainWindowLogic::MainWindowLogic(WindowLayer& window, FileSystem& fs, Clock& clock,
                                  ConversionEngine& engine)
     : window_(window), fs_(fs), clock_(clock), engine_(engine),
-      home_folder_(HomeFolderFromEnvironment()) {
+      home_folder_(HomeFolderFromEnvironment()), user_folders_(UserFoldersFromEnvironment()) {
   engine_.ProcessEvents = [this] { window_.ProcessEvents(); };
 }
 
@@ -53,9 +53,15 @@ void MainWindowLogic::OnCreate(const std::vector<std::string>& args,
   SetIdle();
   list_file_name_.clear();
   program_path_ = program_path;
-  log_file_name_ = ProgramFileWithExtension(program_path, ".log");
-  settings_file_name_ = ProgramFileWithExtension(program_path, ".set");
+  ProgramFiles files =
+      LocateProgramFiles(program_path, DetectProgramLayout(fs_, program_path), user_folders_);
+  log_file_name_ = std::move(files.log_file);
+  settings_file_name_ = std::move(files.settings_file);
+  settings_folder_ = std::move(files.settings_folder);
+  log_folder_ = std::move(files.log_folder);
   ReadSettings(fs_, settings_file_name_, settings_);
+  // A folder that cannot be made leaves the log unwritten, silently, like any failed log.
+  if (!log_folder_.empty()) fs_.CreateFolders(log_folder_);
   Log().StartRunLog(program_path_);
 }
 
@@ -384,7 +390,9 @@ void MainWindowLogic::EditFolderSettings() {
 }
 
 void MainWindowLogic::SaveSettings() {
-  if (WriteSettings(fs_, settings_file_name_, settings_) != 0) {
+  // A missing folder makes the write fail, which reports it.
+  if (!settings_folder_.empty()) fs_.CreateFolders(settings_folder_);
+  if (settings_file_name_.empty() || WriteSettings(fs_, settings_file_name_, settings_) != 0) {
     window_.ShowMessage(SettingsWriteErrorText(settings_file_name_));
   }
 }

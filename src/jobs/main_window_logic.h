@@ -6,6 +6,7 @@
 #include "jobs/job_table.h"
 #include "jobs/window_layer.h"
 #include "persistence/settings_record.h"
+#include "platform/program_files.h"
 
 namespace korvane {
 
@@ -94,6 +95,9 @@ class MainWindowLogic {
   // The folder the add-folder window offers on first use (POSIX); read from the environment
   // at construction.
   void SetHomeFolder(std::string folder) { home_folder_ = std::move(folder); }
+  // The per-user folders an installed program keeps its settings and log in; read from the
+  // environment at construction, used by OnCreate.
+  void SetUserFolders(UserFolders folders) { user_folders_ = std::move(folders); }
 
  private:
   RunLog Log();
@@ -111,11 +115,15 @@ class MainWindowLogic {
   std::string list_file_name_;
   std::string log_file_name_;
   std::string settings_file_name_;
+  // Created before the settings are written or the log is begun; empty beside the program.
+  std::string settings_folder_;
+  std::string log_folder_;
   std::string program_path_;
   bool scan_running_ = false;
   bool busy_ = false;
   SettingsRecord settings_ = DefaultSettings();
   std::string home_folder_;
+  UserFolders user_folders_;
 };
 
 }  // namespace korvane

@@ -90,12 +90,7 @@ std::string_view CutToFieldLength(std::string_view text, PathStyle style) {
 
 void ReadSettings(FileSystem& fs, const std::string& settings_file, SettingsRecord& record) {
   record = DefaultSettings();
-  // A file that cannot be opened for update is not used, like one that cannot be read.
-  IoResult result = 0;
-  std::unique_ptr<ByteFile> probe = fs.OpenBytesForUpdate(settings_file, result);
-  if (!probe || result != 0) return;
-  if (probe->Close() != 0) return;
-
+  // Read access is all it takes: settings shared read-only by an administrator are used.
   std::string content;
   if (fs.ReadBytes(settings_file, kSettingsRecordSize, content) != 0) return;
   if (content.size() < kSettingsRecordSize) return;

@@ -54,8 +54,8 @@ SettingsRecord DefaultSettings();
 // cut inside a character; Windows text is single-byte, so every byte boundary is a character's.
 std::string_view CutToFieldLength(std::string_view text, PathStyle style = NativePathStyle());
 
-// Fills the record from the settings file, or with the defaults when the file cannot be opened
-// for reading and writing, is shorter than one record, or holds another version. Bytes after the
+// Fills the record from the settings file, or with the defaults when the file cannot be read, is
+// shorter than one record, or holds another version. Write access is not needed. Bytes after the
 // first record are ignored. Never reports anything.
 void ReadSettings(FileSystem& fs, const std::string& settings_file, SettingsRecord& record);
 

@@ -274,13 +274,14 @@ TEST_F(ReadSettingsFile, FailedWriteKeepsOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
 }
 
-TEST(SettingsWithFaults, FileNotOpenableForUpdateGivesDefaults) {
+// Settings an administrator shares read-only are used: reading never asks for write access.
+TEST(SettingsWithFaults, FileNotOpenableForUpdateIsStillRead) {
   MemoryFileSystem fs;
   fs.files["/p/k.set"] = ForeignRecord();
   fs.faults.fail_open_bytes = true;
-  SettingsRecord record = NonDefault();
+  SettingsRecord record = DefaultSettings();
   ReadSettings(fs, "/p/k.set", record);
-  ExpectDefaults(record);
+  EXPECT_EQ(Bytes(record), ForeignRecord());
 }
 
 TEST(SettingsWithFaults, ReadErrorGivesDefaults) {

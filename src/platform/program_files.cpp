@@ -1,0 +1,91 @@
+#include "program_files.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "file_system.h"
+#include "path_style.h"
+#include "program_path.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::string_view kFolderName = "korvane";
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string AccountHome() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir) {
+    return {};
+  }
+  return found->pw_dir;
+}
+
+// Relative texts are not used: they would name a different folder in every working folder.
+bool IsUsableBase(std::string_view folder) {
+  return !folder.empty() && IsPathSeparator(folder.front(), NativePathStyle());
+}
+
+// The variable's folder when it is usable, otherwise the fallback below the home folder;
+// empty when neither is.
+std::string BaseFolder(const std::string& variable, const std::string& home,
+                       std::string_view below_home) {
+  if (IsUsableBase(variable)) return variable;
+  if (IsUsableBase(home)) return WithTrailingSeparator(home) + std::string(below_home);
+  return {};
+}
+
+std::string WithoutTrailingSeparators(std::string_view path) {
+  while (path.size() > 1 && EndsWithSeparator(path)) path.remove_suffix(1);
+  return std::string(path);
+}
+
+}  // namespace
+
+UserFolders UserFoldersFromEnvironment() {
+  UserFolders user{Environment("HOME"), Environment("XDG_CONFIG_HOME"),
+                   Environment("XDG_STATE_HOME")};
+  if (user.home.empty()) user.home = AccountHome();
+  return user;
+}
+
+ProgramLayout DetectProgramLayout(FileSystem& fs, std::string_view program_path) {
+  const std::string bin = WithoutTrailingSeparators(FolderPart(program_path));
+  if (FileNamePart(bin) != "bin") return ProgramLayout::Loose;
+  const std::string share =
+      std::string(FolderPart(bin)) + "share" + PathSeparator(NativePathStyle()) + std::string(kFolderName);
+  std::vector<FolderEntry> entries;
+  return fs.ListFolder(share, entries) ? ProgramLayout::Installed : ProgramLayout::Loose;
+}
+
+ProgramFiles LocateProgramFiles(std::string_view program_path, ProgramLayout layout,
+                                const UserFolders& user) {
+  if (layout == ProgramLayout::Loose) {
+    return {ProgramFileWithExtension(program_path, ".set"),
+            ProgramFileWithExtension(program_path, ".log"), "", ""};
+  }
+  ProgramFiles files;
+  const std::string config = BaseFolder(user.config_home, user.home, ".config");
+  const std::string state = BaseFolder(user.state_home, user.home, ".local/state");
+  if (!config.empty()) {
+    files.settings_folder = WithTrailingSeparator(config) + std::string(kFolderName);
+    files.settings_file = WithTrailingSeparator(files.settings_folder) + "korvane.set";
+  }
+  if (!state.empty()) {
+    files.log_folder = WithTrailingSeparator(state) + std::string(kFolderName);
+    files.log_file = WithTrailingSeparator(files.log_folder) + "korvane.log";
+  }
+  return files;
+}
+
+}  // namespace korvane
