@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The extra CI stages that scripts/test.sh runs after the normal build and tests:
+#   format      the C++ files laid out as .clang-format says (scripts/format.sh --check)
 #   sanitizers  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz        each libFuzzer target for a minute (clang); any finding fails the stage
 #   valgrind    the core test programs once under memcheck
 #   huge        the huge hostile inputs (a 1 GiB file, lines of 100 MB, two million layers)
-# Usage: scripts/ci-extra.sh [stage...]   (no stage: all four, in this order)
+# Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, in this order)
 # The normal build is taken from $KORVANE_BUILD_DIR (default build/); the stages build into
-# $KORVANE_ASAN_BUILD_DIR (build-asan/) and $KORVANE_FUZZ_BUILD_DIR (build-fuzz/).
+# $KORVANE_ASAN_BUILD_DIR (build-asan/) and $KORVANE_FUZZ_BUILD_DIR (build-fuzz/), both with
+# warnings as errors.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$root/build}"
@@ -22,10 +24,14 @@ export QT_QPA_PLATFORM=offscreen
 asan_options="detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
 ubsan_options="print_stacktrace=1:halt_on_error=1"
 
+stage_format() {
+  "$root/scripts/format.sh" --check
+}
+
 stage_sanitizers() {
   # The benchmarks are no tests: building them with the sanitizers would only cost time.
   cmake -S "$root" -B "$asan_build" -G Ninja -DKORVANE_SANITIZE=ON -DKORVANE_BUILD_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$asan_build"
   ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
     ctest --test-dir "$asan_build" --output-on-failure -j "$(nproc)" -E '^gui_'
@@ -35,7 +41,8 @@ stage_sanitizers() {
 
 stage_fuzz() {
   cmake -S "$root" -B "$fuzz_build" -G Ninja -DKORVANE_BUILD_FUZZ=ON -DKORVANE_BUILD_GUI=OFF \
-    -DKORVANE_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$fuzz_build" --target korvane_fuzzers
   local status=0 target dict
   for target in "${fuzzers[@]}"; do
@@ -99,7 +106,7 @@ children_cpu_seconds() {
 }
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(sanitizers fuzz valgrind huge)
+[ ${#stages[@]} -gt 0 ] || stages=(format sanitizers fuzz valgrind huge)
 summary=()
 failed=0
 for stage in "${stages[@]}"; do
