@@ -64,27 +64,58 @@ stage_fuzz() {
   return $status
 }
 
+# Valgrind computes long double with 64 bits instead of the x87's 80, so the tests below, which
+# check results that exist only at extended precision, fail under it and nowhere else; the
+# native and sanitizer runs check them. Full names, no wildcards: every other test must pass.
+# A parameterised case is named by its index in its table; the value is noted beside it.
+valgrind_extended_precision_tests=(
+  # conversion_tests
+  ArcBulge.TextsOfTheWorkedArcs                                     # bulges tan(sweep / 4)
+  ArcOutput.WorkedArcsMatchGoldenFiles                              # arc_half's bulge
+  ArcOutput.ReflectedVertexIsComputedAtExtendedPrecision            # 2^53 + 1.5
+  ArcOutput.DrawnRadiusBeyondTheLargestDoubleKeepsTheExtentsFinite  # radius 2.8e308
+  ExtendByArc.ExtremesAreComputedAtExtendedPrecision                # 2^54 - 1
+  GoldenConversion.EveryFixtureConvertsToItsGoldenFile              # arc_half's bulge
+  FormatNumber.BufferTextEqualsStringTextAcrossSizes                # 2^13000
+  HalfwayRoundsAwayFromZero/FormatNumberTable.GivesExactText/5      # 9999999999999999.25L
+  LargeMagnitudes/FormatNumberTable.GivesExactText/3                # 100000000000000000.5L
+  LargeMagnitudes/FormatNumberTable.GivesExactText/4                # 9223372036854775807.5L
+  SlotOverflow/HeaderValueTable.IsTenCharacters/12                  # 1e4000L
+)
+
+# The full names of the tests of a GoogleTest program.
+list_tests() {
+  "$1" --gtest_list_tests | awk '/^[^ ]/ { suite = $1; next } { print suite $1 }'
+}
+
 stage_valgrind() {
-  local status=0 name result
+  local status=0 name program excluded
+  local all_tests="$build/valgrind-all-tests.txt"
+  : >"$all_tests"
   for name in "${core_tests[@]}"; do
-    local program="$build/tests/${name}_tests"
+    program="$build/tests/${name}_tests"
     if [ ! -x "$program" ]; then
       echo "no $program" >&2
-      status=1
-      continue
+      return 1
     fi
+    list_tests "$program" >>"$all_tests"
+  done
+  # A renamed or removed test must leave the list too, or the list stops saying what it skips.
+  for excluded in "${valgrind_extended_precision_tests[@]}"; do
+    if ! grep -qxF -- "$excluded" "$all_tests"; then
+      echo "the valgrind exclusion $excluded names no test" >&2
+      status=1
+    fi
+  done
+  local filter
+  filter="-$(IFS=:; echo "${valgrind_extended_precision_tests[*]}")"
+  for name in "${core_tests[@]}"; do
+    program="$build/tests/${name}_tests"
     echo "== valgrind $name"
-    result=0
+    # Memory errors and leaks give 99, failing tests 1: either fails the stage.
     valgrind --quiet --error-exitcode=99 --leak-check=full --track-origins=yes \
-      --suppressions="$root/scripts/valgrind.supp" "$program" --gtest_brief=1 || result=$?
-    # Memory errors and leaks give 99. Valgrind computes long double at 64 bits instead of 80,
-    # so tests of extended-precision results may fail here alone (exit 1); the native and the
-    # sanitizer runs check those results.
-    case $result in
-      0) ;;
-      1) echo "note: failures above are expected under valgrind's 64-bit long double" ;;
-      *) status=1 ;;
-    esac
+      --suppressions="$root/scripts/valgrind.supp" "$program" --gtest_brief=1 \
+      --gtest_filter="$filter" || status=1
   done
   return $status
 }
