@@ -2,17 +2,19 @@
 # The extra CI stages that scripts/test.sh runs after the normal build and tests:
 #   format      the C++ files laid out as .clang-format says (scripts/format.sh --check)
 #   sanitizers  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan        the programs that start threads, built with ThreadSanitizer
 #   fuzz        each libFuzzer target for a minute (clang); any finding fails the stage
 #   valgrind    the core test programs once under memcheck
 #   huge        the huge hostile inputs (a 1 GiB file, lines of 100 MB, two million layers)
 # Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, in this order)
 # The normal build is taken from $KORVANE_BUILD_DIR (default build/); the stages build into
-# $KORVANE_ASAN_BUILD_DIR (build-asan/) and $KORVANE_FUZZ_BUILD_DIR (build-fuzz/), both with
-# warnings as errors.
+# $KORVANE_ASAN_BUILD_DIR (build-asan/), $KORVANE_TSAN_BUILD_DIR (build-tsan/) and
+# $KORVANE_FUZZ_BUILD_DIR (build-fuzz/), all with warnings as errors.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$root/build}"
 asan_build="${KORVANE_ASAN_BUILD_DIR:-$root/build-asan}"
+tsan_build="${KORVANE_TSAN_BUILD_DIR:-$root/build-tsan}"
 fuzz_build="${KORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 fuzz_seconds="${KORVANE_FUZZ_SECONDS:-60}"
 fuzzers=(fmc_conversion_fuzzer job_list_fuzzer settings_fuzzer)
@@ -23,6 +25,8 @@ export QT_QPA_PLATFORM=offscreen
 # GUI tests run with leak detection off; everything else they do is still checked.
 asan_options="detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
 ubsan_options="print_stacktrace=1:halt_on_error=1"
+# The first data race ends the program with a failure.
+tsan_options="halt_on_error=1:second_deadlock_stack=1"
 
 stage_format() {
   "$root/scripts/format.sh" --check
@@ -37,6 +41,31 @@ stage_sanitizers() {
     ctest --test-dir "$asan_build" --output-on-failure -j "$(nproc)" -E '^gui_'
   ASAN_OPTIONS="$asan_options:detect_leaks=0" UBSAN_OPTIONS="$ubsan_options" \
     ctest --test-dir "$asan_build" --output-on-failure -j "$(nproc)" -R '^gui_'
+}
+
+# Every program of ours that starts threads: the command-line converter with its parallel runner
+# (cli_tests runs it in-process and as a child) and the platform tests, whose pipe reads have a
+# writer thread. The robustness tests measure memory, which ThreadSanitizer's shadow would upset,
+# and start no threads.
+stage_tsan() {
+  cmake -S "$root" -B "$tsan_build" -G Ninja -DKORVANE_SANITIZE=thread -DKORVANE_BUILD_GUI=OFF \
+    -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$tsan_build" --target cli_tests platform_tests korvane-convert
+  # Reports go to files, so that one from a child converter is seen even where its test only
+  # looks at the exit status; the children inherit the options.
+  local reports="$tsan_build/tsan-reports" program status=0
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  for program in cli/cli_tests platform_tests; do
+    echo "== ThreadSanitizer: $program"
+    TSAN_OPTIONS="$tsan_options:log_path=$reports/report" "$tsan_build/tests/$program" \
+      --gtest_brief=1 || status=1
+  done
+  if compgen -G "$reports/report*" >/dev/null; then
+    cat "$reports"/report*
+    status=1
+  fi
+  return $status
 }
 
 stage_fuzz() {
@@ -137,7 +166,7 @@ children_cpu_seconds() {
 }
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(format sanitizers fuzz valgrind huge)
+[ ${#stages[@]} -gt 0 ] || stages=(format sanitizers tsan fuzz valgrind huge)
 summary=()
 failed=0
 for stage in "${stages[@]}"; do
