@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # The extra CI stages that scripts/test.sh runs after the normal build and tests:
+#   format      the C++ files laid out as .clang-format says (scripts/format.sh --check)
 #   sanitizers  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan        the programs that start threads, built with ThreadSanitizer
 #   fuzz        each libFuzzer target for a minute (clang); any finding fails the stage
 #   valgrind    the core test programs once under memcheck
 #   huge        the huge hostile inputs (a 1 GiB file, lines of 100 MB, two million layers)
 #   package     the Debian package built in Release and checked unpacked (scripts/check-package.sh)
 # Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, in this order)
 # The normal build is taken from $KORVANE_BUILD_DIR (default build/); the stages build into
-# $KORVANE_ASAN_BUILD_DIR (build-asan/), $KORVANE_FUZZ_BUILD_DIR (build-fuzz/) and
-# $KORVANE_RELEASE_BUILD_DIR (build-release/).
+# $KORVANE_ASAN_BUILD_DIR (build-asan/), $KORVANE_TSAN_BUILD_DIR (build-tsan/),
+# $KORVANE_FUZZ_BUILD_DIR (build-fuzz/) and $KORVANE_RELEASE_BUILD_DIR (build-release/), all
+# with warnings as errors.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$root/build}"
 asan_build="${KORVANE_ASAN_BUILD_DIR:-$root/build-asan}"
+tsan_build="${KORVANE_TSAN_BUILD_DIR:-$root/build-tsan}"
 fuzz_build="${KORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 release_build="${KORVANE_RELEASE_BUILD_DIR:-$root/build-release}"
 fuzz_seconds="${KORVANE_FUZZ_SECONDS:-60}"
@@ -24,11 +28,17 @@ export QT_QPA_PLATFORM=offscreen
 # GUI tests run with leak detection off; everything else they do is still checked.
 asan_options="detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
 ubsan_options="print_stacktrace=1:halt_on_error=1"
+# The first data race ends the program with a failure.
+tsan_options="halt_on_error=1:second_deadlock_stack=1"
+
+stage_format() {
+  "$root/scripts/format.sh" --check
+}
 
 stage_sanitizers() {
   # The benchmarks are no tests: building them with the sanitizers would only cost time.
   cmake -S "$root" -B "$asan_build" -G Ninja -DKORVANE_SANITIZE=ON -DKORVANE_BUILD_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$asan_build"
   ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
     ctest --test-dir "$asan_build" --output-on-failure -j "$(nproc)" -E '^gui_'
@@ -36,9 +46,35 @@ stage_sanitizers() {
     ctest --test-dir "$asan_build" --output-on-failure -j "$(nproc)" -R '^gui_'
 }
 
+# Every program of ours that starts threads: the command-line converter with its parallel runner
+# (cli_tests runs it in-process and as a child) and the platform tests, whose pipe reads have a
+# writer thread. The robustness tests measure memory, which ThreadSanitizer's shadow would upset,
+# and start no threads.
+stage_tsan() {
+  cmake -S "$root" -B "$tsan_build" -G Ninja -DKORVANE_SANITIZE=thread -DKORVANE_BUILD_GUI=OFF \
+    -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$tsan_build" --target cli_tests platform_tests korvane-convert
+  # Reports go to files, so that one from a child converter is seen even where its test only
+  # looks at the exit status; the children inherit the options.
+  local reports="$tsan_build/tsan-reports" program status=0
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  for program in cli/cli_tests platform_tests; do
+    echo "== ThreadSanitizer: $program"
+    TSAN_OPTIONS="$tsan_options:log_path=$reports/report" "$tsan_build/tests/$program" \
+      --gtest_brief=1 || status=1
+  done
+  if compgen -G "$reports/report*" >/dev/null; then
+    cat "$reports"/report*
+    status=1
+  fi
+  return $status
+}
+
 stage_fuzz() {
   cmake -S "$root" -B "$fuzz_build" -G Ninja -DKORVANE_BUILD_FUZZ=ON -DKORVANE_BUILD_GUI=OFF \
-    -DKORVANE_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$fuzz_build" --target korvane_fuzzers
   local status=0 target dict
   for target in "${fuzzers[@]}"; do
@@ -60,27 +96,58 @@ stage_fuzz() {
   return $status
 }
 
+# Valgrind computes long double with 64 bits instead of the x87's 80, so the tests below, which
+# check results that exist only at extended precision, fail under it and nowhere else; the
+# native and sanitizer runs check them. Full names, no wildcards: every other test must pass.
+# A parameterised case is named by its index in its table; the value is noted beside it.
+valgrind_extended_precision_tests=(
+  # conversion_tests
+  ArcBulge.TextsOfTheWorkedArcs                                     # bulges tan(sweep / 4)
+  ArcOutput.WorkedArcsMatchGoldenFiles                              # arc_half's bulge
+  ArcOutput.ReflectedVertexIsComputedAtExtendedPrecision            # 2^53 + 1.5
+  ArcOutput.DrawnRadiusBeyondTheLargestDoubleKeepsTheExtentsFinite  # radius 2.8e308
+  ExtendByArc.ExtremesAreComputedAtExtendedPrecision                # 2^54 - 1
+  GoldenConversion.EveryFixtureConvertsToItsGoldenFile              # arc_half's bulge
+  FormatNumber.BufferTextEqualsStringTextAcrossSizes                # 2^13000
+  HalfwayRoundsAwayFromZero/FormatNumberTable.GivesExactText/5      # 9999999999999999.25L
+  LargeMagnitudes/FormatNumberTable.GivesExactText/3                # 100000000000000000.5L
+  LargeMagnitudes/FormatNumberTable.GivesExactText/4                # 9223372036854775807.5L
+  SlotOverflow/HeaderValueTable.IsTenCharacters/12                  # 1e4000L
+)
+
+# The full names of the tests of a GoogleTest program.
+list_tests() {
+  "$1" --gtest_list_tests | awk '/^[^ ]/ { suite = $1; next } { print suite $1 }'
+}
+
 stage_valgrind() {
-  local status=0 name result
+  local status=0 name program excluded
+  local all_tests="$build/valgrind-all-tests.txt"
+  : >"$all_tests"
   for name in "${core_tests[@]}"; do
-    local program="$build/tests/${name}_tests"
+    program="$build/tests/${name}_tests"
     if [ ! -x "$program" ]; then
       echo "no $program" >&2
-      status=1
-      continue
+      return 1
     fi
+    list_tests "$program" >>"$all_tests"
+  done
+  # A renamed or removed test must leave the list too, or the list stops saying what it skips.
+  for excluded in "${valgrind_extended_precision_tests[@]}"; do
+    if ! grep -qxF -- "$excluded" "$all_tests"; then
+      echo "the valgrind exclusion $excluded names no test" >&2
+      status=1
+    fi
+  done
+  local filter
+  filter="-$(IFS=:; echo "${valgrind_extended_precision_tests[*]}")"
+  for name in "${core_tests[@]}"; do
+    program="$build/tests/${name}_tests"
     echo "== valgrind $name"
-    result=0
+    # Memory errors and leaks give 99, failing tests 1: either fails the stage.
     valgrind --quiet --error-exitcode=99 --leak-check=full --track-origins=yes \
-      --suppressions="$root/scripts/valgrind.supp" "$program" --gtest_brief=1 || result=$?
-    # Memory errors and leaks give 99. Valgrind computes long double at 64 bits instead of 80,
-    # so tests of extended-precision results may fail here alone (exit 1); the native and the
-    # sanitizer runs check those results.
-    case $result in
-      0) ;;
-      1) echo "note: failures above are expected under valgrind's 64-bit long double" ;;
-      *) status=1 ;;
-    esac
+      --suppressions="$root/scripts/valgrind.supp" "$program" --gtest_brief=1 \
+      --gtest_filter="$filter" || status=1
   done
   return $status
 }
@@ -90,7 +157,7 @@ stage_huge() {
 }
 
 stage_package() {
-  "$root/scripts/package.sh"
+  "$root/scripts/package.sh" -DKORVANE_WERROR=ON
   "$root/scripts/check-package.sh" "$release_build"/korvane_*.deb "$build"
 }
 
@@ -107,7 +174,7 @@ children_cpu_seconds() {
 }
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(sanitizers fuzz valgrind huge package)
+[ ${#stages[@]} -gt 0 ] || stages=(format sanitizers tsan fuzz valgrind huge package)
 summary=()
 failed=0
 for stage in "${stages[@]}"; do
