@@ -4,7 +4,10 @@
 #   fuzz        each libFuzzer target for a minute (clang); any finding fails the stage
 #   valgrind    the core test programs once under memcheck
 #   huge        the huge hostile inputs (a 1 GiB file, lines of 100 MB, two million layers)
-# Usage: scripts/ci-extra.sh [stage...]   (no stage: all four, in this order)
+#   slurm       a throwaway single-node Slurm cluster runs the job array of deploy/slurm over
+#               1,200 files, once straight through and once cancelled and resubmitted
+#               (scripts/ci-slurm.sh)
+# Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, in this order)
 # The normal build is taken from $KORVANE_BUILD_DIR (default build/); the stages build into
 # $KORVANE_ASAN_BUILD_DIR (build-asan/) and $KORVANE_FUZZ_BUILD_DIR (build-fuzz/).
 set -euo pipefail
@@ -86,6 +89,10 @@ stage_huge() {
   KORVANE_HUGE_INPUT=1 "$build/tests/robustness_tests" --gtest_filter='HugeInput.*'
 }
 
+stage_slurm() {
+  "$root/scripts/ci-slurm.sh" "$build"
+}
+
 # Processor seconds (user + system) of every finished child of this shell so far. `times` runs
 # here, not in a subshell, whose counters would start at zero.
 times_file="$(mktemp)"
@@ -99,7 +106,7 @@ children_cpu_seconds() {
 }
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(sanitizers fuzz valgrind huge)
+[ ${#stages[@]} -gt 0 ] || stages=(sanitizers fuzz valgrind huge slurm)
 summary=()
 failed=0
 for stage in "${stages[@]}"; do
