@@ -102,7 +102,8 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
   app.add_flag("-0,--null", options.null_separated,
                "with --files-from: the list's entries end in NUL bytes, as\n"
                "find -print0 writes them (e.g. -0 --files-from -)")
-      ->needs(files_from);
+      ->needs(files_from)
+      ->option_text(" ");
   app.add_option("-o,--output", options.output,
                  "the target of a single SOURCE file (e.g. -o aus/teil.dxf)")
       ->option_text("FILE");
