@@ -103,7 +103,8 @@ class FileSystem {
   virtual std::unique_ptr<TextWriter> AppendText(const std::string& path, IoResult& result) = 0;
   virtual std::unique_ptr<ByteFile> OpenBytesForUpdate(const std::string& path, IoResult& result) = 0;
   // Starts a new file for path in path's folder, which must exist. Fails when path names a
-  // folder, device or FIFO: only a regular file (or nothing) may be replaced.
+  // folder, device or FIFO, or a file this process may not write: only a regular, writable
+  // file (or nothing) may be replaced.
   virtual std::unique_ptr<PendingFile> CreatePendingFile(const std::string& path,
                                                          IoResult& result) = 0;
   // Writes the complete content beside the file and replaces the file only once that write

@@ -429,6 +429,11 @@ class NativeFileSystem : public FileSystem {
       result = S_ISDIR(old_info.st_mode) ? EISDIR : EINVAL;
       return nullptr;
     }
+    // A file that could not be rewritten in place is not replaced either.
+    if (had_file && ::access(path.c_str(), W_OK) != 0) {
+      result = LastError();
+      return nullptr;
+    }
     std::string folder(FolderPart(path, PathStyle::Posix));
     if (folder.empty()) folder = ".";
     std::string temp_path;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,6 +159,35 @@ TEST_P(NativePendingFile, RefusesToReplaceAFolderOrAFifo) {
   EXPECT_NE(result, 0);
   EXPECT_TRUE(fsys::is_fifo(target));
   EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"teil.dxf"});
+}
+
+// A target this process may not write is refused, as its rewrite in place was, even though
+// the folder would allow a rename over it. Root may write anything, so the check runs in a
+// child process that gives up root first.
+TEST_P(NativePendingFile, ReadOnlyTargetIsRefusedLikeARewriteInPlace) {
+  const std::string open_folder = dir / "offen";
+  fsys::permissions(dir.path(), fsys::perms::others_exec, fsys::perm_options::add);
+  fsys::create_directory(open_folder);
+  fsys::permissions(open_folder, fsys::perms::all);
+  const std::string protected_target = open_folder + "/teil.dxf";
+  WriteFileBytes(protected_target, "alt");
+  fsys::permissions(protected_target, fsys::perms::owner_read | fsys::perms::group_read |
+                                          fsys::perms::others_read);
+  ::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+    IoResult result = 0;
+    const bool refused = !files->CreatePendingFile(protected_target, result) && result == EACCES;
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not give up root";
+  EXPECT_EQ(ReadFileBytes(protected_target), "alt");
+  EXPECT_EQ(FolderNames(open_folder), std::vector<std::string>{"teil.dxf"});
 }
 
 TEST_P(NativePendingFile, LongestFileNameStillGetsAHiddenName) {
