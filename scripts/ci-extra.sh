@@ -7,6 +7,9 @@
 #   valgrind    the core test programs once under memcheck
 #   huge        the huge hostile inputs (a 1 GiB file, lines of 100 MB, two million layers)
 #   package     the Debian package built in Release and checked unpacked (scripts/check-package.sh)
+#   slurm       a throwaway single-node Slurm cluster runs the job array of deploy/slurm over
+#               1,200 files, once straight through and once cancelled and resubmitted
+#               (scripts/ci-slurm.sh)
 # Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, in this order)
 # The normal build is taken from $KORVANE_BUILD_DIR (default build/); the stages build into
 # $KORVANE_ASAN_BUILD_DIR (build-asan/), $KORVANE_TSAN_BUILD_DIR (build-tsan/),
@@ -161,6 +164,10 @@ stage_package() {
   "$root/scripts/check-package.sh" "$release_build"/korvane_*.deb "$build"
 }
 
+stage_slurm() {
+  "$root/scripts/ci-slurm.sh" "$build"
+}
+
 # Processor seconds (user + system) of every finished child of this shell so far. `times` runs
 # here, not in a subshell, whose counters would start at zero.
 times_file="$(mktemp)"
@@ -174,7 +181,7 @@ children_cpu_seconds() {
 }
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(format sanitizers tsan fuzz valgrind huge package)
+[ ${#stages[@]} -gt 0 ] || stages=(format sanitizers tsan fuzz valgrind huge package slurm)
 summary=()
 failed=0
 for stage in "${stages[@]}"; do

@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libcli11-dev nlohmann-json3-dev
-  python3 python3-ezdxf
+  python3 python3-ezdxf python3-yaml
+  slurmctld slurmd slurm-client munge jq
   clang-14 clang-format-14 libclang-rt-14-dev libfuzzer-14-dev valgrind
   hyperfine xvfb xauth imagemagick time
   dpkg-dev lintian help2man librsvg2-bin desktop-file-utils shared-mime-info

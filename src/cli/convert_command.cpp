@@ -9,6 +9,7 @@
 #include "cli/parallel_runner.h"
 #include "cli/progress_bar.h"
 #include "cli/result_output.h"
+#include "cli/source_list.h"
 #include "jobs/job_outcome.h"
 #include "persistence/job_list_file.h"
 #include "persistence/run_log.h"
@@ -33,12 +34,14 @@ class BatchRun {
         printer_(out, options.format, options.quiet, plan.from_list),
         progress_(err, plan.jobs.size(), options.progress.value_or(env.stderr_is_terminal)) {
     summary_.planned = plan.jobs.size();
+    summary_.shard = options.shard;
   }
 
   int Run(const std::atomic<bool>& interrupted) {
     StartLog();
     if (plan_.from_list && plan_.jobs.empty()) printer_.PrintNoMarkedRows();
-    const RunnerSettings settings{options_.jobs, options_.overwrite, options_.debug};
+    RunnerSettings settings{options_.jobs, options_.overwrite, options_.debug};
+    settings.sync = options_.sync;
     RunJobsInParallel(
         fs_, plan_.jobs, settings, interrupted,
         [this](std::size_t index, const JobResult& result) { AfterJob(plan_.jobs[index], result); },
@@ -116,8 +119,20 @@ int RunConvertCommand(const std::vector<std::string>& args, FileSystem& fs, std:
 
   const std::atomic<bool> never{false};
   const std::atomic<bool>& interrupted = env.interrupted ? *env.interrupted : never;
+  if (options.shard_from_job_array) {
+    options.shard = ShardFromJobArray(env.variable, err);
+    if (!options.shard) return kExitUsage;
+  }
+  std::string listed_sources;
+  if (!options.files_from.empty()) {
+    if (auto status = ReadSourceList(options.files_from, options.null_separated, fs, env.in,
+                                      listed_sources, err)) {
+      return *status;
+    }
+  }
   JobPlan plan;
-  if (auto status = PlanJobs(options, fs, interrupted, plan, err)) return *status;
+  if (auto status = PlanJobs(options, listed_sources, fs, interrupted, plan, err)) return *status;
+  std::string().swap(listed_sources);
 
   if (options.dry_run) {
     ResultPrinter printer(out, options.format, false, plan.from_list);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct ConvertEnvironment {
   std::string program_path;
   // What -j stands at when it is not given; 0: the number of cores.
   unsigned default_jobs = 0;
+  // What --files-from - reads; nullptr: nothing.
+  std::istream* in = nullptr;
+  // An environment variable's value, or nullptr when it is not set; empty: none is set.
+  std::function<const char*(const char*)> variable;
 };
 
 // The whole headless converter as a function over injected streams, so that tests can run it

@@ -26,9 +26,13 @@ constexpr const char* kExamples = R"(Examples:
       every FMC file below /cnc/fmc, into the same sub-folders below /cnc/dxf
   korvane-convert --list auftrag.krv --update-list --log lauf.log
       the marked rows of a job list; their status cells are written back
+  find /cnc/fmc -name '*.fmc' -print0 | korvane-convert -0 --files-from - --shard 2/8
+      the part of a long list that is shard 2 of 8; the other seven run elsewhere
 
 Results: one result text per job on stdout, in source order whatever -j is. A target that
-exists already is left alone (result 12) unless --overwrite is given.
+exists already is left alone (result 12) unless --overwrite is given. A target appears
+under its name only once it is complete, so a run that was killed converts only what is
+missing when it is started again.
 Exit status: 0 every job ended with 0 or left an existing target alone, 1 some job failed,
 2 usage error, 3 interrupted (SIGINT/SIGTERM: running jobs stop after their current block,
 their targets are removed, no further job starts).)";
@@ -41,17 +45,27 @@ int UsageError(std::ostream& err, const std::string& message) {
 // Combinations that the parser itself cannot see.
 std::optional<int> CheckCombinations(const ConvertOptions& o, std::ostream& err) {
   const bool targets_given = o.target_mode || o.target_dir || o.source_dir;
+  if ((o.shard || o.shard_from_job_array) && o.update_list) {
+    return UsageError(err, "--shard and --update-list do not go together: every shard would "
+                           "write the same job list");
+  }
   if (!o.list_file.empty()) {
-    if (!o.sources.empty()) return UsageError(err, "--list takes no SOURCE");
+    if (!o.sources.empty() || !o.files_from.empty()) {
+      return UsageError(err, "--list takes no SOURCE and no --files-from");
+    }
     if (!o.output.empty() || targets_given || !o.settings_file.empty()) {
       return UsageError(err, "--list takes every target from the job list; "
                              "-o, --settings and the --target-*/--source-dir options do not apply");
     }
     return std::nullopt;
   }
-  if (o.sources.empty()) return UsageError(err, "no SOURCE given (or --list FILE)");
+  if (o.sources.empty() && o.files_from.empty()) {
+    return UsageError(err, "no SOURCE given (or --files-from FILE, or --list FILE)");
+  }
   if (!o.output.empty()) {
-    if (o.sources.size() != 1) return UsageError(err, "-o/--output needs exactly one SOURCE");
+    if (o.sources.size() != 1 || !o.files_from.empty()) {
+      return UsageError(err, "-o/--output needs exactly one SOURCE");
+    }
     if (targets_given || !o.settings_file.empty()) {
       return UsageError(err, "-o/--output names the target itself; "
                              "--settings and the --target-*/--source-dir options do not apply");
@@ -70,7 +84,7 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
   app.set_version_flag("--version", std::string("korvane-convert ") + kProgramVersion);
   app.get_formatter()->column_width(26);
 
-  std::string mode, format = "text";
+  std::string mode, format = "text", shard_text;
   bool skip_existing = false;
   bool show_progress = false, hide_progress = false;
   options.jobs = default_jobs;
@@ -80,6 +94,16 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
                  "in .fmc in any letter case, depth first, links to folders not\n"
                  "followed (e.g. teil.fmc, or teile/)")
       ->option_text("...");
+  CLI::Option* files_from = app.add_option(
+      "--files-from", options.files_from,
+      "read further SOURCEs from a list, one per line, as if they were\n"
+      "given here; - reads stdin (e.g. --files-from teile.txt)")
+      ->option_text("FILE");
+  app.add_flag("-0,--null", options.null_separated,
+               "with --files-from: the list's entries end in NUL bytes, as\n"
+               "find -print0 writes them (e.g. -0 --files-from -)")
+      ->needs(files_from)
+      ->option_text(" ");
   app.add_option("-o,--output", options.output,
                  "the target of a single SOURCE file (e.g. -o aus/teil.dxf)")
       ->option_text("FILE");
@@ -127,6 +151,22 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
                  "cores (e.g. -j 4)")
       ->check(CLI::Range(1u, 1024u))
       ->option_text("N");
+  app.add_option("--shard", shard_text,
+                 "convert only the jobs of shard K of N (0 <= K < N), chosen by a\n"
+                 "stable hash of each target's path below the target folder, or\n"
+                 "below the SOURCE folder for beside; auto: K and N from a Slurm\n"
+                 "job array (e.g. --shard 3/8, --shard auto)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return text == "auto" || ParseShard(text) ? std::string()
+                                                      : "expected K/N with 0 <= K < N, or auto";
+          },
+          "K/N|auto"))
+      ->option_text("K/N|auto");
+  app.add_flag("--sync", options.sync,
+               "flush each target and its folder entry to disk before its\n"
+               "job reports success, for runs that must survive a power loss\n"
+               "(e.g. --sync)");
   app.add_flag("--debug", options.debug, "keep the targets of failed jobs (e.g. --debug)");
   app.add_option("--log", options.log_file,
                  "write a run log in the desktop program's format: a start\n"
@@ -163,6 +203,8 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
   if (!mode.empty()) options.target_mode = kTargetModes.at(mode);
   options.format = format == "json" ? OutputFormat::Json : OutputFormat::Text;
   if (show_progress || hide_progress) options.progress = show_progress;
+  options.shard_from_job_array = shard_text == "auto";
+  if (!shard_text.empty() && !options.shard_from_job_array) options.shard = ParseShard(shard_text);
   return CheckCombinations(options, err);
 }
 

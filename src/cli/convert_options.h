@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/shard.h"
 #include "persistence/settings_record.h"
 
 namespace korvane {
@@ -15,6 +16,8 @@ enum class OutputFormat { Text, Json };
 // The command line of korvane-convert, as given; nothing here has touched a file yet.
 struct ConvertOptions {
   std::vector<std::string> sources;
+  std::string files_from;  // a list of further sources; "-" is stdin
+  bool null_separated = false;
   std::string output;
   std::optional<TargetMode> target_mode;
   std::optional<std::string> target_dir;
@@ -30,6 +33,9 @@ struct ConvertOptions {
   bool dry_run = false;
   std::optional<bool> progress;  // unset: on when stderr is a terminal
   bool quiet = false;
+  bool sync = false;
+  std::optional<Shard> shard;
+  bool shard_from_job_array = false;  // --shard auto: the shard comes from the environment
 };
 
 // Exit statuses of korvane-convert.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "cli/source_list.h"
 #include "jobs/folder_walk.h"
 #include "persistence/target_path.h"
 #include "platform/file_system.h"
@@ -36,6 +37,11 @@ std::optional<int> PutFolder(const std::optional<std::string>& given, const char
   return std::nullopt;
 }
 
+// With --shard, whether a job belongs to this run's shard by the key of its target.
+bool InThisShard(const ConvertOptions& options, std::string_view key) {
+  return !options.shard || InShard(*options.shard, key);
+}
+
 std::optional<int> PlanList(const ConvertOptions& options, FileSystem& fs, JobPlan& plan,
                             std::ostream& err) {
   plan.from_list = true;
@@ -47,11 +53,78 @@ std::optional<int> PlanList(const ConvertOptions& options, FileSystem& fs, JobPl
   }
   for (std::size_t i = 0; i < plan.rows.size(); ++i) {
     const JobListRow& row = plan.rows[i];
-    if (row.marked != "M") continue;
+    if (row.marked != "M" || !InThisShard(options, row.target)) continue;
     plan.jobs.push_back({row.source, row.target, static_cast<int>(i) + 1});
   }
   return std::nullopt;
 }
+
+// The jobs of the SOURCE arguments and the listed sources under the folder rule, each with the
+// place among all files found as its row. A job's shard key is its target below the target
+// folder (folder, mirror); for beside, its target below the SOURCE folder it was found in, or
+// for a SOURCE file its target as the SOURCE was spelled. So every node picks the same jobs
+// wherever it mounts the tree, as long as the sources are named from the same place.
+class RulePlanner {
+ public:
+  RulePlanner(const ConvertOptions& options, const SettingsRecord& settings, FileSystem& fs,
+              const std::atomic<bool>& interrupted, JobPlan& plan, std::ostream& err)
+      : options_(options), settings_(settings), fs_(fs), interrupted_(interrupted), plan_(plan),
+        err_(err) {
+    const TargetMode mode = settings.TargetFolderMode();
+    if (mode == target_mode::kIntoFolder || mode == target_mode::kMirrorTree) {
+      target_root_ = settings.TargetFolder();
+    }
+  }
+
+  // False when the run was interrupted.
+  bool AddSource(std::string_view given) {
+    if (interrupted_) return false;
+    const std::string source = AbsolutePath(std::string(given));
+    std::vector<FolderEntry> entries;
+    // Anything that cannot be listed as a folder is a file; one that does not exist fails in
+    // its job like any other unreadable source.
+    if (!fs_.ListFolder(source, entries)) {
+      const std::string target = DeriveTargetPath(settings_, source);
+      if (!target_root_.empty()) {
+        Add(source, target, ShardKey(target, target_root_));
+      } else {
+        const std::filesystem::path spelled = std::filesystem::path(given).lexically_normal();
+        Add(source, target, ReplaceExtension(spelled.string(), ".dxf"));
+      }
+      return true;
+    }
+    const std::size_t before = found_;
+    const std::string& root = target_root_.empty() ? source : target_root_;
+    WalkFmcFiles(
+        fs_, source,
+        [&](const std::string& path) {
+          const std::string target = DeriveTargetPath(settings_, path);
+          Add(path, target, ShardKey(target, root));
+        },
+        [&] { return !interrupted_.load(); });
+    if (interrupted_) return false;
+    if (found_ == before && !options_.quiet) {
+      err_ << "korvane-convert: no FMC file below " << source << "\n";
+    }
+    return true;
+  }
+
+ private:
+  // Every job found counts for the rows; only those of this run's shard are kept.
+  void Add(const std::string& source, const std::string& target, std::string_view key) {
+    const int row = static_cast<int>(++found_);
+    if (InThisShard(options_, key)) plan_.jobs.push_back({source, target, row});
+  }
+
+  const ConvertOptions& options_;
+  const SettingsRecord& settings_;
+  FileSystem& fs_;
+  const std::atomic<bool>& interrupted_;
+  JobPlan& plan_;
+  std::ostream& err_;
+  std::string target_root_;
+  std::size_t found_ = 0;
+};
 
 }  // namespace
 
@@ -92,8 +165,8 @@ std::optional<int> ResolveTargetRule(const ConvertOptions& options, FileSystem& 
   return std::nullopt;
 }
 
-std::optional<int> PlanJobs(const ConvertOptions& options, FileSystem& fs,
-                            const std::atomic<bool>& interrupted, JobPlan& plan,
+std::optional<int> PlanJobs(const ConvertOptions& options, std::string_view listed_sources,
+                            FileSystem& fs, const std::atomic<bool>& interrupted, JobPlan& plan,
                             std::ostream& err) {
   plan = JobPlan{};
   if (!options.list_file.empty()) return PlanList(options, fs, plan, err);
@@ -103,31 +176,21 @@ std::optional<int> PlanJobs(const ConvertOptions& options, FileSystem& fs,
     const std::string source = AbsolutePath(options.sources.front());
     std::vector<FolderEntry> entries;
     if (fs.ListFolder(source, entries)) return UsageError(err, "-o/--output needs a SOURCE file, not a folder");
-    plan.jobs.push_back({source, AbsolutePath(options.output), 1});
+    std::string target = AbsolutePath(options.output);
+    if (InThisShard(options, FileNamePart(target))) plan.jobs.push_back({source, std::move(target), 1});
     return std::nullopt;
   }
   if (auto status = ResolveTargetRule(options, fs, settings, err)) return status;
 
-  const auto add = [&](const std::string& source) {
-    const int row = static_cast<int>(plan.jobs.size()) + 1;
-    plan.jobs.push_back({source, DeriveTargetPath(settings, source), row});
-  };
+  RulePlanner planner(options, settings, fs, interrupted, plan, err);
   for (const std::string& given : options.sources) {
-    const std::string source = AbsolutePath(given);
-    std::vector<FolderEntry> entries;
-    // Anything that cannot be listed as a folder is a file; one that does not exist fails in
-    // its job like any other unreadable source.
-    if (!fs.ListFolder(source, entries)) {
-      add(source);
-      continue;
-    }
-    const std::size_t before = plan.jobs.size();
-    WalkFmcFiles(fs, source, add, [&] { return !interrupted.load(); });
-    if (interrupted) return kExitInterrupted;
-    if (plan.jobs.size() == before && !options.quiet) {
-      err << "korvane-convert: no FMC file below " << source << "\n";
-    }
+    if (!planner.AddSource(given)) return kExitInterrupted;
   }
+  bool going = true;
+  ForEachListedSource(listed_sources, options.null_separated, [&](std::string_view given) {
+    if (going) going = planner.AddSource(given);
+  });
+  if (!going) return kExitInterrupted;
   return std::nullopt;
 }
 

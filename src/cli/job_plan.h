@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/convert_options.h"
@@ -39,13 +40,14 @@ struct JobPlan {
 std::optional<int> ResolveTargetRule(const ConvertOptions& options, FileSystem& fs,
                                      SettingsRecord& settings, std::ostream& err);
 
-// Turns the SOURCE arguments or the job list into the jobs of the run: folders are walked like
-// the add-folder command, targets come from -o or the folder rule; a job list gives its marked
-// rows with their own targets. Returns an exit status when the run must not go on: a usage error
-// (a job list that does not load, a rule that cannot place targets), or an interrupt during a
-// folder walk.
-std::optional<int> PlanJobs(const ConvertOptions& options, FileSystem& fs,
-                            const std::atomic<bool>& interrupted, JobPlan& plan,
+// Turns the SOURCE arguments, then the listed sources (the content of --files-from), or the
+// job list into the jobs of the run: folders are walked like the add-folder command, targets
+// come from -o or the folder rule; a job list gives its marked rows with their own targets.
+// With a shard, only the jobs of that shard are kept; every job keeps the row it has in the
+// whole run. Returns an exit status when the run must not go on: a usage error (a job list that
+// does not load, a rule that cannot place targets), or an interrupt during a folder walk.
+std::optional<int> PlanJobs(const ConvertOptions& options, std::string_view listed_sources,
+                            FileSystem& fs, const std::atomic<bool>& interrupted, JobPlan& plan,
                             std::ostream& err);
 
 // The full, lexically normalised form of a path given on the command line.

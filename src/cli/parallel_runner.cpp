@@ -180,6 +180,7 @@ std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& job
   for (unsigned w = 0; w < workers; ++w) {
     auto engine = std::make_unique<ConversionEngine>(fs);
     engine->DebugMode = settings.debug;
+    engine->SyncToDisk = settings.sync;
     engine->GeneratorComment = MakeGeneratorComment();
     engine->SecondComment = kSecondComment;
     engines.push_back(std::move(engine));

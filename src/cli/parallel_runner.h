@@ -27,6 +27,7 @@ struct RunnerSettings {
   unsigned workers = 1;
   bool overwrite = false;  // otherwise an existing target is left alone (kTargetExists)
   bool debug = false;
+  bool sync = false;  // each target reaches the disk before its job reports success
   // How often finished results are handed on and on_tick runs while jobs are converting.
   std::chrono::milliseconds tick{100};
 };

@@ -70,6 +70,7 @@ void ResultPrinter::PrintSummary(const RunSummary& summary) {
                            {"interrupted", summary.interrupted},
                            {"exit_status", summary.exit_status}};
   if (summary.list_saved) counts["list_saved"] = *summary.list_saved;
+  if (summary.shard) counts["shard"] = {{"index", summary.shard->index}, {"count", summary.shard->count}};
   PrintJsonLine(out_, nlohmann::ordered_json{{"summary", counts}});
 }
 

@@ -25,6 +25,7 @@ struct RunSummary {
   std::size_t failed = 0;
   bool interrupted = false;
   std::optional<bool> list_saved;  // set when the job list was written back
+  std::optional<Shard> shard;      // set when the run converted one shard
   int exit_status = kExitAllConverted;
 
   void Count(ResultCode code);

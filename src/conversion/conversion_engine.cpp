@@ -90,16 +90,20 @@ void ConversionEngine::ConvertFile() {
     if (folder.empty() || !fs_.CreateFolders(std::string(folder))) result_code = rc::kTargetFolderFailed;
   }
 
-  // A target that is the source itself would be truncated by the create and removed by the
+  // A target that is the source itself would be replaced by the document and removed by the
   // clean-up: refuse it before anything is written, and never delete it.
   bool target_is_source = false;
-  std::unique_ptr<TextWriter> out;
+  std::unique_ptr<PendingFile> target;
   if (PhaseMayRun(result_code)) {
     target_is_source = fs_.IsSameFile(SourceFileName, job_target_);
     IoResult created = 0;
-    if (!target_is_source) out = fs_.CreateText(job_target_, created);
-    if (!out) result_code = rc::kTargetCreateFailed;
+    if (!target_is_source) target = fs_.CreatePendingFile(job_target_, created);
+    if (!target) result_code = rc::kTargetCreateFailed;
   }
+  // The document is written under a temporary name (or none) and only put in place under the
+  // target's name once it is complete: a killed run never leaves a torn target that a later run
+  // would take for a result.
+  TextWriter* out = target ? &target->Text() : nullptr;
 
   auto record = [this](ResultCode code) {
     if (code != rc::kConverted) result_code = code;
@@ -115,11 +119,37 @@ void ConversionEngine::ConvertFile() {
   if (PhaseMayRun(result_code)) record(WriteDxfEnd(*out));
 
   if (out && out->Close() != 0 && PhaseMayRun(result_code)) result_code = rc::kTargetCloseFailed;
-  out.reset();
 
-  if (IsFailedJob(result_code) && !DebugMode && !target_is_source) fs_.DeleteFile(job_target_);
+  if (IsFailedJob(result_code)) CleanUpFailedTarget(target, target_is_source);
 
-  if (PhaseMayRun(result_code)) record(PatchExtents(fs_, job_target_, JobExtents));
+  if (PhaseMayRun(result_code)) {
+    PatchAndPublish(*target);
+    if (IsFailedJob(result_code)) CleanUpFailedTarget(target, target_is_source);
+  }
+}
+
+// The patch and the final rename are the last write steps; a failure of either is 64.
+void ConversionEngine::PatchAndPublish(PendingFile& target) {
+  IoResult opened = 0;
+  std::unique_ptr<ByteFile> bytes = target.OpenBytes(opened);
+  if (!bytes || opened != 0 || PatchExtents(*bytes, JobExtents) != rc::kConverted) {
+    result_code = rc::kExtentsPatchFailed;
+    return;
+  }
+  if (target.Publish(SyncToDisk) != 0) result_code = rc::kExtentsPatchFailed;
+}
+
+// A failed job leaves no target, so that a missing target always means a failed job: a file
+// the user chose to overwrite is removed as well. In debug mode what was written is put under
+// the target's name instead, for inspection.
+void ConversionEngine::CleanUpFailedTarget(std::unique_ptr<PendingFile>& target,
+                                           bool target_is_source) {
+  if (DebugMode) {
+    if (target) target->Publish(false);
+  } else if (!target_is_source) {
+    fs_.DeleteFile(job_target_);
+  }
+  target.reset();
 }
 
 void ConversionEngine::ReadSource() {

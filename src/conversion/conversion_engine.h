@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "extents.h"
@@ -14,6 +15,7 @@
 namespace korvane {
 
 class FileSystem;
+class PendingFile;
 
 // The conversion engine's state for one program run, and the conversion job over it.
 // Several engines may run side by side; nothing here is global.
@@ -30,6 +32,8 @@ class ConversionEngine {
   // Set by the stop command (possibly from a signal-watching thread); never cleared by a job.
   std::atomic<bool> StopRequested{false};
   bool DebugMode = false;
+  // A converted target and its folder entry reach the disk before the job reports success.
+  bool SyncToDisk = false;
   std::string GeneratorComment;
   std::string SecondComment;
   // Called once per command block in each pass, so that a GUI stays live.
@@ -55,6 +59,8 @@ class ConversionEngine {
   void FirstPass(FmcCommand& command);
   void SecondPass(FmcCommand& command, class TextWriter& out);
   void ActOnCommand(const FmcCommand& command, LayerIndexLookup& layers, TextWriter& out);
+  void PatchAndPublish(PendingFile& target);
+  void CleanUpFailedTarget(std::unique_ptr<PendingFile>& target, bool target_is_source);
 
   FileSystem& fs_;
   std::string job_target_;

@@ -146,6 +146,13 @@ ResultCode WriteDxfEnd(TextWriter& out) {
 }
 
 ResultCode PatchExtents(FileSystem& fs, const std::string& path, const Extents& extents) {
+  IoResult result = 0;
+  std::unique_ptr<ByteFile> file = fs.OpenBytesForUpdate(path, result);
+  if (result != 0 || !file) return rc::kExtentsPatchFailed;
+  return PatchExtents(*file, extents);
+}
+
+ResultCode PatchExtents(ByteFile& file, const Extents& extents) {
   struct Slot {
     std::uint64_t offset;
     long double value;
@@ -168,11 +175,8 @@ ResultCode PatchExtents(FileSystem& fs, const std::string& path, const Extents& 
   for (const Slot& slot : slots) {
     span.replace(slot.offset - kFirst, kPlaceholder.size(), FormatHeaderValue(slot.value));
   }
-  IoResult result = 0;
-  std::unique_ptr<ByteFile> file = fs.OpenBytesForUpdate(path, result);
-  if (result != 0 || !file) return rc::kExtentsPatchFailed;
-  result = file->WriteAt(kFirst, span);
-  const IoResult close_result = file->Close();
+  const IoResult result = file.WriteAt(kFirst, span);
+  const IoResult close_result = file.Close();
   return (result != 0 || close_result != 0) ? rc::kExtentsPatchFailed : rc::kConverted;
 }
 

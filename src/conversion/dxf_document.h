@@ -11,6 +11,7 @@
 
 namespace korvane {
 
+class ByteFile;
 class FileSystem;
 class TextWriter;
 
@@ -28,5 +29,7 @@ ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command,
 ResultCode WriteDxfEnd(TextWriter& out);
 // Reopens the closed target as bytes and writes the eight header values in place.
 ResultCode PatchExtents(FileSystem& fs, const std::string& path, const Extents& extents);
+// The same into a target already open as bytes; closes it.
+ResultCode PatchExtents(ByteFile& file, const Extents& extents);
 
 }  // namespace korvane

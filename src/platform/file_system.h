@@ -59,6 +59,25 @@ class ByteFile {
   virtual IoResult Close() = 0;
 };
 
+// A new file that appears under its name only once it is complete: it is written under a
+// temporary name in the target's folder, or under none at all where the file system allows, and
+// Publish puts it in place. So a crash, a kill or a failed job never leaves a torn file under
+// the name, and a file that was there before stays whole until the new one replaces it.
+// Dropping a PendingFile that was not published removes what was written.
+class PendingFile {
+ public:
+  virtual ~PendingFile() = default;
+  // The writer of the file's content; it lives as long as the PendingFile. Its Close ends the
+  // writing; the file stays pending.
+  virtual TextWriter& Text() = 0;
+  // Opens the written file again for updates in place (nullptr and result set on failure).
+  virtual std::unique_ptr<ByteFile> OpenBytes(IoResult& result) = 0;
+  // Puts the file under its name, replacing a file of that name. With sync set, the content and
+  // the folder entry have reached the disk when it returns 0. On failure nothing of the pending
+  // file is left and the name keeps what it held before.
+  virtual IoResult Publish(bool sync) = 0;
+};
+
 struct FolderEntry {
   std::string name;
   bool is_directory = false;  // a real folder, never a link to one
@@ -83,6 +102,11 @@ class FileSystem {
   // Opens an existing file for appending at its end; fails when it does not exist.
   virtual std::unique_ptr<TextWriter> AppendText(const std::string& path, IoResult& result) = 0;
   virtual std::unique_ptr<ByteFile> OpenBytesForUpdate(const std::string& path, IoResult& result) = 0;
+  // Starts a new file for path in path's folder, which must exist. Fails when path names a
+  // folder, device or FIFO, or a file this process may not write: only a regular, writable
+  // file (or nothing) may be replaced.
+  virtual std::unique_ptr<PendingFile> CreatePendingFile(const std::string& path,
+                                                         IoResult& result) = 0;
   // Writes the complete content beside the file and replaces the file only once that write
   // and its close succeeded, so a failure never destroys the previous file.
   virtual IoResult ReplaceFileContent(const std::string& path, std::string_view content) = 0;
@@ -98,7 +122,14 @@ class FileSystem {
   virtual bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries) = 0;
 };
 
+// How the machine's file system is used; the defaults suit every real run.
+struct NativeFileSystemOptions {
+  // Pending files without a name (O_TMPFILE) where the file system offers them. Off, they get a
+  // hidden temporary name everywhere, as on file systems without (NFS, for one).
+  bool unnamed_pending_files = true;
+};
+
 // The real file system of the machine.
-std::unique_ptr<FileSystem> MakeNativeFileSystem();
+std::unique_ptr<FileSystem> MakeNativeFileSystem(const NativeFileSystemOptions& options = {});
 
 }  // namespace korvane

@@ -110,6 +110,51 @@ class MemoryByteFile : public ByteFile {
   bool closed_ = false;
 };
 
+// Written under a hidden name that Publish moves onto the target; the writer and the byte file
+// are the file system's own, so every fault flag of theirs applies.
+class MemoryPendingFile : public PendingFile {
+ public:
+  MemoryPendingFile(MemoryFileSystem& fs, std::string target, std::string temp_path)
+      : fs_(fs), target_(std::move(target)), temp_path_(std::move(temp_path)),
+        writer_(std::make_unique<MemoryTextWriter>(fs, temp_path_)) {}
+
+  ~MemoryPendingFile() override {
+    if (!published_) fs_.files.erase(temp_path_);
+  }
+
+  TextWriter& Text() override { return *writer_; }
+
+  std::unique_ptr<ByteFile> OpenBytes(IoResult& result) override {
+    if (fs_.faults.fail_open_bytes || published_) {
+      result = published_ ? EBADF : MemoryFileSystem::kInjectedError;
+      return nullptr;
+    }
+    result = 0;
+    return std::make_unique<MemoryByteFile>(fs_, temp_path_);
+  }
+
+  IoResult Publish(bool sync) override {
+    if (published_) return EBADF;
+    if (fs_.faults.fail_publish || fs_.IsFolder(target_)) {
+      fs_.files.erase(temp_path_);
+      published_ = true;  // nothing is left to remove
+      return fs_.faults.fail_publish ? MemoryFileSystem::kInjectedError : EISDIR;
+    }
+    auto temp = fs_.files.extract(temp_path_);
+    fs_.files[target_] = std::move(temp.mapped());
+    published_ = true;
+    if (sync) ++fs_.synced_publishes;
+    return 0;
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string target_;
+  std::string temp_path_;
+  std::unique_ptr<TextWriter> writer_;
+  bool published_ = false;
+};
+
 }  // namespace
 
 bool MemoryFileSystem::CountWrite() {
@@ -195,6 +240,24 @@ std::unique_ptr<ByteFile> MemoryFileSystem::OpenBytesForUpdate(const std::string
   }
   result = 0;
   return std::make_unique<MemoryByteFile>(*this, path);
+}
+
+std::unique_ptr<PendingFile> MemoryFileSystem::CreatePendingFile(const std::string& path,
+                                                                   IoResult& result) {
+  if (faults.fail_create) {
+    result = kInjectedError;
+    return nullptr;
+  }
+  if (IsFolder(path)) {
+    result = EISDIR;
+    return nullptr;
+  }
+  std::string temp_path(path.substr(0, path.rfind('/') + 1));
+  temp_path += "." + path.substr(path.rfind('/') + 1) + ".korvane-unfinished-" +
+               std::to_string(++pending_count_);
+  files[temp_path].clear();
+  result = 0;
+  return std::make_unique<MemoryPendingFile>(*this, path, std::move(temp_path));
 }
 
 IoResult MemoryFileSystem::ReplaceFileContent(const std::string& path, std::string_view content) {

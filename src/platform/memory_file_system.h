@@ -33,6 +33,7 @@ class MemoryFileSystem : public FileSystem {
     bool fail_replace = false;
     bool fail_delete = false;
     bool fail_list_folder = false;
+    bool fail_publish = false;  // a pending file's final rename
   };
 
   // The error number that injected and refused operations report.
@@ -41,6 +42,9 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> files;
   std::set<std::string> folders;
   Faults faults;
+
+  // Pending files that were published with sync set.
+  int synced_publishes = 0;
 
   int write_count() const { return write_count_; }
   void ResetCounters() { write_count_ = 0; }
@@ -51,6 +55,9 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<TextWriter> CreateText(const std::string& path, IoResult& result) override;
   std::unique_ptr<TextWriter> AppendText(const std::string& path, IoResult& result) override;
   std::unique_ptr<ByteFile> OpenBytesForUpdate(const std::string& path, IoResult& result) override;
+  // The pending file lives under a hidden name in `files` until it is published, as on a file
+  // system without unnamed files, so that tests can see both names.
+  std::unique_ptr<PendingFile> CreatePendingFile(const std::string& path, IoResult& result) override;
   IoResult ReplaceFileContent(const std::string& path, std::string_view content) override;
   bool CreateFolders(const std::string& path) override;
   bool DeleteFile(const std::string& path) override;
@@ -66,6 +73,7 @@ class MemoryFileSystem : public FileSystem {
   bool CountWrite();
 
   int write_count_ = 0;
+  int pending_count_ = 0;
 };
 
 }  // namespace korvane

@@ -243,8 +243,128 @@ int CreateUniqueSibling(const std::string& path, std::string& temp_path) {
   return -1;
 }
 
+// A pending file's hidden name beside its target: the target's name first, so that whoever
+// finds one that a crash left behind sees what it is. The embedded name is cut so that the
+// whole stays within a file name's length limit.
+std::string PendingSiblingName(const std::string& target) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr std::size_t kLongestEmbeddedName = 200;
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::string path(FolderPart(target, PathStyle::Posix));
+  path += '.';
+  path += FileNamePart(target, PathStyle::Posix).substr(0, kLongestEmbeddedName);
+  path += ".korvane-unfinished-";
+  for (int i = 0; i < 6; ++i) path += kLetters[random() % (sizeof(kLetters) - 1)];
+  return path;
+}
+
+// Errors of an O_TMPFILE open that only say the file system (or kernel) has no unnamed files.
+bool OffersNoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+IoResult SyncFolderOf(const std::string& path) {
+  std::string folder(FolderPart(path, PathStyle::Posix));
+  if (folder.empty()) folder = ".";
+  const int fd = OpenFd(folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return LastError();
+  IoResult result = ::fsync(fd) == 0 ? 0 : LastError();
+  const IoResult close_result = CloseFd(fd);
+  return result != 0 ? result : close_result;
+}
+
+// A new target written through its own descriptor: unnamed (O_TMPFILE) until Publish links it,
+// or under a hidden name (temp_path_) that Publish renames onto the target. The writer and the
+// patch work on duplicates of the descriptor, so that their closes end only their own use.
+class NativePendingFile : public PendingFile {
+ public:
+  NativePendingFile(int fd, int writer_fd, std::string target, std::string temp_path)
+      : fd_(fd), target_(std::move(target)), temp_path_(std::move(temp_path)),
+        writer_(std::make_unique<NativeTextWriter>(writer_fd)) {}
+
+  ~NativePendingFile() override {
+    writer_.reset();
+    if (fd_ >= 0) ::close(fd_);
+    if (!published_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
+  }
+
+  TextWriter& Text() override { return *writer_; }
+
+  std::unique_ptr<ByteFile> OpenBytes(IoResult& result) override {
+    const int fd = fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+      result = fd_ < 0 ? EBADF : LastError();
+      return nullptr;
+    }
+    result = 0;
+    return std::make_unique<NativeByteFile>(fd);
+  }
+
+  IoResult Publish(bool sync) override {
+    if (fd_ < 0 || published_) return EBADF;
+    IoResult result = 0;
+    if (sync && ::fsync(fd_) != 0) result = LastError();
+    if (result == 0 && temp_path_.empty()) result = LinkUnnamed();
+    const IoResult close_result = CloseFd(fd_);
+    fd_ = -1;
+    if (result == 0) result = close_result;
+    if (result == 0 && !published_) {
+      if (::rename(temp_path_.c_str(), target_.c_str()) == 0) {
+        published_ = true;
+      } else {
+        result = LastError();
+      }
+    }
+    if (result == 0 && sync) result = SyncFolderOf(target_);
+    if (result != 0 && published_) {
+      // Not durable as asked, or the link's descriptor failed: a failed job keeps no target.
+      ::unlink(target_.c_str());
+      published_ = false;
+      temp_path_.clear();
+    }
+    return result;
+  }
+
+ private:
+  // Names the unnamed file: straight by the target's name when there is no file of that name
+  // yet, the common case, which leaves no moment in which a crash could strand a second name;
+  // otherwise by a hidden name that the rename then moves onto the target.
+  IoResult LinkUnnamed() {
+    if (LinkTo(target_) == 0) {
+      published_ = true;
+      return 0;
+    }
+    if (errno != EEXIST) return LastError();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = PendingSiblingName(target_);
+      if (LinkTo(name) == 0) {
+        temp_path_ = name;
+        return 0;
+      }
+      if (errno != EEXIST) return LastError();
+    }
+    return EEXIST;
+  }
+
+  // Through /proc, which needs no privilege; AT_EMPTY_PATH where /proc is missing.
+  int LinkTo(const std::string& path) const {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return -1;
+    return ::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+  }
+
+  int fd_;
+  std::string target_;
+  std::string temp_path_;
+  std::unique_ptr<NativeTextWriter> writer_;
+  bool published_ = false;
+};
+
 class NativeFileSystem : public FileSystem {
  public:
+  explicit NativeFileSystem(const NativeFileSystemOptions& options) : options_(options) {}
+
   bool CanOpenForReading(const std::string& path) override {
     // Without O_NONBLOCK the open of a FIFO would wait for a writer.
     int fd = OpenFd(path, O_RDONLY | O_NONBLOCK);
@@ -299,6 +419,47 @@ class NativeFileSystem : public FileSystem {
     }
     result = 0;
     return std::make_unique<NativeByteFile>(fd);
+  }
+
+  std::unique_ptr<PendingFile> CreatePendingFile(const std::string& path, IoResult& result) override {
+    struct stat old_info;
+    const bool had_file = ::stat(path.c_str(), &old_info) == 0;
+    // The rename would put a plain file in place of a folder, device or FIFO.
+    if (had_file && !S_ISREG(old_info.st_mode)) {
+      result = S_ISDIR(old_info.st_mode) ? EISDIR : EINVAL;
+      return nullptr;
+    }
+    // A file that could not be rewritten in place is not replaced either.
+    if (had_file && ::access(path.c_str(), W_OK) != 0) {
+      result = LastError();
+      return nullptr;
+    }
+    std::string folder(FolderPart(path, PathStyle::Posix));
+    if (folder.empty()) folder = ".";
+    std::string temp_path;
+    int fd = options_.unnamed_pending_files ? OpenFd(folder, O_TMPFILE | O_RDWR, 0666) : -1;
+    if (fd < 0 && (!options_.unnamed_pending_files || OffersNoUnnamedFiles(errno))) {
+      for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_path = PendingSiblingName(path);
+        fd = OpenFd(temp_path, O_RDWR | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) break;
+      }
+    }
+    if (fd < 0) {
+      result = LastError();
+      return nullptr;
+    }
+    // A replaced target keeps its permissions, as when it was rewritten in place.
+    const bool kept_mode = !had_file || ::fchmod(fd, old_info.st_mode & 07777) == 0;
+    const int writer_fd = kept_mode ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (writer_fd < 0) {
+      result = LastError();
+      ::close(fd);
+      if (!temp_path.empty()) ::unlink(temp_path.c_str());
+      return nullptr;
+    }
+    result = 0;
+    return std::make_unique<NativePendingFile>(fd, writer_fd, path, std::move(temp_path));
   }
 
   IoResult ReplaceFileContent(const std::string& path, std::string_view content) override {
@@ -377,6 +538,8 @@ class NativeFileSystem : public FileSystem {
     return std::make_unique<NativeTextWriter>(fd);
   }
 
+  NativeFileSystemOptions options_;
+
   static void MakeFolder(const std::string& path) {
     if (!IsFolder(path)) ::mkdir(path.c_str(), 0777);
   }
@@ -393,6 +556,8 @@ class NativeFileSystem : public FileSystem {
 
 }  // namespace
 
-std::unique_ptr<FileSystem> MakeNativeFileSystem() { return std::make_unique<NativeFileSystem>(); }
+std::unique_ptr<FileSystem> MakeNativeFileSystem(const NativeFileSystemOptions& options) {
+  return std::make_unique<NativeFileSystem>(options);
+}
 
 }  // namespace korvane

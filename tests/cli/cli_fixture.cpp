@@ -9,6 +9,12 @@ CommandRun CliTest::Convert(const std::vector<std::string>& args) {
   env.clock = &clock;
   env.program_path = kProgramPath;
   env.default_jobs = 2;
+  std::istringstream in(stdin_text);
+  env.in = &in;
+  env.variable = [this](const char* name) -> const char* {
+    const auto found = variables.find(name);
+    return found == variables.end() ? nullptr : found->second.c_str();
+  };
   std::ostringstream out, err;
   const int code = RunConvertCommand(args, *fs, out, err, env);
   return {code, out.str(), err.str()};

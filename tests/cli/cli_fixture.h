@@ -49,6 +49,9 @@ class CliTest : public ::testing::Test {
   TempFolder dir;
   std::unique_ptr<FileSystem> fs = MakeNativeFileSystem();
   FixedClock clock;
+  // What the command reads from stdin, and the environment variables it sees.
+  std::string stdin_text;
+  std::map<std::string, std::string> variables;
 };
 
 // Every regular file below root with its bytes, by its path relative to root.

@@ -48,6 +48,19 @@ TEST_F(UsageErrors, GiveExitTwoAMessageAndConvertNothing) {
       {{"-j", "0", "@/a.fmc"}, "--jobs"},
       {{"-j", "viele", "@/a.fmc"}, "viele"},
       {{"--format", "xml", "@/a.fmc"}, "xml"},
+      {{"-0", "@/a.fmc"}, "--files-from"},
+      {{"--files-from", "@/fehlt.txt"}, "cannot read the list of sources"},
+      {{"--files-from", "@/a.fmc", "-o", "@/x.dxf"}, "exactly one SOURCE"},
+      {{"--list", "@/kurz.krv", "--files-from", "@/a.fmc"}, "no --files-from"},
+      {{"--shard", "2/2", "@/a.fmc"}, "K/N"},
+      {{"--shard", "1/0", "@/a.fmc"}, "K/N"},
+      {{"--shard", "-1/2", "@/a.fmc"}, "K/N"},
+      {{"--shard", "+1/2", "@/a.fmc"}, "K/N"},
+      {{"--shard", "1", "@/a.fmc"}, "K/N"},
+      {{"--shard", "x/2", "@/a.fmc"}, "K/N"},
+      {{"--shard", "1/2 ", "@/a.fmc"}, "K/N"},
+      {{"--list", "@/kurz.krv", "--update-list", "--shard", "0/2"}, "--update-list"},
+      {{"--shard", "auto", "@/a.fmc"}, "SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN and SLURM_ARRAY_TASK_COUNT"},
   };
   for (const UsageCase& c : cases) {
     std::vector<std::string> args;
@@ -72,7 +85,8 @@ TEST_F(UsageErrors, HelpAndVersionAreNoErrors) {
   for (const char* option : {"--output", "--target-mode", "--target-dir", "--source-dir",
                              "--settings", "--list", "--update-list", "--overwrite",
                              "--skip-existing", "--jobs", "--debug", "--log", "--format",
-                             "--dry-run", "--progress", "--no-progress", "--quiet"}) {
+                             "--dry-run", "--progress", "--no-progress", "--quiet",
+                             "--files-from", "--null", "--shard", "--sync"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   run = Convert({"--version"});

@@ -200,6 +200,53 @@ TEST_F(ConversionJob, FailedCreateAndCloseOfTheTarget) {
   EXPECT_EQ(engine.result_code, 70);
 }
 
+// The document is written under a hidden name; the target keeps what it held until the
+// document is complete and patched, so that no moment shows a torn target under its name.
+TEST_F(ConversionJob, TargetKeepsItsOldContentUntilTheDocumentIsComplete) {
+  fs.files[kTarget] = "alt";
+  int checks = 0;
+  engine.ProcessEvents = [&] {
+    EXPECT_EQ(fs.files[kTarget], "alt");
+    ++checks;
+  };
+  Convert(kDrawing);
+  ASSERT_EQ(engine.result_code, 0);
+  EXPECT_EQ(checks, 8);
+  EXPECT_TRUE(fs.files[kTarget].ends_with("EOF\r\n"));
+  EXPECT_EQ(fs.files[kTarget].find("0000000000"), std::string::npos);
+  EXPECT_EQ(fs.files.size(), 2u) << "a pending file was left behind";
+}
+
+// The final rename is the last write step: it fails like the patch, with 64, and the job
+// leaves no target, an old one included; in debug mode the old one stays, as the rename
+// that would put the partial output there fails as well.
+TEST_F(ConversionJob, FailedFinalRenameGives64AndLeavesNoTarget) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    fs.files[kTarget] = "alt";
+    fs.faults.fail_publish = true;
+    engine.DebugMode = debug;
+    Convert(kDrawing);
+    EXPECT_EQ(engine.result_code, 64);
+    EXPECT_NE(engine.StatusText().find(" Fehler beim Schreiben der DXF-Datei!\r\n"), std::string::npos);
+    if (debug) {
+      EXPECT_EQ(fs.files[kTarget], "alt");
+    } else {
+      EXPECT_FALSE(TargetExists());
+    }
+    EXPECT_EQ(fs.files.size(), debug ? 2u : 1u) << "a pending file was left behind";
+  }
+}
+
+TEST_F(ConversionJob, SyncToDiskReachesTheFinalRenameOnly) {
+  Convert(kDrawing);
+  EXPECT_EQ(fs.synced_publishes, 0);
+  engine.SyncToDisk = true;
+  Convert(kDrawing);
+  ASSERT_EQ(engine.result_code, 0);
+  EXPECT_EQ(fs.synced_publishes, 1);
+}
+
 TEST_F(ConversionJob, TargetWithoutFolderPartIsAFolderFailure) {
   engine.TargetFileName = "teil.dxf";
   Convert(kDrawing);

@@ -119,10 +119,12 @@ TEST(JobWriteFailures, EveryWriteFailureGivesTheCodeOfItsUnitAndRemovesTheTarget
   }
   for (std::size_t n = 1; n <= codes.size(); ++n) {
     JobRun run;
+    run.fs.files["/out/mixed.dxf"] = "alt";  // a target the user chose to overwrite
     run.fs.faults.fail_write_number = static_cast<int>(n);
     run.engine.ConvertFile();
     EXPECT_EQ(run.engine.result_code, codes[n - 1]) << "write " << n;
     EXPECT_FALSE(run.TargetExists()) << "write " << n;
+    EXPECT_EQ(run.fs.files.size(), 1u) << "write " << n << ": a pending file was left behind";
   }
 }
 
@@ -136,28 +138,36 @@ TEST(JobWriteFailures, DebugModeKeepsTheFailedTargetUnpatched) {
   EXPECT_EQ(run.Target().substr(213, 10), "0000000000");
 }
 
-TEST(JobWriteFailures, CloseAndPatchFailures) {
-  JobRun close_fails;
-  close_fails.fs.faults.fail_close = true;
-  close_fails.engine.ConvertFile();
-  EXPECT_EQ(close_fails.engine.result_code, 67);
-  EXPECT_FALSE(close_fails.TargetExists());
-
-  // A failed patch comes after the clean-up: the file stays, complete but for the extents.
-  JobRun patch_fails;
-  patch_fails.fs.faults.fail_open_bytes = true;
-  patch_fails.engine.ConvertFile();
-  EXPECT_EQ(patch_fails.engine.result_code, 64);
-  ASSERT_TRUE(patch_fails.TargetExists());
-  const std::string target = patch_fails.Target();
-  EXPECT_EQ(target.substr(213, 10), "0000000000");
-  EXPECT_TRUE(target.ends_with("ENDSEC\r\n  0\r\nEOF\r\n"));
-
-  JobRun slot_fails;
-  slot_fails.fs.faults.fail_write_at = true;
-  slot_fails.engine.ConvertFile();
-  EXPECT_EQ(slot_fails.engine.result_code, 64);
-  EXPECT_TRUE(slot_fails.TargetExists());
+// The patch is the last step before the target is put in place: a failed patch is a failed
+// job and leaves no target. Only debug mode keeps the document, with its placeholder slots.
+TEST(JobWriteFailures, CloseAndPatchFailuresLeaveNoTargetUnlessDebugging) {
+  const struct {
+    const char* name;
+    bool MemoryFileSystem::Faults::*flag;
+    std::int32_t code;
+    bool slots_written;
+  } cases[] = {{"close", &MemoryFileSystem::Faults::fail_close, 67, false},
+               {"reopen", &MemoryFileSystem::Faults::fail_open_bytes, 64, false},
+               {"slots", &MemoryFileSystem::Faults::fail_write_at, 64, false},
+               {"patch close", &MemoryFileSystem::Faults::fail_close_bytes, 64, true}};
+  for (const auto& c : cases) {
+    for (const bool debug : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (debug ? " debug" : ""));
+      JobRun run(debug);
+      run.fs.files["/out/mixed.dxf"] = "alt";
+      run.fs.faults.*c.flag = true;
+      run.engine.ConvertFile();
+      EXPECT_EQ(run.engine.result_code, c.code);
+      EXPECT_EQ(run.fs.files.size(), debug ? 2u : 1u) << "a pending file was left behind";
+      if (!debug) {
+        EXPECT_FALSE(run.TargetExists());
+        continue;
+      }
+      const std::string target = run.Target();
+      EXPECT_TRUE(target.ends_with("ENDSEC\r\n  0\r\nEOF\r\n"));
+      EXPECT_EQ(target.substr(213, 10) != "0000000000", c.slots_written);
+    }
+  }
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ TEST_P(DiskFullDuringTheTarget, FailsWithTheCodeOfTheUnitAndLeavesNoTarget) {
   ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
   EXPECT_EQ(outcome.exit_code, c.expected_code);
   EXPECT_FALSE(fsys::exists(engine.TargetFileName));
+  EXPECT_TRUE(fsys::is_empty(dir.path() / "ziel")) << "a pending file was left behind";
   EXPECT_EQ(ReadFileBytes(engine.SourceFileName), c.source);
 }
 
