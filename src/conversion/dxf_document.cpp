@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "dxf_lines.h"
+#include "dxf_line_writer.h"
 #include "number_format.h"
 #include "platform/file_system.h"
 
@@ -27,13 +27,13 @@ std::string FixedLengthComment(std::string_view text) {
   return line;
 }
 
-void WriteHeaderVariable(DxfLines& lines, std::string_view name) {
+void WriteHeaderVariable(DxfLineWriter& lines, std::string_view name) {
   lines.BarePair(g::kHeaderVariable, name);
   lines.BarePair(g::kX, kPlaceholder);
   lines.BarePair(g::kY, kPlaceholder);
 }
 
-ResultCode UnitResult(DxfLines& lines, ResultCode code, bool flush = false) {
+ResultCode UnitResult(DxfLineWriter& lines, ResultCode code, bool flush = false) {
   return lines.TakeIoResult(flush) == 0 ? rc::kConverted : code;
 }
 
@@ -65,7 +65,7 @@ std::string HeadText() {
 
 ResultCode WriteDxfHead(TextWriter& out, std::string_view generator_comment,
                           std::string_view second_comment) {
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   lines.BarePair(g::kComment, FixedLengthComment(generator_comment));
   lines.BarePair(g::kComment, FixedLengthComment(second_comment));
   lines.BarePair(g::kEntityType, "SECTION");
@@ -90,7 +90,7 @@ ResultCode WriteDxfHead(TextWriter& out, std::string_view generator_comment,
 }
 
 ResultCode WriteLayerEntry(TextWriter& out, const LayerEntry& layer) {
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   lines.Pair(g::kEntityType, "LAYER");
   lines.Pair(g::kName, layer.Name);
   lines.FlagPair(g::kFlags, 0);
@@ -100,7 +100,7 @@ ResultCode WriteLayerEntry(TextWriter& out, const LayerEntry& layer) {
 }
 
 ResultCode WriteEntitiesStart(TextWriter& out) {
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   lines.Pair(g::kEntityType, "ENDTAB");
   lines.Pair(g::kEntityType, "ENDSEC");
   lines.Pair(g::kEntityType, "SECTION");
@@ -113,7 +113,7 @@ ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command,
                              std::string_view layer_name, Extents& extents) {
   ExtendByPoint(extents, command.StartX, command.StartY);
   ExtendByPoint(extents, command.EndX, command.EndY);
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   lines.Text("LINE");
   lines.Pair(g::kLayer, layer_name);
   lines.NumberPair(g::kX, command.StartX);
@@ -128,7 +128,7 @@ ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command,
 ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command,
                               std::string_view layer_name, Extents& extents) {
   ExtendByPoint(extents, command.StartX, command.StartY);
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   lines.Text("POINT");
   lines.Pair(g::kLayer, layer_name);
   lines.NumberPair(g::kX, command.StartX);
@@ -139,7 +139,7 @@ ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command,
 }
 
 ResultCode WriteDxfEnd(TextWriter& out) {
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   lines.Text("ENDSEC\r\n  0\r\nEOF");
   // Flushed here so that a failure of the file's last bytes is this unit's failure.
   return UnitResult(lines, rc::kEndWriteFailed, /*flush=*/true);

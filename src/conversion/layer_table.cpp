@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "dxf_lines.h"
+#include "dxf_line_writer.h"
 
 namespace korvane {
 namespace {
@@ -123,13 +123,13 @@ std::int32_t LayerIndexLookup::Find(const FmcCommand& command) {
   return known->second;
 }
 
-void WriteEntityColour(DxfLines& lines, const FmcCommand& command) {
+void WriteEntityColour(DxfLineWriter& lines, const FmcCommand& command) {
   if (command.Colour < 0) return;
   lines.IntegerPair(dxf_group::kColour, command.HasColour ? FmcColourToAci(command.Colour) : 0);
 }
 
 void WriteEntityColour(TextWriter& out, const FmcCommand& command) {
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   WriteEntityColour(lines, command);
 }
 

@@ -1,4 +1,4 @@
-#include "dxf_lines.h"
+#include "dxf_line_writer.h"
 
 #include <array>
 #include <charconv>
@@ -37,7 +37,7 @@ constexpr std::array<char, 300> kRightAlignedCodes = [] {
 
 }  // namespace
 
-void DxfLines::Code(int group) {
+void DxfLineWriter::Code(int group) {
   if (group >= 0 && group < 100) {
     Text(std::string_view(kRightAlignedCodes.data() + 3 * group, 3));
     return;
@@ -46,18 +46,18 @@ void DxfLines::Code(int group) {
   Text(RightAligned(buffer, group, 3));
 }
 
-void DxfLines::BareCode(int group) {
+void DxfLineWriter::BareCode(int group) {
   IntegerText buffer;
   Text(RightAligned(buffer, group, 0));
 }
 
-void DxfLines::FlagPair(int group, std::int32_t value) {
+void DxfLineWriter::FlagPair(int group, std::int32_t value) {
   Code(group);
   IntegerText buffer;
   Text(RightAligned(buffer, value, 6));
 }
 
-void DxfLines::IntegerPair(int group, std::int32_t value) {
+void DxfLineWriter::IntegerPair(int group, std::int32_t value) {
   Code(group);
   IntegerText buffer;
   Text(RightAligned(buffer, value, 0));

@@ -12,9 +12,9 @@ namespace korvane {
 // The one place that knows how a DXF line looks: group-code spellings, value texts and line
 // ends. Entity writers say what to write; this says how. Every line is one write of the
 // underlying TextWriter, so a failing write can be pinned to a line.
-class DxfLines {
+class DxfLineWriter {
  public:
-  explicit DxfLines(TextWriter& out) : out_(out) {}
+  explicit DxfLineWriter(TextWriter& out) : out_(out) {}
 
   // A value line as it is, or a fixed text such as "SECTION".
   void Text(std::string_view text) { out_.WriteLine(text); }
@@ -53,7 +53,7 @@ class DxfLines {
 };
 
 // The colour pair of an element (see WriteEntityColour), into a line writer already in use.
-void WriteEntityColour(DxfLines& lines, const FmcCommand& command);
+void WriteEntityColour(DxfLineWriter& lines, const FmcCommand& command);
 
 // Group codes of the entity and table records.
 namespace dxf_group {
