@@ -7,6 +7,7 @@
 
 #include "dxf_line_writer.h"
 #include "number_format.h"
+#include "text_collector.h"
 #include "platform/file_system.h"
 
 namespace korvane {
@@ -33,25 +34,9 @@ void WriteHeaderVariable(DxfLineWriter& lines, std::string_view name) {
   lines.BarePair(g::kY, kPlaceholder);
 }
 
-ResultCode UnitResult(DxfLineWriter& lines, ResultCode code, bool flush = false) {
-  return lines.TakeIoResult(flush) == 0 ? rc::kConverted : code;
+ResultCode UnitResult(DxfLineWriter& lines, ResultCode code) {
+  return lines.TakeIoResult() == 0 ? rc::kConverted : code;
 }
-
-// Collects what is written into one text; it lends no room, so every line comes to it.
-class TextCollector : public TextWriter {
- public:
-  void Write(std::string_view text) override { text_ += text; }
-  IoResult TakeIoResult(bool) override { return 0; }
-  IoResult Close() override { return 0; }
-  const std::string& Text() const { return text_; }
-
- private:
-  void WriteLineBeyondRoom(std::string_view text) override {
-    text_ += text;
-    text_ += "\r\n";
-  }
-  std::string text_;
-};
 
 // The document head as WriteDxfHead writes it; the comments' fixed length keeps every other
 // byte at its offset whatever they say.
@@ -139,10 +124,14 @@ ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command,
 }
 
 ResultCode WriteDxfEnd(TextWriter& out) {
-  DxfLineWriter lines(out);
-  lines.Text("ENDSEC\r\n  0\r\nEOF");
+  // The closing lines go out as one write: a document that ends has all of them or none.
+  TextCollector end;
+  DxfLineWriter end_lines(end);
+  end_lines.Text("ENDSEC");
+  end_lines.Pair(g::kEntityType, "EOF");
+  out.Write(end.Text());
   // Flushed here so that a failure of the file's last bytes is this unit's failure.
-  return UnitResult(lines, rc::kEndWriteFailed, /*flush=*/true);
+  return out.TakeIoResult(/*flush=*/true) == 0 ? rc::kConverted : rc::kEndWriteFailed;
 }
 
 ResultCode PatchExtents(FileSystem& fs, const std::string& path, const Extents& extents) {

@@ -37,6 +37,12 @@ constexpr std::array<char, 300> kRightAlignedCodes = [] {
 
 }  // namespace
 
+char* CopyLongDxfLine(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  std::memcpy(out + text.size(), DxfLineWriter::kLineEnd.data(), DxfLineWriter::kLineEnd.size());
+  return out + text.size() + DxfLineWriter::kLineEnd.size();
+}
+
 void DxfLineWriter::Code(int group) {
   if (group >= 0 && group < 100) {
     Text(std::string_view(kRightAlignedCodes.data() + 3 * group, 3));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "number_buffer.h"
@@ -9,15 +11,29 @@
 
 namespace korvane {
 
+// Copies text and the DXF line end to out, which has room for both; returns the end of the
+// copy. Defined below the writer, whose line end it copies.
+inline char* CopyDxfLine(char* out, std::string_view text);
+
 // The one place that knows how a DXF line looks: group-code spellings, value texts and line
 // ends. Entity writers say what to write; this says how. Every line is one write of the
 // underlying TextWriter, so a failing write can be pinned to a line.
 class DxfLineWriter {
  public:
+  // Every line of a DXF file ends so.
+  static constexpr std::string_view kLineEnd = "\r\n";
+
   explicit DxfLineWriter(TextWriter& out) : out_(out) {}
 
-  // A value line as it is, or a fixed text such as "SECTION".
-  void Text(std::string_view text) { out_.WriteLine(text); }
+  // A value line as it is, or a fixed text such as "SECTION". A line that fits the room the
+  // writer lends, the common case by far, is copied there without a call.
+  void Text(std::string_view text) {
+    if (char* room = out_.BorrowRoom(text.size() + kLineEnd.size())) {
+      out_.CommitRoom(CopyDxfLine(room, text));
+      return;
+    }
+    out_.WriteJoined(text, kLineEnd);
+  }
   // Group code right-aligned in three characters ("  0", " 10"): tables and entities.
   void Code(int group);
   // Group code digits without blanks ("0", "10"): section openings and HEADER variables.
@@ -51,6 +67,34 @@ class DxfLineWriter {
   TextWriter& out_;
   NumberBuffer numbers_;
 };
+
+// CopyDxfLine for any length; kept out of line, as long lines are rare.
+char* CopyLongDxfLine(char* out, std::string_view text);
+
+// DXF lines are short: numbers run to 19 bytes, codes and names mostly below 8, so two
+// overlapping fixed-size copies serve nearly every line and cost less than the general copy.
+inline char* CopyDxfLine(char* out, std::string_view text) {
+  const char* const in = text.data();
+  const std::size_t size = text.size();
+  if (size > 16 && size <= 32) {
+    std::memcpy(out, in, 16);
+    std::memcpy(out + size - 16, in + size - 16, 16);
+  } else if (size >= 8 && size <= 16) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + size - 8, in + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + size - 4, in + size - 4, 4);
+  } else if (size > 0 && size < 4) {
+    out[0] = in[0];
+    out[size / 2] = in[size / 2];
+    out[size - 1] = in[size - 1];
+  } else if (size != 0) {
+    return CopyLongDxfLine(out, text);
+  }
+  std::memcpy(out + size, DxfLineWriter::kLineEnd.data(), DxfLineWriter::kLineEnd.size());
+  return out + size + DxfLineWriter::kLineEnd.size();
+}
 
 // The colour pair of an element (see WriteEntityColour), into a line writer already in use.
 void WriteEntityColour(DxfLineWriter& lines, const FmcCommand& command);

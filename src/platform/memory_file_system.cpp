@@ -35,7 +35,22 @@ class MemoryTextWriter : public TextWriter {
  public:
   MemoryTextWriter(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
-  void Write(std::string_view text) override { Put(text, {}); }
+  // Lends no room, so that every write comes here and is counted.
+  void Write(std::string_view bytes) override { WriteJoined(bytes, {}); }
+
+  void WriteJoined(std::string_view first, std::string_view second) override {
+    if (closed_) {
+      Fail(EBADF);
+      return;
+    }
+    if (!fs_.CountWrite()) {
+      Fail(MemoryFileSystem::kInjectedError);
+      return;
+    }
+    std::string& content = fs_.files[path_];
+    content.append(first);
+    content.append(second);
+  }
 
   IoResult TakeIoResult(bool /*flush*/) override {
     IoResult result = pending_;
@@ -54,24 +69,6 @@ class MemoryTextWriter : public TextWriter {
   }
 
  private:
-  // Lends no room, so that every line comes here and counts as one write.
-  void WriteLineBeyondRoom(std::string_view text) override { Put(text, "\r\n"); }
-
-  // One write operation: text and ending land together or not at all.
-  void Put(std::string_view text, std::string_view ending) {
-    if (closed_) {
-      Fail(EBADF);
-      return;
-    }
-    if (!fs_.CountWrite()) {
-      Fail(MemoryFileSystem::kInjectedError);
-      return;
-    }
-    std::string& content = fs_.files[path_];
-    content.append(text);
-    content.append(ending);
-  }
-
   void Fail(IoResult result) {
     if (pending_ == 0) pending_ = result;
   }
