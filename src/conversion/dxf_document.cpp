@@ -1,10 +1,10 @@
 #include "dxf_document.h"
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "dxf_header_slots.h"
 #include "dxf_line_writer.h"
 #include "number_format.h"
 #include "text_collector.h"
@@ -16,22 +16,23 @@ namespace {
 namespace g = dxf_group;
 namespace rc = result_code;
 
-// Both comment lines have this fixed length, which puts the header slots at fixed offsets.
-constexpr std::size_t kCommentLength = 80;
-constexpr std::string_view kPlaceholder = "0000000000";
 // Distance between the extents and the limits, in drawing units.
 constexpr long double kLimitMargin = 10;
 
+// Cut or padded to the fixed length, which keeps the header slots at their offsets.
 std::string FixedLengthComment(std::string_view text) {
-  std::string line(text.substr(0, kCommentLength));
-  line.resize(kCommentLength, ' ');
+  std::string line(text.substr(0, dxf_head::kCommentLength));
+  line.resize(dxf_head::kCommentLength, ' ');
   return line;
 }
 
-void WriteHeaderVariable(DxfLineWriter& lines, std::string_view name) {
-  lines.BarePair(g::kHeaderVariable, name);
-  lines.BarePair(g::kX, kPlaceholder);
-  lines.BarePair(g::kY, kPlaceholder);
+// The value that belongs into a header slot.
+long double SlotValue(const dxf_head::HeaderSlot& slot, const Extents& extents) {
+  const bool y = slot.group == g::kY;
+  const long double corner =
+      slot.variable.upper ? (y ? extents.MaxY : extents.MaxX) : (y ? extents.MinY : extents.MinX);
+  if (!slot.variable.limits) return corner;
+  return slot.variable.upper ? corner + kLimitMargin : corner - kLimitMargin;
 }
 
 ResultCode UnitResult(DxfLineWriter& lines, ResultCode code) {
@@ -53,12 +54,14 @@ ResultCode WriteDxfHead(TextWriter& out, std::string_view generator_comment,
   DxfLineWriter lines(out);
   lines.BarePair(g::kComment, FixedLengthComment(generator_comment));
   lines.BarePair(g::kComment, FixedLengthComment(second_comment));
-  lines.BarePair(g::kEntityType, "SECTION");
-  lines.BarePair(g::kName, "HEADER");
-  WriteHeaderVariable(lines, "$EXTMIN");
-  WriteHeaderVariable(lines, "$EXTMAX");
-  WriteHeaderVariable(lines, "$LIMMIN");
-  WriteHeaderVariable(lines, "$LIMMAX");
+  for (const dxf_head::FixedPair& pair : dxf_head::kHeaderOpening) {
+    lines.BarePair(pair.group, pair.value);
+  }
+  for (const dxf_head::SlotVariable& variable : dxf_head::kSlotVariables) {
+    lines.BarePair(g::kHeaderVariable, variable.name);
+    lines.BarePair(g::kX, dxf_head::kSlotPlaceholder);
+    lines.BarePair(g::kY, dxf_head::kSlotPlaceholder);
+  }
   lines.BarePair(g::kEntityType, "ENDSEC");
   lines.BarePair(g::kEntityType, "SECTION");
   lines.BarePair(g::kName, "TABLES");
@@ -135,32 +138,18 @@ ResultCode WriteDxfEnd(TextWriter& out) {
 }
 
 ResultCode PatchExtents(FileSystem& fs, const std::string& path, const Extents& extents) {
-  struct Slot {
-    std::uint64_t offset;
-    long double value;
-  };
-  const std::array<Slot, 8> slots = {{
-      {213, extents.MinX},
-      {229, extents.MinY},
-      {257, extents.MaxX},
-      {273, extents.MaxY},
-      {301, extents.MinX - kLimitMargin},
-      {317, extents.MinY - kLimitMargin},
-      {345, extents.MaxX + kLimitMargin},
-      {361, extents.MaxY + kLimitMargin},
-  }};
-  // The eight slots go to the file in one write, together with the head's own bytes between
-  // them: eight small writes were a noticeable part of a batch of small parts.
-  constexpr std::uint64_t kFirst = 213;
-  constexpr std::uint64_t kEnd = 361 + kPlaceholder.size();
-  std::string span = HeadText().substr(kFirst, kEnd - kFirst);
-  for (const Slot& slot : slots) {
-    span.replace(slot.offset - kFirst, kPlaceholder.size(), FormatHeaderValue(slot.value));
+  using dxf_head::kSlotSpanBegin;
+  // The slots go to the file in one write, together with the head's own bytes between them:
+  // eight small writes were a noticeable part of a batch of small parts.
+  std::string span = HeadText().substr(kSlotSpanBegin, dxf_head::kSlotSpanEnd - kSlotSpanBegin);
+  for (const dxf_head::HeaderSlot& slot : dxf_head::kHeaderSlots) {
+    span.replace(slot.offset - kSlotSpanBegin, dxf_head::kSlotWidth,
+                 FormatHeaderValue(SlotValue(slot, extents)));
   }
   IoResult result = 0;
   std::unique_ptr<ByteFile> file = fs.OpenBytesForUpdate(path, result);
   if (result != 0 || !file) return rc::kExtentsPatchFailed;
-  result = file->WriteAt(kFirst, span);
+  result = file->WriteAt(kSlotSpanBegin, span);
   const IoResult close_result = file->Close();
   return (result != 0 || close_result != 0) ? rc::kExtentsPatchFailed : rc::kConverted;
 }

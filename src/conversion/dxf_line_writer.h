@@ -25,6 +25,20 @@ class DxfLineWriter {
 
   explicit DxfLineWriter(TextWriter& out) : out_(out) {}
 
+  // The bytes that lines take in the file, line ends included: a line of text_size bytes, a
+  // bare group code (non-negative), and a bare pair.
+  static constexpr std::size_t LineSize(std::size_t text_size) {
+    return text_size + kLineEnd.size();
+  }
+  static constexpr std::size_t BareCodeSize(int group) {
+    std::size_t digits = 1;
+    for (; group >= 10; group /= 10) ++digits;
+    return LineSize(digits);
+  }
+  static constexpr std::size_t BarePairSize(int group, std::size_t value_size) {
+    return BareCodeSize(group) + LineSize(value_size);
+  }
+
   // A value line as it is, or a fixed text such as "SECTION". A line that fits the room the
   // writer lends, the common case by far, is copied there without a call.
   void Text(std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "conversion/dxf_header_slots.h"
 #include "dxf_test_support.h"
 
 namespace korvane {
@@ -13,8 +14,9 @@ using testing::ExpectGolden;
 using testing::kTargetPath;
 using testing::WriteWholeDocument;
 
-// The eight header slots: offset, and the value that a document without entities holds there.
-constexpr std::size_t kSlotOffsets[] = {213, 229, 257, 273, 301, 317, 345, 361};
+using dxf_head::kHeaderSlots;
+using dxf_head::kSlotPlaceholder;
+using dxf_head::kSlotWidth;
 
 FmcCommand PointAt(double x, double y) {
   FmcCommand command;
@@ -60,13 +62,39 @@ TEST(DxfDocument, HeadIs498BytesWithSlotsAtFixedOffsetsWhateverTheCommentLength)
     ASSERT_EQ(out->Close(), 0);
     const std::string head = Written(fs);
     ASSERT_EQ(head.size(), 498u) << "comment of " << comment.size();
-    for (std::size_t offset : kSlotOffsets) {
-      EXPECT_EQ(head.substr(offset, 12), "0000000000\r\n") << "offset " << offset;
+    for (const dxf_head::HeaderSlot& slot : kHeaderSlots) {
+      EXPECT_EQ(head.substr(slot.offset, 12), "0000000000\r\n") << "offset " << slot.offset;
     }
     const std::string expected_comment = (comment + std::string(80, ' ')).substr(0, 80);
     EXPECT_EQ(head.substr(0, 174), "999\r\n" + expected_comment + "\r\n999\r\n" +
                                       expected_comment + "\r\n");
   }
+}
+
+// The slot table is computed from the head's layout; here it meets the head as written: each
+// slot is a whole line after its group code, and the X slot follows its variable's name.
+TEST(DxfDocument, SlotTableMatchesTheWrittenHead) {
+  MemoryFileSystem fs;
+  IoResult result = 0;
+  auto out = fs.CreateText(kTargetPath, result);
+  ASSERT_EQ(WriteDxfHead(*out, "generator", "second"), 0);
+  const std::string head = Written(fs);
+  for (const dxf_head::HeaderSlot& slot : kHeaderSlots) {
+    const std::string where = std::string(slot.variable.name) + " " + std::to_string(slot.group);
+    ASSERT_LE(slot.offset + kSlotWidth + 2, head.size()) << where;
+    EXPECT_EQ(head.substr(slot.offset, kSlotWidth + 2), std::string(kSlotPlaceholder) + "\r\n")
+        << where;
+    const std::string group_line = "\r\n" + std::to_string(slot.group) + "\r\n";
+    EXPECT_EQ(head.substr(slot.offset - group_line.size(), group_line.size()), group_line)
+        << where;
+    if (slot.group == dxf_group::kX) {
+      const std::string name_line = "\r\n9\r\n" + std::string(slot.variable.name) + group_line;
+      EXPECT_EQ(head.substr(slot.offset - name_line.size(), name_line.size()), name_line)
+          << where;
+    }
+  }
+  EXPECT_EQ(dxf_head::kSlotSpanBegin, kHeaderSlots.front().offset);
+  EXPECT_EQ(dxf_head::kSlotSpanEnd, kHeaderSlots.back().offset + kSlotWidth);
 }
 
 TEST(DxfDocument, LayerEntryCarriesNameAndColour) {
@@ -194,7 +222,9 @@ class PatchExtentsTest : public ::testing::Test {
     ASSERT_EQ(out->Close(), 0);
     before = Written(fs);
   }
-  std::string Slot(std::size_t index) { return Written(fs).substr(kSlotOffsets[index], 10); }
+  std::string Slot(std::size_t index) {
+    return Written(fs).substr(kHeaderSlots[index].offset, kSlotWidth);
+  }
 
   MemoryFileSystem fs;
   std::string before;
@@ -209,7 +239,9 @@ TEST_F(PatchExtentsTest, WritesExtentsAndLimitsIntoTheSlotsOnly) {
   // Everything outside the slots is unchanged, and nothing was appended.
   std::string after = Written(fs);
   ASSERT_EQ(after.size(), before.size());
-  for (std::size_t offset : kSlotOffsets) after.replace(offset, 10, "0000000000");
+  for (const dxf_head::HeaderSlot& slot : kHeaderSlots) {
+    after.replace(slot.offset, kSlotWidth, kSlotPlaceholder);
+  }
   EXPECT_EQ(after, before);
 }
 

@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "conversion/conversion_engine.h"
+#include "conversion/dxf_header_slots.h"
 #include "dxf_test_support.h"
 
 namespace korvane {
 namespace {
+
+using dxf_head::kSlotPlaceholder;
+using dxf_head::kSlotWidth;
+constexpr dxf_head::HeaderSlot kFirstSlot = dxf_head::kHeaderSlots.front();
 
 // Every FMC file in tests/fixtures/dxf converts to the golden file of the same name.
 TEST(GoldenConversion, EveryFixtureConvertsToItsGoldenFile) {
@@ -130,7 +135,7 @@ TEST(JobWriteFailures, DebugModeKeepsTheFailedTargetUnpatched) {
   run.engine.ConvertFile();
   EXPECT_EQ(run.engine.result_code, 80);
   ASSERT_TRUE(run.TargetExists());
-  EXPECT_EQ(run.Target().substr(213, 10), "0000000000");
+  EXPECT_EQ(run.Target().substr(kFirstSlot.offset, kSlotWidth), kSlotPlaceholder);
 }
 
 TEST(JobWriteFailures, CloseAndPatchFailures) {
@@ -147,7 +152,7 @@ TEST(JobWriteFailures, CloseAndPatchFailures) {
   EXPECT_EQ(patch_fails.engine.result_code, 64);
   ASSERT_TRUE(patch_fails.TargetExists());
   const std::string target = patch_fails.Target();
-  EXPECT_EQ(target.substr(213, 10), "0000000000");
+  EXPECT_EQ(target.substr(kFirstSlot.offset, kSlotWidth), kSlotPlaceholder);
   EXPECT_TRUE(target.ends_with("ENDSEC\r\n  0\r\nEOF\r\n"));
 
   JobRun slot_fails;
