@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "dxf_entities.h"
 #include "dxf_line_writer.h"
 #include "extents_extended.h"
-#include "layer_table.h"
 
 namespace korvane {
 namespace {

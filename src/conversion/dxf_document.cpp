@@ -97,35 +97,6 @@ ResultCode WriteEntitiesStart(TextWriter& out) {
   return UnitResult(lines, rc::kEntitiesStartWriteFailed);
 }
 
-ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command,
-                             std::string_view layer_name, Extents& extents) {
-  ExtendByPoint(extents, command.StartX, command.StartY);
-  ExtendByPoint(extents, command.EndX, command.EndY);
-  DxfLineWriter lines(out);
-  lines.Text("LINE");
-  lines.Pair(g::kLayer, layer_name);
-  lines.NumberPair(g::kX, command.StartX);
-  lines.NumberPair(g::kY, command.StartY);
-  lines.NumberPair(g::kX2, command.EndX);
-  lines.NumberPair(g::kY2, command.EndY);
-  WriteEntityColour(lines, command);
-  lines.Code(g::kEntityType);
-  return UnitResult(lines, rc::kLineWriteFailed);
-}
-
-ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command,
-                              std::string_view layer_name, Extents& extents) {
-  ExtendByPoint(extents, command.StartX, command.StartY);
-  DxfLineWriter lines(out);
-  lines.Text("POINT");
-  lines.Pair(g::kLayer, layer_name);
-  lines.NumberPair(g::kX, command.StartX);
-  lines.NumberPair(g::kY, command.StartY);
-  WriteEntityColour(lines, command);
-  lines.Code(g::kEntityType);
-  return UnitResult(lines, rc::kPointWriteFailed);
-}
-
 ResultCode WriteDxfEnd(TextWriter& out) {
   // The closing lines go out as one write: a document that ends has all of them or none.
   TextCollector end;

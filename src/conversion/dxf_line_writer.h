@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "number_buffer.h"
-#include "fmc_command.h"
 #include "platform/file_system.h"
 
 namespace korvane {
@@ -109,9 +108,6 @@ inline char* CopyDxfLine(char* out, std::string_view text) {
   std::memcpy(out + size, DxfLineWriter::kLineEnd.data(), DxfLineWriter::kLineEnd.size());
   return out + size + DxfLineWriter::kLineEnd.size();
 }
-
-// The colour pair of an element (see WriteEntityColour), into a line writer already in use.
-void WriteEntityColour(DxfLineWriter& lines, const FmcCommand& command);
 
 // Group codes of the entity and table records.
 namespace dxf_group {

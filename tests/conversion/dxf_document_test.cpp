@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "conversion/dxf_entities.h"
 #include "conversion/dxf_header_slots.h"
 #include "dxf_test_support.h"
 
@@ -12,31 +13,13 @@ namespace {
 
 using testing::ExpectGolden;
 using testing::kTargetPath;
+using testing::LineFrom;
+using testing::PointAt;
 using testing::WriteWholeDocument;
 
 using dxf_head::kHeaderSlots;
 using dxf_head::kSlotPlaceholder;
 using dxf_head::kSlotWidth;
-
-FmcCommand PointAt(double x, double y) {
-  FmcCommand command;
-  command.Code = fmc_code::kPoint;
-  command.StartX = x;
-  command.StartY = y;
-  command.HasStartX = command.HasStartY = command.Complete = true;
-  return command;
-}
-
-FmcCommand LineFrom(double sx, double sy, double ex, double ey) {
-  FmcCommand command;
-  command.Code = fmc_code::kLine;
-  command.StartX = sx;
-  command.StartY = sy;
-  command.EndX = ex;
-  command.EndY = ey;
-  command.Complete = true;
-  return command;
-}
 
 std::string Written(MemoryFileSystem& fs) { return fs.files[kTargetPath]; }
 
@@ -104,46 +87,6 @@ TEST(DxfDocument, LayerEntryCarriesNameAndColour) {
   ASSERT_EQ(WriteLayerEntry(*out, LayerEntry{"KONTUR_1", 12, 1}), 0);
   EXPECT_EQ(Written(fs),
             "  0\r\nLAYER\r\n  2\r\nKONTUR_1\r\n 70\r\n     0\r\n 62\r\n1\r\n  6\r\nCONTINUOUS\r\n");
-}
-
-TEST(DxfDocument, LineEntityWithAndWithoutColourPair) {
-  struct Case {
-    std::int32_t colour;
-    bool has_colour;
-    const char* colour_lines;
-  };
-  const Case cases[] = {{3, true, " 62\r\n132\r\n"}, {0, false, " 62\r\n0\r\n"}, {-1, true, ""}};
-  for (const Case& c : cases) {
-    MemoryFileSystem fs;
-    IoResult result = 0;
-    auto out = fs.CreateText(kTargetPath, result);
-    FmcCommand line = LineFrom(-0.5, 100, 1.1, 2.0 / 3.0);
-    line.Colour = c.colour;
-    line.HasColour = c.has_colour;
-    Extents extents;
-    ASSERT_EQ(WriteLineEntity(*out, line, "Konstruktion", extents), 0);
-    EXPECT_EQ(Written(fs), std::string("LINE\r\n  8\r\nKonstruktion\r\n 10\r\n-0.5\r\n 20\r\n100\r\n"
-                                       " 11\r\n1.1000000000000001\r\n 21\r\n0.6666666666666666\r\n") +
-                               c.colour_lines + "  0\r\n")
-        << "FCOL " << c.colour;
-  }
-}
-
-TEST(DxfDocument, LineAndPointGrowTheExtents) {
-  MemoryFileSystem fs;
-  IoResult result = 0;
-  auto out = fs.CreateText(kTargetPath, result);
-  Extents extents;
-  ASSERT_EQ(WriteLineEntity(*out, LineFrom(3, 4, 3, 4), "Korvane", extents), 0);
-  EXPECT_FALSE(extents.Empty);
-  EXPECT_EQ(extents.MinX, 3);
-  EXPECT_EQ(extents.MaxY, 4);
-  ASSERT_EQ(WriteLineEntity(*out, LineFrom(10, -2, -1, 8), "Korvane", extents), 0);
-  ASSERT_EQ(WritePointEntity(*out, PointAt(20, 0.5), "Korvane", extents), 0);
-  EXPECT_EQ(extents.MinX, -1);
-  EXPECT_EQ(extents.MinY, -2);
-  EXPECT_EQ(extents.MaxX, 20);
-  EXPECT_EQ(extents.MaxY, 8);
 }
 
 TEST(DxfDocument, EndIsOneWriteOfThreeLines) {
