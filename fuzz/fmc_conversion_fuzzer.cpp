@@ -12,8 +12,8 @@
 #include "conversion/layer_table.h"
 #include "dxf_checks.h"
 #include "fuzz_check.h"
-#include "platform/memory_file_system.h"
 #include "platform/text_lines.h"
+#include "support/memory_file_system.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "conversion/conversion_engine.h"
 #include "conversion/dxf_header_slots.h"
 #include "platform/file_system.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
 namespace korvane {

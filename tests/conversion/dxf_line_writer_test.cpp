@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
 namespace korvane {

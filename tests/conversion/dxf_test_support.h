@@ -11,7 +11,7 @@
 #include "conversion/dxf_document.h"
 #include "conversion/layer_table.h"
 #include "conversion/program_identity.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
 namespace korvane::testing {

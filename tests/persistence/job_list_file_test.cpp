@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "file_size_limit.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
 namespace korvane {

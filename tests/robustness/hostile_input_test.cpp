@@ -8,7 +8,7 @@
 
 #include "conversion/conversion_engine.h"
 #include "dxf_checks.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 
 namespace korvane {
 namespace {
