@@ -41,8 +41,8 @@ class DxfLineWriter {
   // A value line as it is, or a fixed text such as "SECTION". A line that fits the room the
   // writer lends, the common case by far, is copied there without a call.
   void Text(std::string_view text) {
-    if (char* room = out_.BorrowRoom(text.size() + kLineEnd.size())) {
-      out_.CommitRoom(CopyDxfLine(room, text));
+    if (text.size() + kLineEnd.size() <= out_.FreeRoom()) {
+      out_.CommitRoom(CopyDxfLine(out_.Room(), text));
       return;
     }
     out_.WriteJoined(text, kLineEnd);
@@ -82,7 +82,7 @@ class DxfLineWriter {
 };
 
 // CopyDxfLine for any length; kept out of line, as long lines are rare.
-char* CopyLongDxfLine(char* out, std::string_view text);
+[[gnu::noinline]] char* CopyLongDxfLine(char* out, std::string_view text);
 
 // DXF lines are short: numbers run to 19 bytes, codes and names mostly below 8, so two
 // overlapping fixed-size copies serve nearly every line and cost less than the general copy.

@@ -29,13 +29,12 @@ class TextWriter {
   virtual void WriteJoined(std::string_view first, std::string_view second) = 0;
 
   // A buffered writer lends the free part of its buffer, so that a caller can put a small
-  // write, the common case by far, in place without a call: BorrowRoom gives room for `size`
-  // bytes (nullptr when less is free or the writer lends none), the caller fills it and hands
-  // back the end of what it filled with CommitRoom. A writer that must see every write itself
-  // lends none; the caller then uses Write or WriteJoined.
-  char* BorrowRoom(std::size_t size) const {
-    return size <= static_cast<std::size_t>(room_end_ - room_) ? room_ : nullptr;
-  }
+  // write, the common case by far, in place without a call: the caller fills up to FreeRoom()
+  // bytes from Room() on and hands back the end of what it filled with CommitRoom. A writer
+  // that must see every write itself lends none (FreeRoom() is 0); the caller then uses Write
+  // or WriteJoined.
+  char* Room() const { return room_; }
+  std::size_t FreeRoom() const { return static_cast<std::size_t>(room_end_ - room_); }
   void CommitRoom(char* end) { room_ = end; }
 
   // Returns the pending result and clears it. With flush set, buffered bytes go to the file

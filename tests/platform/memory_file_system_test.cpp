@@ -27,7 +27,7 @@ class MemoryFileSystemTest : public ::testing::Test {
 TEST_F(MemoryFileSystemTest, WritesLandAsTheyHappenAndNoRoomIsLent) {
   auto writer = Create("/t/out.dxf");
   ASSERT_TRUE(writer);
-  EXPECT_EQ(writer->BorrowRoom(1), nullptr);
+  EXPECT_EQ(writer->FreeRoom(), 0u);
   writer->Write("  0\r\n");
   EXPECT_EQ(files_.files["/t/out.dxf"], "  0\r\n");
   writer->WriteJoined("EOF", "\r\n");

@@ -69,9 +69,8 @@ class NativeFileSystemTest : public ::testing::Test {
 
 // Puts the bytes into the room the writer lends where it has enough, else writes them.
 void WriteInPlace(TextWriter& writer, std::string_view bytes) {
-  if (char* room = writer.BorrowRoom(bytes.size())) {
-    std::copy(bytes.begin(), bytes.end(), room);
-    writer.CommitRoom(room + bytes.size());
+  if (bytes.size() <= writer.FreeRoom()) {
+    writer.CommitRoom(std::copy(bytes.begin(), bytes.end(), writer.Room()));
     return;
   }
   writer.Write(bytes);
@@ -98,16 +97,17 @@ TEST_F(NativeFileSystemTest, LentRoomFillsInPlaceBetweenWrites) {
   IoResult result = -1;
   auto writer = files_->CreateText(path, result);
   ASSERT_TRUE(writer);
-  char* room = writer->BorrowRoom(3);
-  ASSERT_NE(room, nullptr);
+  const std::size_t free = writer->FreeRoom();
+  ASSERT_GE(free, 3u);
+  char* room = writer->Room();
   std::copy_n("abc", 3, room);
   writer->CommitRoom(room + 2);  // only what was handed back counts
+  EXPECT_EQ(writer->FreeRoom(), free - 2);
   writer->Write("-");
-  room = writer->BorrowRoom(1);
-  ASSERT_NE(room, nullptr);
+  ASSERT_GE(writer->FreeRoom(), 1u);
+  room = writer->Room();
   *room = 'z';
   writer->CommitRoom(room + 1);
-  EXPECT_EQ(writer->BorrowRoom(std::size_t{1} << 40), nullptr) << "more than the buffer holds";
   EXPECT_EQ(writer->Close(), 0);
   EXPECT_EQ(ReadFileBytes(path), "ab-z");
 }
@@ -237,7 +237,7 @@ TEST_F(NativeFileSystemTest, WritesAfterCloseFail) {
   auto writer = files_->CreateText(temp_ / "closed.txt", result);
   ASSERT_TRUE(writer);
   EXPECT_EQ(writer->Close(), 0);
-  EXPECT_EQ(writer->BorrowRoom(1), nullptr) << "no room to fill once closed";
+  EXPECT_EQ(writer->FreeRoom(), 0u) << "no room to fill once closed";
   writer->Write("after close");
   EXPECT_EQ(writer->TakeIoResult(true), EBADF);
   EXPECT_EQ(writer->Close(), EBADF);
