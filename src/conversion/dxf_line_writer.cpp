@@ -35,12 +35,26 @@ constexpr std::array<char, 300> kRightAlignedCodes = [] {
   return codes;
 }();
 
+// Most lines that reach a writer lending no room are short enough to be put together here, so
+// that the writer copies one text instead of two.
+constexpr std::size_t kComposedLineRoom = 64;
+
 }  // namespace
 
 char* CopyLongDxfLine(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   std::memcpy(out + text.size(), DxfLineWriter::kLineEnd.data(), DxfLineWriter::kLineEnd.size());
   return out + text.size() + DxfLineWriter::kLineEnd.size();
+}
+
+void DxfLineWriter::TextBeyondRoom(std::string_view text) {
+  if (text.size() + kLineEnd.size() > kComposedLineRoom) {
+    out_.WriteJoined(text, kLineEnd);
+    return;
+  }
+  char line[kComposedLineRoom];
+  const char* const end = CopyDxfLine(line, text);
+  out_.Write(std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 
 void DxfLineWriter::Code(int group) {

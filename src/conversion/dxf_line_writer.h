@@ -45,7 +45,7 @@ class DxfLineWriter {
       out_.CommitRoom(CopyDxfLine(out_.Room(), text));
       return;
     }
-    out_.WriteJoined(text, kLineEnd);
+    TextBeyondRoom(text);
   }
   // Group code right-aligned in three characters ("  0", " 10"): tables and entities.
   void Code(int group);
@@ -77,6 +77,10 @@ class DxfLineWriter {
   IoResult TakeIoResult(bool flush = false) { return out_.TakeIoResult(flush); }
 
  private:
+  // A line that does not fit the lent room: text and line end as one write. Kept out of line,
+  // so that the lines that fit stay a short inline copy.
+  [[gnu::noinline]] void TextBeyondRoom(std::string_view text);
+
   TextWriter& out_;
   NumberBuffer numbers_;
 };

@@ -36,17 +36,12 @@ class MemoryTextWriter : public TextWriter {
   MemoryTextWriter(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
   // Lends no room, so that every write comes here and is counted.
-  void Write(std::string_view bytes) override { WriteJoined(bytes, {}); }
+  void Write(std::string_view bytes) override {
+    if (Admit()) fs_.files[path_].append(bytes);
+  }
 
   void WriteJoined(std::string_view first, std::string_view second) override {
-    if (closed_) {
-      Fail(EBADF);
-      return;
-    }
-    if (!fs_.CountWrite()) {
-      Fail(MemoryFileSystem::kInjectedError);
-      return;
-    }
+    if (!Admit()) return;
     std::string& content = fs_.files[path_];
     content.append(first);
     content.append(second);
@@ -69,6 +64,19 @@ class MemoryTextWriter : public TextWriter {
   }
 
  private:
+  // Counts one write operation; false, with the failure pending, when it must not land.
+  bool Admit() {
+    if (closed_) {
+      Fail(EBADF);
+      return false;
+    }
+    if (!fs_.CountWrite()) {
+      Fail(MemoryFileSystem::kInjectedError);
+      return false;
+    }
+    return true;
+  }
+
   void Fail(IoResult result) {
     if (pending_ == 0) pending_ = result;
   }
