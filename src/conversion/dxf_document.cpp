@@ -1,6 +1,5 @@
 #include "dxf_document.h"
 
-#include <cstddef>
 #include <memory>
 #include <string>
 

@@ -12,8 +12,8 @@ namespace rc = result_code;
 
 }  // namespace
 
-ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command,
-                           std::string_view layer_name, Extents& extents) {
+ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command, std::string_view layer_name,
+                           Extents& extents) {
   ExtendByPoint(extents, command.StartX, command.StartY);
   ExtendByPoint(extents, command.EndX, command.EndY);
   DxfLineWriter lines(out);
@@ -28,8 +28,8 @@ ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command,
   return lines.TakeIoResult() == 0 ? rc::kConverted : rc::kLineWriteFailed;
 }
 
-ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command,
-                            std::string_view layer_name, Extents& extents) {
+ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command, std::string_view layer_name,
+                            Extents& extents) {
   ExtendByPoint(extents, command.StartX, command.StartY);
   DxfLineWriter lines(out);
   lines.Text("POINT");

@@ -32,9 +32,10 @@ TEST(DxfEntities, LineEntityWithAndWithoutColourPair) {
     line.HasColour = c.has_colour;
     Extents extents;
     ASSERT_EQ(WriteLineEntity(*out, line, "Konstruktion", extents), 0);
-    EXPECT_EQ(Written(fs), std::string("LINE\r\n  8\r\nKonstruktion\r\n 10\r\n-0.5\r\n 20\r\n100\r\n"
-                                       " 11\r\n1.1000000000000001\r\n 21\r\n0.6666666666666666\r\n") +
-                               c.colour_lines + "  0\r\n")
+    EXPECT_EQ(Written(fs),
+              std::string("LINE\r\n  8\r\nKonstruktion\r\n 10\r\n-0.5\r\n 20\r\n100\r\n"
+                          " 11\r\n1.1000000000000001\r\n 21\r\n0.6666666666666666\r\n") +
+                  c.colour_lines + "  0\r\n")
         << "FCOL " << c.colour;
   }
 }
@@ -63,8 +64,12 @@ TEST(WriteEntityColour, WritesThePairFromTheCommandAlone) {
     const char* bytes;
   };
   const Case cases[] = {
-      {true, 3, " 62\r\n132\r\n"}, {true, 12, " 62\r\n1\r\n"}, {true, 20, " 62\r\n0\r\n"},
-      {false, 0, " 62\r\n0\r\n"},  {false, 3, " 62\r\n0\r\n"}, {true, -1, ""},
+      {true, 3, " 62\r\n132\r\n"},
+      {true, 12, " 62\r\n1\r\n"},
+      {true, 20, " 62\r\n0\r\n"},
+      {false, 0, " 62\r\n0\r\n"},
+      {false, 3, " 62\r\n0\r\n"},
+      {true, -1, ""},
       {false, -5, ""},
   };
   for (const Case& c : cases) {
@@ -78,7 +83,8 @@ TEST(WriteEntityColour, WritesThePairFromTheCommandAlone) {
     DxfLineWriter lines(*out);
     WriteEntityColour(lines, command);
     EXPECT_EQ(lines.TakeIoResult(), 0);
-    EXPECT_EQ(fs.files["/t/colour.txt"], c.bytes) << "FCOL " << c.colour << " given " << c.has_colour;
+    EXPECT_EQ(fs.files["/t/colour.txt"], c.bytes)
+        << "FCOL " << c.colour << " given " << c.has_colour;
   }
 }
 

@@ -99,14 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"two_digit_code", [](DxfLineWriter& l) { l.Pair(62, "x"); }, " 62\r\nx\r\n"},
         SpellingCase{"code_beyond_three_digits", [](DxfLineWriter& l) { l.Code(1071); },
                      "1071\r\n"},
-        SpellingCase{"bare_code", [](DxfLineWriter& l) { l.BarePair(999, "c"); },
-                     "999\r\nc\r\n"},
+        SpellingCase{"bare_code", [](DxfLineWriter& l) { l.BarePair(999, "c"); }, "999\r\nc\r\n"},
         SpellingCase{"bare_single_digit", [](DxfLineWriter& l) { l.BareCode(9); }, "9\r\n"},
         SpellingCase{"flag", [](DxfLineWriter& l) { l.FlagPair(70, 3); }, " 70\r\n     3\r\n"},
-        SpellingCase{"integer", [](DxfLineWriter& l) { l.IntegerPair(62, -7); },
-                     " 62\r\n-7\r\n"},
-        SpellingCase{"number", [](DxfLineWriter& l) { l.NumberPair(10, 0.5); },
-                     " 10\r\n0.5\r\n"},
+        SpellingCase{"integer", [](DxfLineWriter& l) { l.IntegerPair(62, -7); }, " 62\r\n-7\r\n"},
+        SpellingCase{"number", [](DxfLineWriter& l) { l.NumberPair(10, 0.5); }, " 10\r\n0.5\r\n"},
         SpellingCase{"empty_value", [](DxfLineWriter& l) { l.Pair(2, ""); }, "  2\r\n\r\n"}),
     [](const ::testing::TestParamInfo<SpellingCase>& info) { return info.param.name; });
 
