@@ -12,8 +12,8 @@
 #include "conversion/fmc_reader.h"
 #include "conversion/number_buffer.h"
 #include "fmc_generator.h"
-#include "platform/memory_file_system.h"
 #include "platform/text_lines.h"
+#include "support/memory_file_system.h"
 
 namespace korvane {
 namespace {

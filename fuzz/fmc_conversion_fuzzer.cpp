@@ -11,9 +11,9 @@
 #include "conversion/fmc_reader.h"
 #include "conversion/layer_table.h"
 #include "fuzz_check.h"
-#include "platform/memory_file_system.h"
 #include "platform/text_lines.h"
 #include "support/dxf_checks.h"
+#include "support/memory_file_system.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fuzz_check.h"
 #include "persistence/job_list_file.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 
 namespace {
 

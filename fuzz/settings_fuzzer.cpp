@@ -9,7 +9,7 @@
 #include "fuzz_check.h"
 #include "persistence/settings_record.h"
 #include "persistence/target_path.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "dxf_lines.h"
+#include "dxf_entities.h"
+#include "dxf_line_writer.h"
 #include "extents_extended.h"
-#include "layer_table.h"
 
 namespace korvane {
 namespace {
@@ -36,7 +36,7 @@ long double PolylineExtentsRadius(const FmcCommand& c) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-void WritePolylineStart(DxfLines& lines, const FmcCommand& c, std::string_view layer_name) {
+void WritePolylineStart(DxfLineWriter& lines, const FmcCommand& c, std::string_view layer_name) {
   lines.Text("POLYLINE");
   lines.Pair(g::kLayer, layer_name);
   lines.FlagPair(g::kEntitiesFollow, 1);
@@ -49,7 +49,7 @@ void WritePolylineStart(DxfLines& lines, const FmcCommand& c, std::string_view l
 // A vertex up to its bulge pair; the caller adds the bulge if any and the closing "  0".
 // Coordinates are doubles from the record or long doubles worked out here.
 template <typename Real>
-void WriteVertex(DxfLines& lines, std::string_view layer_name, Real x, Real y) {
+void WriteVertex(DxfLineWriter& lines, std::string_view layer_name, Real x, Real y) {
   lines.Text("VERTEX");
   lines.Pair(g::kLayer, layer_name);
   lines.NumberPair(g::kX, x);
@@ -57,13 +57,13 @@ void WriteVertex(DxfLines& lines, std::string_view layer_name, Real x, Real y) {
   lines.Pair(g::kZ, "0");
 }
 
-void WriteSeqEnd(DxfLines& lines, std::string_view layer_name) {
+void WriteSeqEnd(DxfLineWriter& lines, std::string_view layer_name) {
   lines.Text("SEQEND");
   lines.Pair(g::kLayer, layer_name);
   lines.Code(g::kEntityType);
 }
 
-void WriteArcPolyline(DxfLines& lines, const FmcCommand& c, std::string_view layer_name) {
+void WriteArcPolyline(DxfLineWriter& lines, const FmcCommand& c, std::string_view layer_name) {
   WritePolylineStart(lines, c, layer_name);
   lines.Code(g::kEntityType);
   WriteVertex(lines, layer_name, c.StartX, c.StartY);
@@ -75,7 +75,7 @@ void WriteArcPolyline(DxfLines& lines, const FmcCommand& c, std::string_view lay
 }
 
 // Two half circles: the start point and its reflection through the centre, bulge 1 each.
-void WriteClosedPolyline(DxfLines& lines, const FmcCommand& c, std::string_view layer_name) {
+void WriteClosedPolyline(DxfLineWriter& lines, const FmcCommand& c, std::string_view layer_name) {
   WritePolylineStart(lines, c, layer_name);
   lines.FlagPair(g::kFlags, 1);
   lines.Code(g::kEntityType);
@@ -90,7 +90,7 @@ void WriteClosedPolyline(DxfLines& lines, const FmcCommand& c, std::string_view 
   WriteSeqEnd(lines, layer_name);
 }
 
-void WriteCircle(DxfLines& lines, const FmcCommand& c, std::string_view layer_name) {
+void WriteCircle(DxfLineWriter& lines, const FmcCommand& c, std::string_view layer_name) {
   lines.Text("CIRCLE");
   lines.Pair(g::kLayer, layer_name);
   lines.NumberPair(g::kX, c.CentreX);
@@ -104,7 +104,7 @@ void WriteCircle(DxfLines& lines, const FmcCommand& c, std::string_view layer_na
 
 ResultCode WriteArcEntity(TextWriter& out, const FmcCommand& command,
                             std::string_view layer_name, Extents& extents) {
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   ResultCode failure_code = rc::kConverted;
   switch (ChooseForm(command)) {
     case ArcForm::kArcPolyline:

@@ -5,6 +5,7 @@
 
 #include "arc_output.h"
 #include "dxf_document.h"
+#include "dxf_entities.h"
 #include "fmc_reader.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"

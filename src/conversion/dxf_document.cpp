@@ -1,12 +1,12 @@
 #include "dxf_document.h"
 
-#include <array>
-#include <cstddef>
 #include <memory>
 #include <string>
 
-#include "dxf_lines.h"
+#include "dxf_header_slots.h"
+#include "dxf_line_writer.h"
 #include "number_format.h"
+#include "text_collector.h"
 #include "platform/file_system.h"
 
 namespace korvane {
@@ -15,43 +15,28 @@ namespace {
 namespace g = dxf_group;
 namespace rc = result_code;
 
-// Both comment lines have this fixed length, which puts the header slots at fixed offsets.
-constexpr std::size_t kCommentLength = 80;
-constexpr std::string_view kPlaceholder = "0000000000";
 // Distance between the extents and the limits, in drawing units.
 constexpr long double kLimitMargin = 10;
 
+// Cut or padded to the fixed length, which keeps the header slots at their offsets.
 std::string FixedLengthComment(std::string_view text) {
-  std::string line(text.substr(0, kCommentLength));
-  line.resize(kCommentLength, ' ');
+  std::string line(text.substr(0, dxf_head::kCommentLength));
+  line.resize(dxf_head::kCommentLength, ' ');
   return line;
 }
 
-void WriteHeaderVariable(DxfLines& lines, std::string_view name) {
-  lines.BarePair(g::kHeaderVariable, name);
-  lines.BarePair(g::kX, kPlaceholder);
-  lines.BarePair(g::kY, kPlaceholder);
+// The value that belongs into a header slot.
+long double SlotValue(const dxf_head::HeaderSlot& slot, const Extents& extents) {
+  const bool y = slot.group == g::kY;
+  const long double corner =
+      slot.variable.upper ? (y ? extents.MaxY : extents.MaxX) : (y ? extents.MinY : extents.MinX);
+  if (!slot.variable.limits) return corner;
+  return slot.variable.upper ? corner + kLimitMargin : corner - kLimitMargin;
 }
 
-ResultCode UnitResult(DxfLines& lines, ResultCode code, bool flush = false) {
-  return lines.TakeIoResult(flush) == 0 ? rc::kConverted : code;
+ResultCode UnitResult(DxfLineWriter& lines, ResultCode code) {
+  return lines.TakeIoResult() == 0 ? rc::kConverted : code;
 }
-
-// Collects what is written into one text; it lends no room, so every line comes to it.
-class TextCollector : public TextWriter {
- public:
-  void Write(std::string_view text) override { text_ += text; }
-  IoResult TakeIoResult(bool) override { return 0; }
-  IoResult Close() override { return 0; }
-  const std::string& Text() const { return text_; }
-
- private:
-  void WriteLineBeyondRoom(std::string_view text) override {
-    text_ += text;
-    text_ += "\r\n";
-  }
-  std::string text_;
-};
 
 // The document head as WriteDxfHead writes it; the comments' fixed length keeps every other
 // byte at its offset whatever they say.
@@ -65,15 +50,17 @@ std::string HeadText() {
 
 ResultCode WriteDxfHead(TextWriter& out, std::string_view generator_comment,
                           std::string_view second_comment) {
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   lines.BarePair(g::kComment, FixedLengthComment(generator_comment));
   lines.BarePair(g::kComment, FixedLengthComment(second_comment));
-  lines.BarePair(g::kEntityType, "SECTION");
-  lines.BarePair(g::kName, "HEADER");
-  WriteHeaderVariable(lines, "$EXTMIN");
-  WriteHeaderVariable(lines, "$EXTMAX");
-  WriteHeaderVariable(lines, "$LIMMIN");
-  WriteHeaderVariable(lines, "$LIMMAX");
+  for (const dxf_head::FixedPair& pair : dxf_head::kHeaderOpening) {
+    lines.BarePair(pair.group, pair.value);
+  }
+  for (const dxf_head::SlotVariable& variable : dxf_head::kSlotVariables) {
+    lines.BarePair(g::kHeaderVariable, variable.name);
+    lines.BarePair(g::kX, dxf_head::kSlotPlaceholder);
+    lines.BarePair(g::kY, dxf_head::kSlotPlaceholder);
+  }
   lines.BarePair(g::kEntityType, "ENDSEC");
   lines.BarePair(g::kEntityType, "SECTION");
   lines.BarePair(g::kName, "TABLES");
@@ -90,7 +77,7 @@ ResultCode WriteDxfHead(TextWriter& out, std::string_view generator_comment,
 }
 
 ResultCode WriteLayerEntry(TextWriter& out, const LayerEntry& layer) {
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   lines.Pair(g::kEntityType, "LAYER");
   lines.Pair(g::kName, layer.Name);
   lines.FlagPair(g::kFlags, 0);
@@ -100,7 +87,7 @@ ResultCode WriteLayerEntry(TextWriter& out, const LayerEntry& layer) {
 }
 
 ResultCode WriteEntitiesStart(TextWriter& out) {
-  DxfLines lines(out);
+  DxfLineWriter lines(out);
   lines.Pair(g::kEntityType, "ENDTAB");
   lines.Pair(g::kEntityType, "ENDSEC");
   lines.Pair(g::kEntityType, "SECTION");
@@ -109,40 +96,15 @@ ResultCode WriteEntitiesStart(TextWriter& out) {
   return UnitResult(lines, rc::kEntitiesStartWriteFailed);
 }
 
-ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command,
-                             std::string_view layer_name, Extents& extents) {
-  ExtendByPoint(extents, command.StartX, command.StartY);
-  ExtendByPoint(extents, command.EndX, command.EndY);
-  DxfLines lines(out);
-  lines.Text("LINE");
-  lines.Pair(g::kLayer, layer_name);
-  lines.NumberPair(g::kX, command.StartX);
-  lines.NumberPair(g::kY, command.StartY);
-  lines.NumberPair(g::kX2, command.EndX);
-  lines.NumberPair(g::kY2, command.EndY);
-  WriteEntityColour(lines, command);
-  lines.Code(g::kEntityType);
-  return UnitResult(lines, rc::kLineWriteFailed);
-}
-
-ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command,
-                              std::string_view layer_name, Extents& extents) {
-  ExtendByPoint(extents, command.StartX, command.StartY);
-  DxfLines lines(out);
-  lines.Text("POINT");
-  lines.Pair(g::kLayer, layer_name);
-  lines.NumberPair(g::kX, command.StartX);
-  lines.NumberPair(g::kY, command.StartY);
-  WriteEntityColour(lines, command);
-  lines.Code(g::kEntityType);
-  return UnitResult(lines, rc::kPointWriteFailed);
-}
-
 ResultCode WriteDxfEnd(TextWriter& out) {
-  DxfLines lines(out);
-  lines.Text("ENDSEC\r\n  0\r\nEOF");
+  // The closing lines go out as one write: a document that ends has all of them or none.
+  TextCollector end;
+  DxfLineWriter end_lines(end);
+  end_lines.Text("ENDSEC");
+  end_lines.Pair(g::kEntityType, "EOF");
+  out.Write(end.Text());
   // Flushed here so that a failure of the file's last bytes is this unit's failure.
-  return UnitResult(lines, rc::kEndWriteFailed, /*flush=*/true);
+  return out.TakeIoResult(/*flush=*/true) == 0 ? rc::kConverted : rc::kEndWriteFailed;
 }
 
 ResultCode PatchExtents(FileSystem& fs, const std::string& path, const Extents& extents) {
@@ -153,29 +115,15 @@ ResultCode PatchExtents(FileSystem& fs, const std::string& path, const Extents& 
 }
 
 ResultCode PatchExtents(ByteFile& file, const Extents& extents) {
-  struct Slot {
-    std::uint64_t offset;
-    long double value;
-  };
-  const std::array<Slot, 8> slots = {{
-      {213, extents.MinX},
-      {229, extents.MinY},
-      {257, extents.MaxX},
-      {273, extents.MaxY},
-      {301, extents.MinX - kLimitMargin},
-      {317, extents.MinY - kLimitMargin},
-      {345, extents.MaxX + kLimitMargin},
-      {361, extents.MaxY + kLimitMargin},
-  }};
-  // The eight slots go to the file in one write, together with the head's own bytes between
-  // them: eight small writes were a noticeable part of a batch of small parts.
-  constexpr std::uint64_t kFirst = 213;
-  constexpr std::uint64_t kEnd = 361 + kPlaceholder.size();
-  std::string span = HeadText().substr(kFirst, kEnd - kFirst);
-  for (const Slot& slot : slots) {
-    span.replace(slot.offset - kFirst, kPlaceholder.size(), FormatHeaderValue(slot.value));
+  using dxf_head::kSlotSpanBegin;
+  // The slots go to the file in one write, together with the head's own bytes between them:
+  // eight small writes were a noticeable part of a batch of small parts.
+  std::string span = HeadText().substr(kSlotSpanBegin, dxf_head::kSlotSpanEnd - kSlotSpanBegin);
+  for (const dxf_head::HeaderSlot& slot : dxf_head::kHeaderSlots) {
+    span.replace(slot.offset - kSlotSpanBegin, dxf_head::kSlotWidth,
+                 FormatHeaderValue(SlotValue(slot, extents)));
   }
-  const IoResult result = file.WriteAt(kFirst, span);
+  const IoResult result = file.WriteAt(kSlotSpanBegin, span);
   const IoResult close_result = file.Close();
   return (result != 0 || close_result != 0) ? rc::kExtentsPatchFailed : rc::kConverted;
 }

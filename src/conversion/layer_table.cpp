@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "dxf_lines.h"
 
 namespace korvane {
 namespace {
@@ -121,16 +120,6 @@ std::int32_t LayerIndexLookup::Find(const FmcCommand& command) {
   }
   last_ = &*known;
   return known->second;
-}
-
-void WriteEntityColour(DxfLines& lines, const FmcCommand& command) {
-  if (command.Colour < 0) return;
-  lines.IntegerPair(dxf_group::kColour, command.HasColour ? FmcColourToAci(command.Colour) : 0);
-}
-
-void WriteEntityColour(TextWriter& out, const FmcCommand& command) {
-  DxfLines lines(out);
-  WriteEntityColour(lines, command);
 }
 
 }  // namespace korvane

@@ -11,8 +11,6 @@
 
 namespace korvane {
 
-class TextWriter;
-
 struct LayerEntry {
   std::string Name;           // empty = slot not in use
   std::int32_t FmcColour = -1;  // -1 = none
@@ -52,7 +50,5 @@ class LayerIndexLookup {
   // one before: its entry in the map (entries stay where they are) costs one comparison.
   const std::pair<const std::string, std::int32_t>* last_ = nullptr;
 };
-// The " 62" pair of an element, or nothing for a negative colour.
-void WriteEntityColour(TextWriter& out, const FmcCommand& command);
 
 }  // namespace korvane

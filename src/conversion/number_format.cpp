@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "dxf_header_slots.h"
 #include "number_buffer.h"
 
 namespace korvane {
@@ -267,7 +268,7 @@ void TrimNumberText(std::string& text, bool leading, bool trailing) {
 }
 
 std::string FormatHeaderValue(long double x) {
-  constexpr std::size_t kWidth = 10;
+  constexpr std::size_t kWidth = dxf_head::kSlotWidth;
   char text[64];
   if (std::isfinite(x) && std::fabs(x) < 1e10L) {
     // Three decimals, or fewer when the value needs the room for its integer digits.

@@ -3,19 +3,13 @@
 #include <string_view>
 
 #include "platform/text_lines.h"
+#include "text_file_lines.h"
 
 namespace korvane {
 
 namespace {
 
 constexpr std::string_view kEndMarker = "[E]";
-constexpr std::string_view kLineEnd = "\r\n";
-
-void AppendLine(std::string& out, std::string_view line) {
-  out.append(line);
-  out.append(kLineEnd);
-}
-
 // Hands out the lines of the file one after the other. Past the last line it gives empty
 // lines, as a file that ends early reads; after a failed read it reports the failure instead.
 class LineSource {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "text_file_lines.h"
+
 namespace korvane {
 
 RunLog::RunLog(FileSystem& fs, Clock& clock, std::string log_file_name)
@@ -15,8 +17,8 @@ void RunLog::StartRunLog(const std::string& program_path) {
   IoResult ignored = 0;
   std::unique_ptr<TextWriter> out = fs_.CreateText(log_file_name_, ignored);
   if (!out) return;
-  out->WriteLine(Now() + " Neustart:");
-  out->WriteLine(program_path + "\r\n\r\n");
+  WriteLines(*out, {Now() + " Neustart:"});
+  WriteLines(*out, {program_path, "", ""});
   out->Close();
 }
 
@@ -39,12 +41,12 @@ void RunLog::LogJobEntry(int position, std::string_view row_number_cell, std::st
   }
   std::string row_line = "Zeile:   " + std::to_string(position) + " / ";
   row_line.append(row_number_cell).append(marked).append(processed);
-  out->WriteLine(Now());
-  out->WriteLine("Tabelle: " + list_file_name);
-  out->WriteLine(row_line);
-  // The status text ends in CR LF itself, so one empty line follows it, and two more here.
-  out->WriteLine(status_text);
-  out->WriteLine("\r\n");
+  WriteLines(*out, {Now()});
+  WriteLines(*out, {"Tabelle: " + list_file_name});
+  WriteLines(*out, {row_line});
+  // The status text ends in a line end itself, so one empty line follows it, and two more here.
+  WriteLines(*out, {status_text});
+  WriteLines(*out, {"", ""});
   // I/O errors are dropped; a kept-open log only passes the entry on to the file.
   if (opened) {
     opened->Close();
@@ -57,10 +59,12 @@ void RunLog::LogListSaved(const std::string& list_file_name, IoResult code) {
   IoResult result = 0;
   std::unique_ptr<TextWriter> out = fs_.AppendText(log_file_name_, result);
   if (!out || result != 0) return;
-  out->WriteLine("\r\n\r\n" + Now() + "  ####################");
-  out->WriteLine("Tabelle gespeichert unter : \r\n   " + list_file_name);
-  if (code != 0) out->WriteLine(std::to_string(code) + " / dabei ist ein Schreibfehler aufgetreten !!!!");
-  out->WriteLine("\r\n\r\n");
+  WriteLines(*out, {"", "", Now() + "  ####################"});
+  WriteLines(*out, {"Tabelle gespeichert unter : ", "   " + list_file_name});
+  if (code != 0) {
+    WriteLines(*out, {std::to_string(code) + " / dabei ist ein Schreibfehler aufgetreten !!!!"});
+  }
+  WriteLines(*out, {"", "", ""});
   out->Close();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "line_copy.h"
 #include "text_lines.h"
 
 namespace korvane {
@@ -24,16 +24,19 @@ class TextWriter {
  public:
   virtual ~TextWriter() = default;
   // Each call is one write operation (the test double counts them).
-  virtual void Write(std::string_view text) = 0;
-  // Writes the text and CR LF as one write operation. A buffered writer lends the free part of
-  // its buffer, so that a line that fits, the common case by far, is copied without a call.
-  void WriteLine(std::string_view text) {
-    if (text.size() + 2 <= static_cast<std::size_t>(room_end_ - room_)) {
-      room_ = CopyLine(room_, text);
-      return;
-    }
-    WriteLineBeyondRoom(text);
-  }
+  virtual void Write(std::string_view bytes) = 0;
+  // Writes first and then second as one write operation: both land, or neither does.
+  virtual void WriteJoined(std::string_view first, std::string_view second) = 0;
+
+  // A buffered writer lends the free part of its buffer, so that a caller can put a small
+  // write, the common case by far, in place without a call: the caller fills up to FreeRoom()
+  // bytes from Room() on and hands back the end of what it filled with CommitRoom. A writer
+  // that must see every write itself lends none (FreeRoom() is 0); the caller then uses Write
+  // or WriteJoined.
+  char* Room() const { return room_; }
+  std::size_t FreeRoom() const { return static_cast<std::size_t>(room_end_ - room_); }
+  void CommitRoom(char* end) { room_ = end; }
+
   // Returns the pending result and clears it. With flush set, buffered bytes go to the file
   // first, so that their failure shows in this unit.
   virtual IoResult TakeIoResult(bool flush = false) = 0;
@@ -41,14 +44,9 @@ class TextWriter {
   virtual IoResult Close() = 0;
 
  protected:
-  // The free part of the writer's buffer, which WriteLine fills from room_ on. A writer that
-  // must see every line itself lends none.
+  // The free part of the writer's buffer, lent from room_ on.
   char* room_ = nullptr;
   char* room_end_ = nullptr;
-
- private:
-  // Every line that does not fit the lent room.
-  virtual void WriteLineBeyondRoom(std::string_view text) = 0;
 };
 
 // A file of bytes open for reading and writing without truncation.

@@ -20,7 +20,7 @@ namespace korvane {
 
 namespace {
 
-// Big enough that a whole DXF unit of work usually leaves in one write(2).
+// Big enough that a caller's unit of work of many small writes usually leaves in one write(2).
 constexpr std::size_t kWriteBufferSize = 256 * 1024;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
@@ -80,18 +80,23 @@ class NativeTextWriter : public TextWriter {
     if (fd_ >= 0) Close();
   }
 
-  void Write(std::string_view text) override {
+  void Write(std::string_view bytes) override {
     if (fd_ < 0) {
       Fail(EBADF);
       return;
     }
-    if (text.size() > Free()) Flush();
-    if (text.size() >= kWriteBufferSize) {
-      Fail(WriteAll(fd_, text.data(), text.size()));
+    if (bytes.size() > Free()) Flush();
+    if (bytes.size() >= kWriteBufferSize) {
+      Fail(WriteAll(fd_, bytes.data(), bytes.size()));
       return;
     }
-    std::memcpy(room_, text.data(), text.size());
-    room_ += text.size();
+    std::memcpy(room_, bytes.data(), bytes.size());
+    room_ += bytes.size();
+  }
+
+  void WriteJoined(std::string_view first, std::string_view second) override {
+    Write(first);
+    Write(second);
   }
 
   IoResult TakeIoResult(bool flush) override {
@@ -107,7 +112,7 @@ class NativeTextWriter : public TextWriter {
     Flush();
     IoResult close_result = CloseFd(fd_);
     fd_ = -1;
-    // No room any more: every later line goes through Write, which fails.
+    // No room any more: every later write goes through Write, which fails.
     room_end_ = room_;
     IoResult result = pending_ != 0 ? pending_ : close_result;
     pending_ = 0;
@@ -115,10 +120,6 @@ class NativeTextWriter : public TextWriter {
   }
 
  private:
-  void WriteLineBeyondRoom(std::string_view text) override {
-    Write(text);
-    Write("\r\n");
-  }
 
   std::size_t Used() const { return static_cast<std::size_t>(room_ - buffer_.get()); }
   std::size_t Free() const { return kWriteBufferSize - Used(); }

@@ -6,7 +6,7 @@
 
 #include "cli_fixture.h"
 #include "conversion/conversion_engine.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 
 namespace korvane::testing {
 namespace {

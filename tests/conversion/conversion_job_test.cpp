@@ -4,8 +4,9 @@
 #include <string>
 
 #include "conversion/conversion_engine.h"
+#include "conversion/dxf_header_slots.h"
 #include "platform/file_system.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
 namespace korvane {
@@ -157,7 +158,8 @@ TEST_F(ConversionJob, StopInTheSecondPassWritesTheCurrentBlockFirst) {
   EXPECT_NE(dxf.find("LINE\r\n"), std::string::npos);
   EXPECT_EQ(dxf.find("POINT\r\n"), std::string::npos);
   EXPECT_EQ(dxf.find("EOF"), std::string::npos);
-  EXPECT_NE(dxf.find("0000000000"), std::string::npos) << "a failed job is never patched";
+  EXPECT_NE(dxf.find(dxf_head::kSlotPlaceholder), std::string::npos)
+      << "a failed job is never patched";
 
   engine.DebugMode = false;
   engine.StopRequested = false;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "conversion/dxf_entities.h"
+#include "conversion/dxf_header_slots.h"
 #include "support/golden_dxf.h"
 #include "whole_document.h"
 
@@ -12,30 +14,13 @@ namespace {
 
 using testing::ExpectGolden;
 using testing::kTargetPath;
+using testing::LineFrom;
+using testing::PointAt;
 using testing::WriteWholeDocument;
 
-// The eight header slots: offset, and the value that a document without entities holds there.
-constexpr std::size_t kSlotOffsets[] = {213, 229, 257, 273, 301, 317, 345, 361};
-
-FmcCommand PointAt(double x, double y) {
-  FmcCommand command;
-  command.Code = fmc_code::kPoint;
-  command.StartX = x;
-  command.StartY = y;
-  command.HasStartX = command.HasStartY = command.Complete = true;
-  return command;
-}
-
-FmcCommand LineFrom(double sx, double sy, double ex, double ey) {
-  FmcCommand command;
-  command.Code = fmc_code::kLine;
-  command.StartX = sx;
-  command.StartY = sy;
-  command.EndX = ex;
-  command.EndY = ey;
-  command.Complete = true;
-  return command;
-}
+using dxf_head::kHeaderSlots;
+using dxf_head::kSlotPlaceholder;
+using dxf_head::kSlotWidth;
 
 std::string Written(MemoryFileSystem& fs) { return fs.files[kTargetPath]; }
 
@@ -61,13 +46,39 @@ TEST(DxfDocument, HeadIs498BytesWithSlotsAtFixedOffsetsWhateverTheCommentLength)
     ASSERT_EQ(out->Close(), 0);
     const std::string head = Written(fs);
     ASSERT_EQ(head.size(), 498u) << "comment of " << comment.size();
-    for (std::size_t offset : kSlotOffsets) {
-      EXPECT_EQ(head.substr(offset, 12), "0000000000\r\n") << "offset " << offset;
+    for (const dxf_head::HeaderSlot& slot : kHeaderSlots) {
+      EXPECT_EQ(head.substr(slot.offset, 12), "0000000000\r\n") << "offset " << slot.offset;
     }
     const std::string expected_comment = (comment + std::string(80, ' ')).substr(0, 80);
     EXPECT_EQ(head.substr(0, 174), "999\r\n" + expected_comment + "\r\n999\r\n" +
                                       expected_comment + "\r\n");
   }
+}
+
+// The slot table is computed from the head's layout; here it meets the head as written: each
+// slot is a whole line after its group code, and the X slot follows its variable's name.
+TEST(DxfDocument, SlotTableMatchesTheWrittenHead) {
+  MemoryFileSystem fs;
+  IoResult result = 0;
+  auto out = fs.CreateText(kTargetPath, result);
+  ASSERT_EQ(WriteDxfHead(*out, "generator", "second"), 0);
+  const std::string head = Written(fs);
+  for (const dxf_head::HeaderSlot& slot : kHeaderSlots) {
+    const std::string where = std::string(slot.variable.name) + " " + std::to_string(slot.group);
+    ASSERT_LE(slot.offset + kSlotWidth + 2, head.size()) << where;
+    EXPECT_EQ(head.substr(slot.offset, kSlotWidth + 2), std::string(kSlotPlaceholder) + "\r\n")
+        << where;
+    const std::string group_line = "\r\n" + std::to_string(slot.group) + "\r\n";
+    EXPECT_EQ(head.substr(slot.offset - group_line.size(), group_line.size()), group_line)
+        << where;
+    if (slot.group == dxf_group::kX) {
+      const std::string name_line = "\r\n9\r\n" + std::string(slot.variable.name) + group_line;
+      EXPECT_EQ(head.substr(slot.offset - name_line.size(), name_line.size()), name_line)
+          << where;
+    }
+  }
+  EXPECT_EQ(dxf_head::kSlotSpanBegin, kHeaderSlots.front().offset);
+  EXPECT_EQ(dxf_head::kSlotSpanEnd, kHeaderSlots.back().offset + kSlotWidth);
 }
 
 TEST(DxfDocument, LayerEntryCarriesNameAndColour) {
@@ -77,46 +88,6 @@ TEST(DxfDocument, LayerEntryCarriesNameAndColour) {
   ASSERT_EQ(WriteLayerEntry(*out, LayerEntry{"KONTUR_1", 12, 1}), 0);
   EXPECT_EQ(Written(fs),
             "  0\r\nLAYER\r\n  2\r\nKONTUR_1\r\n 70\r\n     0\r\n 62\r\n1\r\n  6\r\nCONTINUOUS\r\n");
-}
-
-TEST(DxfDocument, LineEntityWithAndWithoutColourPair) {
-  struct Case {
-    std::int32_t colour;
-    bool has_colour;
-    const char* colour_lines;
-  };
-  const Case cases[] = {{3, true, " 62\r\n132\r\n"}, {0, false, " 62\r\n0\r\n"}, {-1, true, ""}};
-  for (const Case& c : cases) {
-    MemoryFileSystem fs;
-    IoResult result = 0;
-    auto out = fs.CreateText(kTargetPath, result);
-    FmcCommand line = LineFrom(-0.5, 100, 1.1, 2.0 / 3.0);
-    line.Colour = c.colour;
-    line.HasColour = c.has_colour;
-    Extents extents;
-    ASSERT_EQ(WriteLineEntity(*out, line, "Konstruktion", extents), 0);
-    EXPECT_EQ(Written(fs), std::string("LINE\r\n  8\r\nKonstruktion\r\n 10\r\n-0.5\r\n 20\r\n100\r\n"
-                                       " 11\r\n1.1000000000000001\r\n 21\r\n0.6666666666666666\r\n") +
-                               c.colour_lines + "  0\r\n")
-        << "FCOL " << c.colour;
-  }
-}
-
-TEST(DxfDocument, LineAndPointGrowTheExtents) {
-  MemoryFileSystem fs;
-  IoResult result = 0;
-  auto out = fs.CreateText(kTargetPath, result);
-  Extents extents;
-  ASSERT_EQ(WriteLineEntity(*out, LineFrom(3, 4, 3, 4), "Korvane", extents), 0);
-  EXPECT_FALSE(extents.Empty);
-  EXPECT_EQ(extents.MinX, 3);
-  EXPECT_EQ(extents.MaxY, 4);
-  ASSERT_EQ(WriteLineEntity(*out, LineFrom(10, -2, -1, 8), "Korvane", extents), 0);
-  ASSERT_EQ(WritePointEntity(*out, PointAt(20, 0.5), "Korvane", extents), 0);
-  EXPECT_EQ(extents.MinX, -1);
-  EXPECT_EQ(extents.MinY, -2);
-  EXPECT_EQ(extents.MaxX, 20);
-  EXPECT_EQ(extents.MaxY, 8);
 }
 
 TEST(DxfDocument, EndIsOneWriteOfThreeLines) {
@@ -195,7 +166,9 @@ class PatchExtentsTest : public ::testing::Test {
     ASSERT_EQ(out->Close(), 0);
     before = Written(fs);
   }
-  std::string Slot(std::size_t index) { return Written(fs).substr(kSlotOffsets[index], 10); }
+  std::string Slot(std::size_t index) {
+    return Written(fs).substr(kHeaderSlots[index].offset, kSlotWidth);
+  }
 
   MemoryFileSystem fs;
   std::string before;
@@ -210,7 +183,9 @@ TEST_F(PatchExtentsTest, WritesExtentsAndLimitsIntoTheSlotsOnly) {
   // Everything outside the slots is unchanged, and nothing was appended.
   std::string after = Written(fs);
   ASSERT_EQ(after.size(), before.size());
-  for (std::size_t offset : kSlotOffsets) after.replace(offset, 10, "0000000000");
+  for (const dxf_head::HeaderSlot& slot : kHeaderSlots) {
+    after.replace(slot.offset, kSlotWidth, kSlotPlaceholder);
+  }
   EXPECT_EQ(after, before);
 }
 

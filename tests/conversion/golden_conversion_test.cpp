@@ -6,13 +6,19 @@
 #include <vector>
 
 #include "conversion/conversion_engine.h"
+#include "conversion/dxf_header_slots.h"
 #include "conversion/program_identity.h"
-#include "platform/memory_file_system.h"
 #include "support/golden_dxf.h"
+#include "support/memory_file_system.h"
 #include "support/temp_folder.h"
+#include "whole_document.h"
 
 namespace korvane {
 namespace {
+
+using dxf_head::kSlotPlaceholder;
+using dxf_head::kSlotWidth;
+constexpr dxf_head::HeaderSlot kFirstSlot = dxf_head::kHeaderSlots.front();
 
 // Every FMC file in tests/fixtures/dxf converts to the golden file of the same name.
 TEST(GoldenConversion, EveryFixtureConvertsToItsGoldenFile) {
@@ -135,7 +141,7 @@ TEST(JobWriteFailures, DebugModeKeepsTheFailedTargetUnpatched) {
   run.engine.ConvertFile();
   EXPECT_EQ(run.engine.result_code, 80);
   ASSERT_TRUE(run.TargetExists());
-  EXPECT_EQ(run.Target().substr(213, 10), "0000000000");
+  EXPECT_EQ(run.Target().substr(kFirstSlot.offset, kSlotWidth), kSlotPlaceholder);
 }
 
 // The patch is the last step before the target is put in place: a failed patch is a failed
@@ -165,7 +171,7 @@ TEST(JobWriteFailures, CloseAndPatchFailuresLeaveNoTargetUnlessDebugging) {
       }
       const std::string target = run.Target();
       EXPECT_TRUE(target.ends_with("ENDSEC\r\n  0\r\nEOF\r\n"));
-      EXPECT_EQ(target.substr(213, 10) != "0000000000", c.slots_written);
+      EXPECT_EQ(target.substr(kFirstSlot.offset, kSlotWidth) != kSlotPlaceholder, c.slots_written);
     }
   }
 }

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/memory_file_system.h"
 
 namespace korvane {
 namespace {
@@ -161,31 +160,6 @@ TEST(SanitizeLayerName, ReplacesTheThirteenCharactersAndKeepsTheRest) {
   EXPECT_EQ(SanitizeLayerName(" \"'*,/:<=>?\\|"), "_____________");
   EXPECT_EQ(SanitizeLayerName("a-b.c_d;e\tf\xC4"), "a-b.c_d;e\tf\xC4");
   EXPECT_EQ(SanitizeLayerName(""), "");
-}
-
-TEST(WriteEntityColour, WritesThePairFromTheCommandAlone) {
-  struct Case {
-    bool has_colour;
-    std::int32_t colour;
-    const char* bytes;
-  };
-  const Case cases[] = {
-      {true, 3, " 62\r\n132\r\n"}, {true, 12, " 62\r\n1\r\n"}, {true, 20, " 62\r\n0\r\n"},
-      {false, 0, " 62\r\n0\r\n"},  {false, 3, " 62\r\n0\r\n"}, {true, -1, ""},
-      {false, -5, ""},
-  };
-  for (const Case& c : cases) {
-    MemoryFileSystem fs;
-    IoResult result = 0;
-    auto out = fs.CreateText("/t/colour.txt", result);
-    ASSERT_EQ(result, 0);
-    FmcCommand command;
-    command.HasColour = c.has_colour;
-    command.Colour = c.colour;
-    WriteEntityColour(*out, command);
-    EXPECT_EQ(out->TakeIoResult(), 0);
-    EXPECT_EQ(fs.files["/t/colour.txt"], c.bytes) << "FCOL " << c.colour << " given " << c.has_colour;
-  }
 }
 
 }  // namespace

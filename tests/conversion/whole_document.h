@@ -11,7 +11,7 @@
 #include "conversion/dxf_document.h"
 #include "conversion/layer_table.h"
 #include "conversion/program_identity.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 
 namespace korvane::testing {
 
@@ -19,6 +19,27 @@ inline constexpr const char* kTargetPath = "/out/drawing.dxf";
 
 // Writes the entities of a document; returns the entity's result code (0 on success).
 using EntityWriter = std::function<std::int32_t(TextWriter&, Extents&)>;
+
+// Complete commands of a point and of a line, as the reader leaves them.
+inline FmcCommand PointAt(double x, double y) {
+  FmcCommand command;
+  command.Code = fmc_code::kPoint;
+  command.StartX = x;
+  command.StartY = y;
+  command.HasStartX = command.HasStartY = command.Complete = true;
+  return command;
+}
+
+inline FmcCommand LineFrom(double sx, double sy, double ex, double ey) {
+  FmcCommand command;
+  command.Code = fmc_code::kLine;
+  command.StartX = sx;
+  command.StartY = sy;
+  command.EndX = ex;
+  command.EndY = ey;
+  command.Complete = true;
+  return command;
+}
 
 inline LayerTable BuiltInLayers() {
   LayerTable table;

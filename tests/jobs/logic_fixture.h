@@ -10,8 +10,8 @@
 #include "jobs/main_window_logic.h"
 #include "persistence/job_list_file.h"
 #include "platform/date_time.h"
-#include "platform/memory_file_system.h"
 #include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
 #include "support/scripted_window_layer.h"
 
 namespace korvane::testing {

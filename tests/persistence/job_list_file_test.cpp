@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
 #include "support/file_size_limit.h"
+#include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
 namespace korvane {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
 #include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,13 +24,14 @@ class MemoryFileSystemTest : public ::testing::Test {
   MemoryFileSystem files_;
 };
 
-TEST_F(MemoryFileSystemTest, WritesLandAsTheyHappen) {
+TEST_F(MemoryFileSystemTest, WritesLandAsTheyHappenAndNoRoomIsLent) {
   auto writer = Create("/t/out.dxf");
   ASSERT_TRUE(writer);
-  writer->WriteLine("  0");
+  EXPECT_EQ(writer->FreeRoom(), 0u);
+  writer->Write("  0\r\n");
   EXPECT_EQ(files_.files["/t/out.dxf"], "  0\r\n");
-  writer->Write("EOF");
-  EXPECT_EQ(files_.files["/t/out.dxf"], "  0\r\nEOF");
+  writer->WriteJoined("EOF", "\r\n");
+  EXPECT_EQ(files_.files["/t/out.dxf"], "  0\r\nEOF\r\n");
   EXPECT_EQ(writer->Close(), 0);
   EXPECT_EQ(files_.write_count(), 2);
 }
@@ -39,35 +40,35 @@ TEST_F(MemoryFileSystemTest, NthWriteFailsWritesNothingAndStaysPending) {
   files_.faults.fail_write_number = 3;
   auto writer = Create("/t/out.dxf");
   ASSERT_TRUE(writer);
-  writer->WriteLine("1");
-  writer->WriteLine("2");
+  writer->Write("1;");
+  writer->Write("2;");
   EXPECT_EQ(writer->TakeIoResult(), 0);
-  writer->WriteLine("3");
-  writer->WriteLine("4");  // a later success does not clear the failure
+  writer->WriteJoined("3", ";");  // fails as a whole
+  writer->Write("4;");  // a later success does not clear the failure
   EXPECT_EQ(writer->TakeIoResult(), MemoryFileSystem::kInjectedError);
   EXPECT_EQ(writer->TakeIoResult(), 0);
   writer->Write("5");
   EXPECT_EQ(writer->Close(), 0);
-  EXPECT_EQ(files_.files["/t/out.dxf"], "1\r\n2\r\n4\r\n5");
+  EXPECT_EQ(files_.files["/t/out.dxf"], "1;2;4;5");
 }
 
 TEST_F(MemoryFileSystemTest, WriteNumberCountsOverAllWritersUntilReset) {
   files_.faults.fail_write_number = 3;
   auto first = Create("/a.txt");
-  first->WriteLine("a1");
-  first->WriteLine("a2");
+  first->Write("a1;");
+  first->Write("a2;");
   EXPECT_EQ(first->Close(), 0);
   auto second = Create("/b.txt");
-  second->WriteLine("b1");  // the third write of this file system
+  second->Write("b1;");  // the third write of this file system
   EXPECT_EQ(second->Close(), MemoryFileSystem::kInjectedError);  // not taken before the close
   EXPECT_EQ(files_.files["/b.txt"], "");
 
   files_.ResetCounters();
   EXPECT_EQ(files_.write_count(), 0);
   auto third = Create("/c.txt");
-  for (const char* line : {"c1", "c2", "c3", "c4"}) third->WriteLine(line);
+  for (const char* bytes : {"c1;", "c2;", "c3;", "c4;"}) third->Write(bytes);
   EXPECT_EQ(third->TakeIoResult(), MemoryFileSystem::kInjectedError);
-  EXPECT_EQ(files_.files["/c.txt"], "c1\r\nc2\r\nc4\r\n");
+  EXPECT_EQ(files_.files["/c.txt"], "c1;c2;c4;");
 }
 
 TEST_F(MemoryFileSystemTest, CreateReplacesAndAppendExtends) {
@@ -75,7 +76,7 @@ TEST_F(MemoryFileSystemTest, CreateReplacesAndAppendExtends) {
   IoResult result = -1;
   auto appender = files_.AppendText("/log", result);
   ASSERT_TRUE(appender);
-  appender->WriteLine("new");
+  appender->Write("new\r\n");
   EXPECT_EQ(files_.files["/log"], "old\r\nnew\r\n");
   auto creator = Create("/log");
   EXPECT_EQ(files_.files["/log"], "");

@@ -37,20 +37,49 @@ class NativeFileSystemTest : public ::testing::Test {
 
 // --- Text writers -------------------------------------------------------------------------
 
-TEST_F(NativeFileSystemTest, CreateTextWritesLinesWithCrLfAndReplacesOldContent) {
+// Puts the bytes into the room the writer lends where it has enough, else writes them.
+void WriteInPlace(TextWriter& writer, std::string_view bytes) {
+  if (bytes.size() <= writer.FreeRoom()) {
+    writer.CommitRoom(std::copy(bytes.begin(), bytes.end(), writer.Room()));
+    return;
+  }
+  writer.Write(bytes);
+}
+
+TEST_F(NativeFileSystemTest, CreateTextWritesBytesAndReplacesOldContent) {
   const std::string path = temp_ / "out.dxf";
   WriteFileBytes(path, "old content that is longer than the new one\r\n");
   IoResult result = -1;
   auto writer = files_->CreateText(path, result);
   ASSERT_EQ(result, 0);
   ASSERT_TRUE(writer);
-  writer->WriteLine("  0");
+  writer->Write("  0\r\n");
   writer->Write("SEC");
-  writer->WriteLine("TION");
-  writer->WriteLine("");
+  writer->Write("");
+  writer->WriteJoined("TION", "\r\n");
   EXPECT_EQ(writer->TakeIoResult(true), 0);
   EXPECT_EQ(writer->Close(), 0);
-  EXPECT_EQ(ReadFileBytes(path), "  0\r\nSECTION\r\n\r\n");
+  EXPECT_EQ(ReadFileBytes(path), "  0\r\nSECTION\r\n");
+}
+
+TEST_F(NativeFileSystemTest, LentRoomFillsInPlaceBetweenWrites) {
+  const std::string path = temp_ / "lent.txt";
+  IoResult result = -1;
+  auto writer = files_->CreateText(path, result);
+  ASSERT_TRUE(writer);
+  const std::size_t free = writer->FreeRoom();
+  ASSERT_GE(free, 3u);
+  char* room = writer->Room();
+  std::copy_n("abc", 3, room);
+  writer->CommitRoom(room + 2);  // only what was handed back counts
+  EXPECT_EQ(writer->FreeRoom(), free - 2);
+  writer->Write("-");
+  ASSERT_GE(writer->FreeRoom(), 1u);
+  room = writer->Room();
+  *room = 'z';
+  writer->CommitRoom(room + 1);
+  EXPECT_EQ(writer->Close(), 0);
+  EXPECT_EQ(ReadFileBytes(path), "ab-z");
 }
 
 TEST_F(NativeFileSystemTest, WritesLargerThanTheBufferKeepTheirOrder) {
@@ -62,37 +91,25 @@ TEST_F(NativeFileSystemTest, WritesLargerThanTheBufferKeepTheirOrder) {
   auto writer = files_->CreateText(path, result);
   ASSERT_TRUE(writer);
   for (int i = 0; i < 20000; ++i) {
-    writer->WriteLine("line " + std::to_string(i));
-    expected += "line " + std::to_string(i) + "\r\n";
+    const std::string small = "line " + std::to_string(i) + "\n";
+    // Lent room and both kinds of write in turn, so that each meets the buffer's end.
+    if (i % 3 == 0) {
+      WriteInPlace(*writer, small);
+      expected += small;
+    } else if (i % 3 == 1) {
+      writer->Write(small);
+      expected += small;
+    } else {
+      writer->WriteJoined(small, "+");
+      expected += small + "+";
+    }
     if (i == 7000) {
       writer->Write(big_a);
       expected += big_a;
     }
     if (i == 15000) {
-      writer->WriteLine(big_b);
-      expected += big_b + "\r\n";
-    }
-  }
-  EXPECT_EQ(writer->Close(), 0);
-  EXPECT_EQ(ReadFileBytes(path), expected);
-}
-
-// Short lines are copied in pieces chosen by their length; every length up to well past the
-// longest piece must arrive byte for byte, also where the buffer fills up in between.
-TEST_F(NativeFileSystemTest, LinesOfEveryShortLengthArriveWhole) {
-  const std::string path = temp_ / "lengths.txt";
-  std::string expected;
-  IoResult result = -1;
-  auto writer = files_->CreateText(path, result);
-  ASSERT_TRUE(writer);
-  for (int round = 0; round < 300; ++round) {
-    for (std::size_t length = 0; length <= 40; ++length) {
-      std::string line;
-      for (std::size_t i = 0; i < length; ++i) {
-        line += static_cast<char>('!' + (round * 7 + length * 3 + i) % 90);
-      }
-      writer->WriteLine(line);
-      expected += line + "\r\n";
+      writer->WriteJoined(big_b, big_a);
+      expected += big_b + big_a;
     }
   }
   EXPECT_EQ(writer->Close(), 0);
@@ -133,7 +150,7 @@ TEST_F(NativeFileSystemTest, AppendTextAddsAtTheEnd) {
   auto writer = files_->AppendText(path, result);
   ASSERT_EQ(result, 0);
   ASSERT_TRUE(writer);
-  writer->WriteLine("second");
+  writer->Write("second\r\n");
   EXPECT_EQ(writer->Close(), 0);
   EXPECT_EQ(ReadFileBytes(path), "first\r\nsecond\r\n");
 }
@@ -153,13 +170,13 @@ TEST_F(NativeFileSystemTest, FailedWriteStaysPendingUntilTaken) {
   FileSizeLimit limit(1000);
   ASSERT_TRUE(limit.active());
 
-  for (int i = 0; i < 100; ++i) writer->WriteLine("0123456789012345678");
+  for (int i = 0; i < 100; ++i) WriteInPlace(*writer, "0123456789012345678\r\n");
   // Still in the buffer: nothing has failed yet.
   EXPECT_EQ(writer->TakeIoResult(false), 0);
   EXPECT_EQ(writer->TakeIoResult(true), EFBIG);
   // Taking clears it; the writer still accepts calls and a new failure shows again.
   EXPECT_EQ(writer->TakeIoResult(true), 0);
-  writer->WriteLine("more");
+  writer->Write("more");
   EXPECT_EQ(writer->TakeIoResult(true), EFBIG);
   EXPECT_EQ(writer->Close(), 0);
   EXPECT_EQ(ReadFileBytes(path).size(), 1000u);
@@ -171,7 +188,7 @@ TEST_F(NativeFileSystemTest, CloseReportsAFailureNoUnitTook) {
   ASSERT_TRUE(writer);
   FileSizeLimit limit(10);
   ASSERT_TRUE(limit.active());
-  writer->WriteLine("more than ten bytes");
+  WriteInPlace(*writer, "more than ten bytes");
   EXPECT_EQ(writer->Close(), EFBIG);
 }
 
@@ -190,7 +207,8 @@ TEST_F(NativeFileSystemTest, WritesAfterCloseFail) {
   auto writer = files_->CreateText(temp_ / "closed.txt", result);
   ASSERT_TRUE(writer);
   EXPECT_EQ(writer->Close(), 0);
-  writer->WriteLine("after close");
+  EXPECT_EQ(writer->FreeRoom(), 0u) << "no room to fill once closed";
+  writer->Write("after close");
   EXPECT_EQ(writer->TakeIoResult(true), EBADF);
   EXPECT_EQ(writer->Close(), EBADF);
   EXPECT_EQ(ReadFileBytes(temp_ / "closed.txt"), "");

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "conversion/conversion_engine.h"
-#include "platform/memory_file_system.h"
 #include "support/dxf_checks.h"
+#include "support/memory_file_system.h"
 
 namespace korvane {
 namespace {

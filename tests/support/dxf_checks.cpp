@@ -3,10 +3,11 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/dxf_header_slots.h"
+
 namespace korvane::testing {
 namespace {
 
-constexpr std::size_t kHeaderSlots[] = {213, 229, 257, 273, 301, 317, 345, 361};
 
 // The lines of the document; false when a line is not ended by CR LF.
 bool SplitLines(const std::string& dxf, std::vector<std::string_view>& lines) {
@@ -63,16 +64,19 @@ bool IsNumberText(std::string_view text) {
 }  // namespace
 
 std::string HeaderSlotFault(const std::string& dxf) {
-  for (std::size_t slot : kHeaderSlots) {
-    if (dxf.size() < slot + 12) return "document shorter than its head";
-    if (dxf.compare(slot + 10, 2, "\r\n") != 0) {
+  using dxf_head::kSlotWidth;
+  for (const dxf_head::HeaderSlot& header_slot : dxf_head::kHeaderSlots) {
+    const std::size_t slot = header_slot.offset;
+    if (dxf.size() < slot + kSlotWidth + 2) return "document shorter than its head";
+    if (dxf.compare(slot + kSlotWidth, 2, "\r\n") != 0) {
       return "header slot at " + std::to_string(slot) + " is not ten bytes: " + dxf.substr(slot, 20);
     }
-    if (dxf.compare(slot, 10, "0000000000") == 0) {
+    if (dxf.compare(slot, kSlotWidth, dxf_head::kSlotPlaceholder) == 0) {
       return "header slot at " + std::to_string(slot) + " still holds its placeholder";
     }
-    if (!IsNumberText(std::string_view(dxf).substr(slot, 10))) {
-      return "header slot at " + std::to_string(slot) + " holds no number: " + dxf.substr(slot, 10);
+    if (!IsNumberText(std::string_view(dxf).substr(slot, kSlotWidth))) {
+      return "header slot at " + std::to_string(slot) + " holds no number: " +
+             dxf.substr(slot, kSlotWidth);
     }
   }
   return {};

@@ -35,7 +35,17 @@ class MemoryTextWriter : public TextWriter {
  public:
   MemoryTextWriter(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
-  void Write(std::string_view text) override { Put(text, {}); }
+  // Lends no room, so that every write comes here and is counted.
+  void Write(std::string_view bytes) override {
+    if (Admit()) fs_.files[path_].append(bytes);
+  }
+
+  void WriteJoined(std::string_view first, std::string_view second) override {
+    if (!Admit()) return;
+    std::string& content = fs_.files[path_];
+    content.append(first);
+    content.append(second);
+  }
 
   IoResult TakeIoResult(bool /*flush*/) override {
     IoResult result = pending_;
@@ -54,22 +64,17 @@ class MemoryTextWriter : public TextWriter {
   }
 
  private:
-  // Lends no room, so that every line comes here and counts as one write.
-  void WriteLineBeyondRoom(std::string_view text) override { Put(text, "\r\n"); }
-
-  // One write operation: text and ending land together or not at all.
-  void Put(std::string_view text, std::string_view ending) {
+  // Counts one write operation; false, with the failure pending, when it must not land.
+  bool Admit() {
     if (closed_) {
       Fail(EBADF);
-      return;
+      return false;
     }
     if (!fs_.CountWrite()) {
       Fail(MemoryFileSystem::kInjectedError);
-      return;
+      return false;
     }
-    std::string& content = fs_.files[path_];
-    content.append(text);
-    content.append(ending);
+    return true;
   }
 
   void Fail(IoResult result) {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "file_system.h"
+#include "platform/file_system.h"
 
 namespace korvane {
 
@@ -17,8 +17,8 @@ class MemoryFileSystem : public FileSystem {
  public:
   // Every flag makes each call of its operation fail until it is cleared again.
   struct Faults {
-    // The Nth Write/WriteLine call (1-based, counted over all writers of this file system since
-    // the last ResetCounters) fails and writes nothing; 0 fails none.
+    // The Nth Write or WriteJoined call (1-based, counted over all writers of this file system since the last
+    // ResetCounters) fails and writes nothing; 0 fails none.
     int fail_write_number = 0;
     bool fail_create = false;
     bool fail_close = false;

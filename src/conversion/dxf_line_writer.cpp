@@ -1,4 +1,4 @@
-#include "dxf_lines.h"
+#include "dxf_line_writer.h"
 
 #include <array>
 #include <charconv>
@@ -35,9 +35,29 @@ constexpr std::array<char, 300> kRightAlignedCodes = [] {
   return codes;
 }();
 
+// Most lines that reach a writer lending no room are short enough to be put together here, so
+// that the writer copies one text instead of two.
+constexpr std::size_t kComposedLineRoom = 64;
+
 }  // namespace
 
-void DxfLines::Code(int group) {
+char* CopyLongDxfLine(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  std::memcpy(out + text.size(), DxfLineWriter::kLineEnd.data(), DxfLineWriter::kLineEnd.size());
+  return out + text.size() + DxfLineWriter::kLineEnd.size();
+}
+
+void DxfLineWriter::TextBeyondRoom(std::string_view text) {
+  if (text.size() + kLineEnd.size() > kComposedLineRoom) {
+    out_.WriteJoined(text, kLineEnd);
+    return;
+  }
+  char line[kComposedLineRoom];
+  const char* const end = CopyDxfLine(line, text);
+  out_.Write(std::string_view(line, static_cast<std::size_t>(end - line)));
+}
+
+void DxfLineWriter::Code(int group) {
   if (group >= 0 && group < 100) {
     Text(std::string_view(kRightAlignedCodes.data() + 3 * group, 3));
     return;
@@ -46,18 +66,18 @@ void DxfLines::Code(int group) {
   Text(RightAligned(buffer, group, 3));
 }
 
-void DxfLines::BareCode(int group) {
+void DxfLineWriter::BareCode(int group) {
   IntegerText buffer;
   Text(RightAligned(buffer, group, 0));
 }
 
-void DxfLines::FlagPair(int group, std::int32_t value) {
+void DxfLineWriter::FlagPair(int group, std::int32_t value) {
   Code(group);
   IntegerText buffer;
   Text(RightAligned(buffer, value, 6));
 }
 
-void DxfLines::IntegerPair(int group, std::int32_t value) {
+void DxfLineWriter::IntegerPair(int group, std::int32_t value) {
   Code(group);
   IntegerText buffer;
   Text(RightAligned(buffer, value, 0));
