@@ -66,6 +66,13 @@ void FakeWindowLayer::AppendMessages(const std::string& text) { messages += text
 
 void FakeWindowLayer::ShowDebugLines(const TextLines&, const LineRange&) { ++debug_line_updates; }
 
+void FakeWindowLayer::ShowProgress(const ProgressView& view) {
+  progress.push_back(view);
+  progress_shown = true;
+}
+
+void FakeWindowLayer::HideProgress() { progress_shown = false; }
+
 void FakeWindowLayer::TableChanged() { ++table_changes; }
 
 void FakeWindowLayer::SelectRow(int row) {
@@ -132,6 +139,8 @@ void FakeWindowLayer::FillInfoLabels(const InfoLabelTexts& labels) { info_labels
 void FakeWindowLayer::ShowInfoWindow() { ++info_windows; }
 
 void FakeWindowLayer::ShowOptionsWindow() { ++options_windows; }
+
+void FakeWindowLayer::OpenPreview(const std::string& dxf_path) { previews.push_back(dxf_path); }
 
 void FakeWindowLayer::OpenUrl(const std::string& url) { urls.push_back(url); }
 
