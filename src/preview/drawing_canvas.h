@@ -29,6 +29,7 @@ class DrawingCanvas : public QWidget {
 
   const ViewTransform& Transform() const { return view_; }
   const QString& Message() const { return message_; }
+  const QString& Notice() const { return notice_; }
   const PreviewColours& Colours() const { return colours_; }
 
  signals:

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <sstream>
+#include <cstdio>
 #include <unordered_map>
 #include <utility>
 
@@ -197,25 +197,24 @@ class DrawingBuilder : public DL_CreationAdapter {
 PreviewReadResult ParsePreviewDrawing(std::string bytes) {
   PreviewReadResult result;
   DrawingBuilder builder(result.drawing);
-  // The library's own file reading loops for ever on a read error (a folder, say), so it gets
-  // the bytes from memory; and it throws where a count in the file asks for more memory than
-  // there is.
-  try {
-    std::istringstream stream(std::move(bytes));
-    DL_Dxf dxf;
-    dxf.in(stream, &builder);
-    builder.Finish();
-  } catch (const std::exception&) {
-    result.status = PreviewReadStatus::ReaderFailed;
-    result.drawing = PreviewDrawing{};
-    return result;
+  // The library reads from a stream in memory: its own file loop never ends on a read error (a
+  // folder, say), and only its reading from a C stream reports every group to the builder.
+  // It throws where a count in the file asks for more memory than there is.
+  std::FILE* stream = bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "r");
+  if (stream != nullptr) {
+    try {
+      DL_Dxf dxf;
+      while (dxf.readDxfGroups(stream, &builder)) {
+      }
+      builder.Finish();
+    } catch (const std::exception&) {
+      std::fclose(stream);
+      return {PreviewReadStatus::ReaderFailed, {}};
+    }
+    std::fclose(stream);
   }
-  if (!builder.SawSection()) {
-    result.status = PreviewReadStatus::NotDxf;
-    result.drawing = PreviewDrawing{};
-  } else if (!builder.SawEnd()) {
-    result.status = PreviewReadStatus::Incomplete;
-  }
+  if (!builder.SawSection()) return {PreviewReadStatus::NotDxf, {}};
+  if (!builder.SawEnd()) result.status = PreviewReadStatus::Incomplete;
   return result;
 }
 
