@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <cstdio>
+#include <sstream>
 #include <unordered_map>
 #include <utility>
 
@@ -204,6 +205,10 @@ PreviewReadResult ParsePreviewDrawing(std::string bytes) {
   if (stream != nullptr) {
     try {
       DL_Dxf dxf;
+      // The library sets up its reading state in its whole-input readers only, not in its
+      // constructor; reading nothing through one of them sets it up without a callback.
+      std::stringstream nothing;
+      dxf.in(nothing, &builder);
       while (dxf.readDxfGroups(stream, &builder)) {
       }
       builder.Finish();
