@@ -5,15 +5,21 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
 #include <cstdio>
 #include <sstream>
 #include <unordered_map>
 #include <utility>
 
 #include "preview/bulge_arc.h"
+#include "preview/dxf_text_parts.h"
 
 namespace korvane {
 namespace {
@@ -193,34 +199,134 @@ class DrawingBuilder : public DL_CreationAdapter {
   int last_group_ = -1;
 };
 
-}  // namespace
+// One reader over one text.
+struct PartRead {
+  PreviewDrawing drawing;
+  bool saw_section = false;
+  bool saw_end = false;
+  bool failed = false;
+};
 
-PreviewReadResult ParsePreviewDrawing(std::string bytes) {
-  PreviewReadResult result;
-  DrawingBuilder builder(result.drawing);
+PartRead ReadPart(std::string text) {
+  PartRead part;
+  DrawingBuilder builder(part.drawing);
   // The library reads from a stream in memory: its own file loop never ends on a read error (a
   // folder, say), and only its reading from a C stream reports every group to the builder.
   // It throws where a count in the file asks for more memory than there is.
-  std::FILE* stream = bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "r");
-  if (stream != nullptr) {
-    try {
-      DL_Dxf dxf;
-      // The library sets up its reading state in its whole-input readers only, not in its
-      // constructor; reading nothing through one of them sets it up without a callback.
-      std::stringstream nothing;
-      dxf.in(nothing, &builder);
-      while (dxf.readDxfGroups(stream, &builder)) {
-      }
-      builder.Finish();
-    } catch (const std::exception&) {
-      std::fclose(stream);
-      return {PreviewReadStatus::ReaderFailed, {}};
+  std::FILE* stream = text.empty() ? nullptr : fmemopen(text.data(), text.size(), "r");
+  if (stream == nullptr) return part;
+  try {
+    DL_Dxf dxf;
+    // The library sets up its reading state in its whole-input readers only, not in its
+    // constructor; reading nothing through one of them sets it up without a callback.
+    std::stringstream nothing;
+    dxf.in(nothing, &builder);
+    while (dxf.readDxfGroups(stream, &builder)) {
     }
-    std::fclose(stream);
+    builder.Finish();
+  } catch (const std::exception&) {
+    part.failed = true;
   }
-  if (!builder.SawSection()) return {PreviewReadStatus::NotDxf, {}};
-  if (!builder.SawEnd()) result.status = PreviewReadStatus::Incomplete;
-  return result;
+  std::fclose(stream);
+  part.saw_section = builder.SawSection();
+  part.saw_end = builder.SawEnd();
+  return part;
+}
+
+// Appends a later part's drawing: its layers and pen groups join those of the same name and
+// colour, so that the result is what one reader over the whole text would have built.
+void AppendPart(PreviewDrawing& into, PreviewDrawing&& part) {
+  std::unordered_map<std::string, int> layers;
+  for (std::size_t i = 0; i < into.layers.size(); ++i) {
+    layers.emplace(UpperAscii(into.layers[i].name), static_cast<int>(i));
+  }
+  std::vector<int> layer_of(part.layers.size());
+  for (std::size_t i = 0; i < part.layers.size(); ++i) {
+    auto [it, added] = layers.try_emplace(UpperAscii(part.layers[i].name), static_cast<int>(into.layers.size()));
+    if (added) into.layers.push_back(std::move(part.layers[i]));
+    layer_of[i] = it->second;
+  }
+  std::unordered_map<std::int64_t, std::size_t> groups;
+  for (std::size_t i = 0; i < into.groups.size(); ++i) {
+    groups.emplace(static_cast<std::int64_t>(into.groups[i].layer) * 256 + into.groups[i].aci, i);
+  }
+  for (PenGroup& group : part.groups) {
+    group.layer = layer_of[static_cast<std::size_t>(group.layer)];
+    auto [it, added] = groups.try_emplace(static_cast<std::int64_t>(group.layer) * 256 + group.aci, into.groups.size());
+    if (added) {
+      into.groups.push_back(std::move(group));
+      continue;
+    }
+    PenGroup& target = into.groups[it->second];
+    target.segments.insert(target.segments.end(), group.segments.begin(), group.segments.end());
+    target.circles.insert(target.circles.end(), group.circles.begin(), group.circles.end());
+    target.arcs.insert(target.arcs.end(), group.arcs.begin(), group.arcs.end());
+    target.points.insert(target.points.end(), group.points.begin(), group.points.end());
+  }
+  if (!part.extents.empty) {
+    into.extents.Add(part.extents.min_x, part.extents.min_y);
+    into.extents.Add(part.extents.max_x, part.extents.max_y);
+  }
+  into.entity_count += part.entity_count;
+}
+
+// Below this size one reader is quick enough, and more would only add their start.
+constexpr std::size_t kBytesPerReader = 4'000'000;
+constexpr unsigned kMostReaders = 4;
+
+int ReadersFor(std::size_t bytes) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t by_size = bytes / kBytesPerReader;
+  return static_cast<int>(std::min<std::size_t>({cores, kMostReaders, std::max<std::size_t>(by_size, 1)}));
+}
+
+PreviewReadResult Result(PartRead&& read) {
+  if (read.failed) return {PreviewReadStatus::ReaderFailed, {}};
+  if (!read.saw_section) return {PreviewReadStatus::NotDxf, {}};
+  return {read.saw_end ? PreviewReadStatus::Ok : PreviewReadStatus::Incomplete, std::move(read.drawing)};
+}
+
+}  // namespace
+
+PreviewReadResult ParsePreviewDrawing(std::string bytes, int readers) {
+  if (readers <= 0) readers = ReadersFor(bytes.size());
+  const std::optional<DxfTextParts> cut =
+      readers > 1 ? CutDxfText(bytes, readers) : std::optional<DxfTextParts>{};
+  if (!cut) return Result(ReadPart(std::move(bytes)));
+
+  // Every part but the last ends its entities as the whole text would end them.
+  const std::string_view text = bytes;
+  const std::string_view head = text.substr(0, cut->head_end);
+  constexpr std::string_view kClose = "  0\nENDSEC\n  0\nEOF\n";
+  std::vector<std::string> texts;
+  std::size_t from = cut->head_end;
+  for (std::size_t to : cut->cuts) {
+    texts.push_back(std::string(head).append(text.substr(from, to - from)).append(kClose));
+    from = to;
+  }
+  texts.push_back(std::string(head).append(text.substr(from)));
+
+  // The first part on this thread, the others each on their own. The library counts the lines
+  // it reads in a function-static number that nothing reads; the readers share nothing else.
+  std::vector<PartRead> reads(texts.size());
+  std::vector<std::thread> others;
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    try {
+      others.emplace_back([&reads, &texts, i] { reads[i] = ReadPart(std::move(texts[i])); });
+    } catch (const std::system_error&) {
+      reads[i] = ReadPart(std::move(texts[i]));
+    }
+  }
+  reads[0] = ReadPart(std::move(texts[0]));
+  for (std::thread& other : others) other.join();
+
+  PartRead whole = std::move(reads[0]);
+  for (std::size_t i = 1; i < reads.size(); ++i) {
+    whole.failed = whole.failed || reads[i].failed;
+    AppendPart(whole.drawing, std::move(reads[i].drawing));
+  }
+  whole.saw_end = reads.back().saw_end;
+  return Result(std::move(whole));
 }
 
 PreviewReadResult ReadPreviewDrawing(const std::string& path) {

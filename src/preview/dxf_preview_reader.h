@@ -25,8 +25,10 @@ struct PreviewReadResult {
 // arcs) outside blocks are kept, grouped by layer and colour; an entity's "by layer" colour is
 // resolved here.
 PreviewReadResult ReadPreviewDrawing(const std::string& path);
-// The same over the file's bytes.
-PreviewReadResult ParsePreviewDrawing(std::string bytes);
+// The same over the file's bytes. A large text is read by several readers at once, each over
+// the head and a run of the entities (readers: how many; 0 chooses by size and cores); the
+// drawing is the same as one reader's.
+PreviewReadResult ParsePreviewDrawing(std::string bytes, int readers = 0);
 
 // The message the preview shows for a status other than Ok, naming the file by its path.
 std::string PreviewReadMessage(PreviewReadStatus status, const std::string& path);
