@@ -455,7 +455,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       return QMainWindow::eventFilter(watched, event);
     }
     const int key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
-    if (key != 0) logic_.KeyDown(key);
+    // Enter previews the row it is pressed on, so only in the grid.
+    const bool on_row = key != kKeyReturn || watched == StringGrid1;
+    if (key != 0 && on_row) logic_.KeyDown(key);
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -211,9 +211,11 @@ void DropProgressPreviewTest::doubleClickOrEnterPreviewsTheTarget() {
   QVERIFY(preview->Canvas()->Message().isEmpty());
   QCOMPARE(preview->LayerList()->findItems(QStringLiteral("KONTUR"), Qt::MatchExactly).size(), 1);
 
-  // Enter on the row opens the same window again.
+  // Enter in the messages pane is no Enter on a row; in the grid it opens the same window again.
   preview->close();
   program.ClickCell(1, kColTarget);
+  QTest::keyClick(program.Main().Memo2, Qt::Key_Return);
+  QVERIFY(!preview->isVisible());
   QTest::keyClick(grid, Qt::Key_Return);
   QVERIFY(preview->isVisible());
   QCOMPARE(program.Layer().Preview(), preview);
