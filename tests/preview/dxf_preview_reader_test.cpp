@@ -5,6 +5,7 @@
 #include <string>
 
 #include "preview/dxf_preview_reader.h"
+#include "support/sanitizer_limits.h"
 
 namespace korvane {
 namespace {
@@ -121,6 +122,7 @@ TEST(PreviewReader, HowFarABrokenTextGets) {
     std::string text;
     PreviewReadStatus status;
     int entities;
+    bool asks_for_all_memory = false;
   };
   const std::string line = Dxf({{0, "LINE"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
   const Case cases[] = {
@@ -131,12 +133,13 @@ TEST(PreviewReader, HowFarABrokenTextGets) {
       {"no end mark", kLayers + kEntitiesStart + line + line, PreviewReadStatus::Incomplete, 1},
       {"cut inside an entity", kLayers + kEntitiesStart + line + line.substr(0, line.size() / 2), PreviewReadStatus::Incomplete, 1},
       {"a value that is no number", kEntitiesStart + Dxf({{0, "LINE"}, {10, "abc"}, {20, "1e999"}, {11, "1"}, {21, "1"}}) + kEnd, PreviewReadStatus::Ok, 1},
-      {"a vertex count beyond memory", kEntitiesStart + Dxf({{0, "LWPOLYLINE"}, {90, "2000000000"}, {10, "0"}, {20, "0"}}) + kEnd, PreviewReadStatus::ReaderFailed, 0},
+      {"a vertex count beyond memory", kEntitiesStart + Dxf({{0, "LWPOLYLINE"}, {90, "2000000000"}, {10, "0"}, {20, "0"}}) + kEnd, PreviewReadStatus::ReaderFailed, 0, true},
       // Read right after the library threw: nothing of the text before may be left over.
       {"a negative vertex count", kEntitiesStart + Dxf({{0, "LWPOLYLINE"}, {90, "-5"}, {10, "0"}, {20, "0"}}) + kEnd, PreviewReadStatus::Ok, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.asks_for_all_memory && !testing::kHugeAllocationsThrow) continue;
     const PreviewReadResult read = ParsePreviewDrawing(c.text);
     EXPECT_EQ(read.status, c.status);
     EXPECT_EQ(read.drawing.entity_count, c.entities);

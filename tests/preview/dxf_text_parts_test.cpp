@@ -8,6 +8,7 @@
 
 #include "preview/dxf_preview_reader.h"
 #include "preview/dxf_text_parts.h"
+#include "support/sanitizer_limits.h"
 
 namespace korvane {
 namespace {
@@ -155,6 +156,7 @@ TEST(ParsePreviewDrawing, ThePartsReportWhatTheWholeWouldReport) {
   EXPECT_EQ(ParsePreviewDrawing(no_eof, 1).status, PreviewReadStatus::Incomplete);
   EXPECT_EQ(ParsePreviewDrawing(no_eof, 3).status, PreviewReadStatus::Incomplete);
   // A count beyond memory in the last part fails the whole.
+  if (!testing::kHugeAllocationsThrow) return;
   const std::size_t close = text.rfind("  0\r\nENDSEC");
   const std::string hostile = text.substr(0, close) + Pair("  0", "LWPOLYLINE") + Pair(" 90", "2000000000") +
                               Pair(" 10", "0") + Pair(" 20", "0") + text.substr(close);
