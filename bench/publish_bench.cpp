@@ -35,7 +35,7 @@ class Folder {
 };
 
 void WriteDocument(TextWriter& out) {
-  for (int i = 0; i < kLines; ++i) out.WriteLine(" 10");
+  for (int i = 0; i < kLines; ++i) out.Write(" 10\r\n");
   out.TakeIoResult(true);
 }
 

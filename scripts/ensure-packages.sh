@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libdxflib-dev qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev
   python3 python3-ezdxf python3-yaml
   slurmctld slurmd slurm-client munge jq

@@ -8,11 +8,13 @@
 #include "jobs/folder_settings_rules.h"
 #include "jobs/folder_walk.h"
 #include "jobs/job_outcome.h"
+#include "jobs/outside_paths.h"
 #include "jobs/program_info.h"
 #include "jobs/short_description.h"
 #include "persistence/job_list_file.h"
 #include "persistence/run_log.h"
 #include "persistence/target_path.h"
+#include "platform/coarse_clock.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
@@ -23,6 +25,8 @@ namespace {
 
 constexpr const char* kFmcDialogFilter = "FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*";
 constexpr const char* kFmcDefaultExtension = "fmc";
+// The total of a progress whose end is not known.
+constexpr int kScanProgress = -1;
 constexpr const char* kNoMarkedRowsText =
     "Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\r\n";
 
@@ -36,7 +40,8 @@ std::string HomeFolderFromEnvironment() {
 MainWindowLogic::MainWindowLogic(WindowLayer& window, FileSystem& fs, Clock& clock,
                                  ConversionEngine& engine)
     : window_(window), fs_(fs), clock_(clock), engine_(engine),
-      home_folder_(HomeFolderFromEnvironment()), user_folders_(UserFoldersFromEnvironment()) {
+      home_folder_(HomeFolderFromEnvironment()), user_folders_(UserFoldersFromEnvironment()),
+      monotonic_ms_(CoarseMonotonicMilliseconds) {
   engine_.ProcessEvents = [this] { window_.ProcessEvents(); };
 }
 
@@ -47,7 +52,9 @@ RunLog MainWindowLogic::Log() { return RunLog(fs_, clock_, log_file_name_); }
 void MainWindowLogic::OnCreate(const std::vector<std::string>& args,
                                  const std::string& program_path) {
   window_.SetCaption(kMainWindowCaption);
-  engine_.DebugMode = !args.empty() && args.front() == "debug";
+  StartArguments start = ParseStartArguments(args);
+  engine_.DebugMode = start.debug;
+  start_paths_ = std::move(start.paths);
   engine_.GeneratorComment = GeneratorCommentText();
   engine_.SecondComment = kSecondCommentText;
   SetIdle();
@@ -72,6 +79,22 @@ void MainWindowLogic::OnFirstShow() {
   window_.MoveStopPictureToAddPicture();
   table_.WriteHeaderRow();
   window_.TableChanged();
+}
+
+void MainWindowLogic::OpenStartPaths() {
+  if (busy_ || start_paths_.empty()) return;
+  std::vector<std::string> paths;
+  for (const std::string& path : std::exchange(start_paths_, {})) {
+    paths.push_back(AbsolutePathFrom(working_folder_, path));
+  }
+  const OutsidePaths sorted = SortOutsidePaths(fs_, paths, true);
+  int ignored = sorted.ignored;
+  // One table at a time: the first job list is the table the other sources join.
+  if (!sorted.job_lists.empty()) {
+    LoadJobListFrom(sorted.job_lists.front());
+    ignored += static_cast<int>(sorted.job_lists.size()) - 1;
+  }
+  AddOutsideSources(sorted, ignored);
 }
 
 void MainWindowLogic::CloseQuery(bool& can_close) {
@@ -136,6 +159,11 @@ void MainWindowLogic::RunBatch() {
   any_marked_ = false;
   window_.SetMessages("");
   SetBusy();
+  int marked_rows = 0;
+  for (int row = 1; row <= table_.RowCount() - 2; ++row) {
+    if (CellIs(table_.Cell(kColMarked, row), "M")) ++marked_rows;
+  }
+  BeginProgress(marked_rows);
   RunLog log = Log();
   log.KeepOpen();
   bool overwrite_all = false;
@@ -144,8 +172,10 @@ void MainWindowLogic::RunBatch() {
     any_marked_ = true;
     modified_ = true;
     ConvertRow(row, overwrite_all, log);
+    StepProgress();
   }
   if (!any_marked_) window_.AppendMessages(kNoMarkedRowsText);
+  EndProgress();
   SetIdle();
 }
 
@@ -191,20 +221,25 @@ void MainWindowLogic::OpenJobList() {
   const std::vector<std::string> chosen = window_.ShowOpenDialog(
       {FileDialogId::OpenJobList, kJobListDialogFilter, kJobListDefaultExtension, false});
   if (chosen.empty()) return;
-  list_file_name_ = chosen.front();
+  LoadJobListFrom(chosen.front());
+}
 
+// Into an empty table; a list that does not load leaves the table empty and no list file named.
+bool MainWindowLogic::LoadJobListFrom(const std::string& path) {
+  list_file_name_ = path;
   std::vector<JobListRow> rows;
   const int code = LoadJobList(fs_, list_file_name_, rows);
   if (code != kJobListOk) {
     window_.ShowMessage(JobListLoadErrorText(list_file_name_, code));
     ClearList();
-    return;
+    return false;
   }
   for (JobListRow& row : rows) {
     table_.AppendRow(std::move(row.marked), std::move(row.processed), std::move(row.error),
                      std::move(row.source), std::move(row.target));
   }
   window_.TableChanged();
+  return true;
 }
 
 void MainWindowLogic::Save() {
@@ -291,6 +326,8 @@ void MainWindowLogic::KeyDown(int key) {
   }
   if (key == kKeyInsert) {
     AddFiles();
+  } else if (key == kKeyReturn) {
+    PreviewRow(window_.Selection().top);
   } else if (key == kKeySpace) {
     const GridSelection selection = window_.Selection();
     if (!table_.IsJobRow(selection.top)) return;
@@ -355,8 +392,10 @@ void MainWindowLogic::AddFolderTree() {
   if (!folder.empty()) {
     SetBusy();
     scan_running_ = true;
+    BeginProgress(kScanProgress);
     ScanFolder(folder);
     scan_running_ = false;
+    EndProgress();
     SetIdle();
   }
   settings_.SetLastAddedFolder(result.text);
@@ -369,12 +408,84 @@ void MainWindowLogic::ScanFolder(const std::string& folder) {
       [this](const std::string& path) {
         AddJob(path);
         window_.TableChanged();
+        StepProgress();
       },
       [this] {
         window_.ProcessEvents();
         return scan_running_;
       });
 }
+
+void MainWindowLogic::DropPaths(const std::vector<std::string>& paths) {
+  if (busy_) return;
+  const OutsidePaths sorted = SortOutsidePaths(fs_, paths, false);
+  AddOutsideSources(sorted, sorted.ignored);
+}
+
+// FMC files are added as the file dialog adds them (which counts as a change of the table);
+// folders are walked as the add-folder command walks them, busy, followed and stoppable, and a
+// stop also ends the sources after the folder it met.
+void MainWindowLogic::AddOutsideSources(const OutsidePaths& sorted, int ignored) {
+  bool any_folder = false;
+  for (const OutsidePaths::Source& source : sorted.sources) {
+    if (source.is_folder) {
+      any_folder = true;
+    } else {
+      modified_ = true;
+    }
+  }
+  if (any_folder) {
+    SetBusy();
+    scan_running_ = true;
+    BeginProgress(kScanProgress);
+  }
+  for (const OutsidePaths::Source& source : sorted.sources) {
+    if (any_folder && !scan_running_) break;
+    if (source.is_folder) {
+      ScanFolder(source.path);
+    } else {
+      AddJob(source.path);
+      if (any_folder) StepProgress();
+    }
+  }
+  if (any_folder) {
+    scan_running_ = false;
+    EndProgress();
+    SetIdle();
+  }
+  if (!sorted.sources.empty()) window_.TableChanged();
+  if (ignored > 0) window_.SetMessages(IgnoredPathsText(ignored));
+}
+
+// ---------------------------------------------------------------- preview
+
+void MainWindowLogic::PreviewRow(int row) {
+  if (busy_ || !table_.IsJobRow(row)) return;
+  const std::string& target = table_.Cell(kColTarget, row);
+  // A file that exists names itself; one that cannot be read is the preview's to report.
+  if (target.empty() || !fs_.IsSameFile(target, target)) {
+    window_.ShowMessage("Die Zieldatei\r\n" + target + "\r\nexistiert nicht !");
+    return;
+  }
+  window_.OpenPreview(target);
+}
+
+// ---------------------------------------------------------------- progress
+
+// total: the rows a batch run will convert; below zero for a folder scan, whose end is not known.
+void MainWindowLogic::BeginProgress(int total) {
+  const std::int64_t now = monotonic_ms_();
+  progress_ = total >= 0 ? RunProgress::Batch(total, now) : RunProgress::Scan(now);
+  window_.ShowProgress(progress_.View(monotonic_ms_()));
+}
+
+void MainWindowLogic::StepProgress() {
+  if (!busy_) return;
+  progress_.StepDone();
+  window_.ShowProgress(progress_.View(monotonic_ms_()));
+}
+
+void MainWindowLogic::EndProgress() { window_.HideProgress(); }
 
 // ---------------------------------------------------------------- settings and windows
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "jobs/job_table.h"
+#include "jobs/run_progress.h"
 #include "jobs/window_layer.h"
 #include "persistence/settings_record.h"
 #include "platform/program_files.h"
@@ -14,8 +17,10 @@ class Clock;
 class ConversionEngine;
 class FileSystem;
 class RunLog;
+struct OutsidePaths;
 
 // Virtual-key codes that the key handler acts on.
+inline constexpr int kKeyReturn = 13;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeySpace = 32;
 inline constexpr int kKeyInsert = 45;
@@ -36,6 +41,10 @@ class MainWindowLogic {
   // args: the command-line arguments after the program name.
   void OnCreate(const std::vector<std::string>& args, const std::string& program_path);
   void OnFirstShow();
+  // Opens the job list and adds the FMC files and folders that the command line named; run
+  // once, when the window has been shown, so that a long folder scan can be followed and
+  // stopped.
+  void OpenStartPaths();
   void CloseQuery(bool& can_close);
   void Quit();
 
@@ -71,6 +80,15 @@ class MainWindowLogic {
   void AddFolderTree();
   void ScanFolder(const std::string& folder);
   void AddJob(const std::string& source);
+  // Files and folders dropped on the job table: FMC files as "Add" adds them, folders walked
+  // as the add-folder command walks them, everything else counted in the messages pane.
+  // Refused while busy.
+  void DropPaths(const std::vector<std::string>& paths);
+  // Whether a drop would be taken now; the view tells the user before the drop.
+  bool AcceptsDrops() const { return !busy_; }
+
+  // The preview of a job row's target (double-click or Enter); not while busy.
+  void PreviewRow(int row);
 
   // Settings and the auxiliary windows.
   void EditFolderSettings();
@@ -98,11 +116,20 @@ class MainWindowLogic {
   // The per-user folders an installed program keeps its settings and log in; read from the
   // environment at construction, used by OnCreate.
   void SetUserFolders(UserFolders folders) { user_folders_ = std::move(folders); }
+  // The folder that relative paths on the command line start from; empty leaves them relative.
+  void SetWorkingFolder(std::string folder) { working_folder_ = std::move(folder); }
+  // The monotonic clock (milliseconds) that times the estimate of the time left.
+  void SetMonotonicClock(std::function<std::int64_t()> clock) { monotonic_ms_ = std::move(clock); }
 
  private:
   RunLog Log();
   void ConvertRow(int row, bool& overwrite_all, RunLog& log);
   void ToggleStatusCell(int col, int row, const char* letter);
+  bool LoadJobListFrom(const std::string& path);
+  void AddOutsideSources(const OutsidePaths& sorted, int ignored);
+  void BeginProgress(int total);
+  void StepProgress();
+  void EndProgress();
 
   WindowLayer& window_;
   FileSystem& fs_;
@@ -124,6 +151,10 @@ class MainWindowLogic {
   SettingsRecord settings_ = DefaultSettings();
   std::string home_folder_;
   UserFolders user_folders_;
+  std::string working_folder_;
+  std::vector<std::string> start_paths_;
+  std::function<std::int64_t()> monotonic_ms_;
+  RunProgress progress_;
 };
 
 }  // namespace korvane

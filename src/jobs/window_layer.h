@@ -102,6 +102,14 @@ struct GridSelection {
   int left = 0;
 };
 
+// The progress of a long operation as the button panel shows it beside "Stop".
+struct ProgressView {
+  int done = 0;
+  int total = 0;  // 0 while the end is not known (a folder scan), or for nothing to do
+  std::string counter;    // "37 / 120"
+  std::string time_left;  // empty until an estimate exists
+};
+
 // What the main window logic needs from the windows. A GUI implements it with widgets; tests
 // implement it with a script. Texts are bytes as the program holds them (UTF-8 in this
 // program's own literals); CR LF inside a text starts a new line. Every Show... call is modal:
@@ -125,6 +133,9 @@ class WindowLayer {
   virtual void AppendMessages(const std::string& text) = 0;
   // Debug panes: one shows the source lines, the other the lines of the current command block.
   virtual void ShowDebugLines(const TextLines& source_lines, const LineRange& command_lines) = 0;
+  // Progress bar, counter and time left of a batch run or folder scan; HideProgress when it ends.
+  virtual void ShowProgress(const ProgressView& progress) = 0;
+  virtual void HideProgress() = 0;
 
   // Job grid, a view of the logic's JobTable.
   // The table's cells or row count changed; the view re-reads them.
@@ -159,6 +170,9 @@ class WindowLayer {
   virtual void FillInfoLabels(const InfoLabelTexts& labels) = 0;
   virtual void ShowInfoWindow() = 0;
   virtual void ShowOptionsWindow() = 0;
+  // The preview of a DXF file in its own window. Not modal: it returns at once, and the
+  // preview stays open beside the main window.
+  virtual void OpenPreview(const std::string& dxf_path) = 0;
 
   // Hands a mailto: or web address to the desktop; the outcome is not examined.
   virtual void OpenUrl(const std::string& url) = 0;

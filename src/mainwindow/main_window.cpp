@@ -3,13 +3,19 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTableView>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -17,6 +23,7 @@
 #include "mainwindow/qt_window_layer.h"
 #include "mainwindow/toolbar_pictures.h"
 #include "dialogs/clickable_label.h"
+#include "dialogs/text_bridge.h"
 #include "dialogs/window_style.h"
 
 namespace korvane {
@@ -24,9 +31,12 @@ namespace {
 
 constexpr int kColumnWidths[kJobColumnCount] = {42, 69, 67, 67, 207, 200};
 
-// The handlers compare keys by virtual-key code; only these four do anything.
+// The handlers compare keys by virtual-key code; only these do anything.
 int VirtualKeyCode(int qt_key) {
   switch (qt_key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return kKeyReturn;
     case Qt::Key_Escape:
       return kKeyEscape;
     case Qt::Key_Space:
@@ -62,6 +72,16 @@ QPlainTextEdit* AddDebugMemo(QWidget* parent, const char* name) {
   return memo;
 }
 
+// The local files of a drag, as the program holds paths; empty when it carries none.
+std::vector<std::string> DraggedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(ToBytes(url.toLocalFile()));
+  }
+  return paths;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
@@ -74,6 +94,7 @@ MainWindow::MainWindow(QtWindowLayer& layer, FileSystem& fs, Clock& clock, Conve
   resize(670, 524 + menuBar()->sizeHint().height());
   installEventFilter(this);
   StringGrid1->installEventFilter(this);
+  StringGrid1->viewport()->installEventFilter(this);
   Memo2->installEventFilter(this);
   layer.AttachMainWindow(this);
   logic_.OnCreate(args, program_path);
@@ -148,6 +169,19 @@ void MainWindow::BuildToolbar() {
   connect(Image1, &ClickableLabel::clicked, this, [this] { logic_.AddFiles(); });
   connect(Image2, &ClickableLabel::clicked, this, [this] { logic_.RunBatch(); });
   connect(Image3, &ClickableLabel::clicked, this, [this] { logic_.Stop(); });
+
+  // Beside "Stop", shown only while a batch run or folder scan goes on.
+  ProgressBar1 = new QProgressBar(Panel3);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setGeometry(68, 10, 260, 21);
+  ProgressBar1->setTextVisible(false);
+  LabelCounter = new QLabel(Panel3);
+  LabelCounter->setObjectName(QStringLiteral("LabelCounter"));
+  LabelCounter->setGeometry(338, 8, 110, 25);
+  LabelTimeLeft = new QLabel(Panel3);
+  LabelTimeLeft->setObjectName(QStringLiteral("LabelTimeLeft"));
+  LabelTimeLeft->setGeometry(452, 8, 210, 25);
+  HideProgress();
 }
 
 void MainWindow::BuildGrid() {
@@ -171,6 +205,10 @@ void MainWindow::BuildGrid() {
   for (int column = 0; column < kJobColumnCount; ++column) {
     StringGrid1->setColumnWidth(column, kColumnWidths[column]);
   }
+  // Files and folders dropped on the table are added to it; a double-click previews a target.
+  StringGrid1->viewport()->setAcceptDrops(true);
+  connect(StringGrid1, &QTableView::doubleClicked, this,
+          [this](const QModelIndex& cell) { logic_.PreviewRow(cell.row() + 1); });
   connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (quiet_grid_changes_ == 0 && current.isValid()) {
@@ -330,6 +368,48 @@ void MainWindow::CurrentCellMoved(int grid_row, int column) {
   logic_.CellSelected(column, grid_row + 1, can_select);
 }
 
+// ---------------------------------------------------------------- progress
+
+void MainWindow::ShowProgress(const ProgressView& progress) {
+  // A total of 0 (a folder scan) makes the bar a busy indicator.
+  ProgressBar1->setRange(0, progress.total);
+  ProgressBar1->setValue(progress.total > 0 ? progress.done : 0);
+  LabelCounter->setText(FromBytes(progress.counter));
+  LabelTimeLeft->setText(FromBytes(progress.time_left));
+  for (QWidget* part : {static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(LabelCounter),
+                        static_cast<QWidget*>(LabelTimeLeft)}) {
+    part->show();
+  }
+}
+
+void MainWindow::HideProgress() {
+  ProgressBar1->hide();
+  LabelCounter->hide();
+  LabelTimeLeft->hide();
+  LabelCounter->clear();
+  LabelTimeLeft->clear();
+}
+
+// ---------------------------------------------------------------- drops
+
+// A drag over the table is welcome while idle and when it carries local files. The drop itself
+// is handled after the event: a folder scan runs long, and the program the files came from
+// waits until the drop event has returned.
+bool MainWindow::GridDropEvent(QEvent* event) {
+  auto* drag = static_cast<QDropEvent*>(event);
+  const std::vector<std::string> paths = DraggedFiles(drag->mimeData());
+  if (paths.empty() || !logic_.AcceptsDrops()) {
+    drag->ignore();
+    return true;
+  }
+  drag->setDropAction(Qt::CopyAction);
+  drag->accept();
+  if (event->type() == QEvent::Drop) {
+    QTimer::singleShot(0, this, [this, paths] { logic_.DropPaths(paths); });
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- events
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -339,6 +419,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   CentreOnScreen(*this);
   logic_.OnFirstShow();
   StringGrid1->setFocus();
+  // The files named on the command line come once the window can show their progress.
+  QTimer::singleShot(0, this, [this] { logic_.OpenStartPaths(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -355,6 +437,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // pane leaves alone travels on to the window, where it must not be handled a second time;
 // its release, which follows every press, ends that watch.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StringGrid1->viewport()) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+      return GridDropEvent(event);
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
   const bool from_control = watched == StringGrid1 || watched == Memo2;
   if (event->type() == QEvent::KeyRelease && from_control) {
     key_from_control_ = nullptr;
@@ -366,7 +455,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       return QMainWindow::eventFilter(watched, event);
     }
     const int key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
-    if (key != 0) logic_.KeyDown(key);
+    // Enter previews the row it is pressed on, so only in the grid.
+    const bool on_row = key != kKeyReturn || watched == StringGrid1;
+    if (key != 0 && on_row) logic_.KeyDown(key);
   }
   return QMainWindow::eventFilter(watched, event);
 }

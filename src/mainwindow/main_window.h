@@ -8,7 +8,9 @@
 #include "jobs/main_window_logic.h"
 
 class QAction;
+class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QTableView;
 
 namespace korvane {
@@ -42,11 +44,17 @@ class MainWindow : public QMainWindow {
   void SelectRow(int row);
   // The grid's selection as table rows and columns.
   GridSelection Selection() const;
+  // The progress of a batch run or folder scan beside the "Stop" picture, and its end.
+  void ShowProgress(const ProgressView& progress);
+  void HideProgress();
 
   QWidget* Panel3;
   ClickableLabel* Image1;  // "Add"
   ClickableLabel* Image2;  // "Convert"
   ClickableLabel* Image3;  // "Stop"
+  QProgressBar* ProgressBar1;
+  QLabel* LabelCounter;   // "37 / 120"
+  QLabel* LabelTimeLeft;  // "noch ca. 2:10 min"
   QWidget* Panel1;
   QTableView* StringGrid1;
   QWidget* Panel4;
@@ -70,6 +78,7 @@ class MainWindow : public QMainWindow {
   QMenu* AddSubmenu(QMenu* parent, MenuItem item, const char* name, const QString& caption);
   void SetCurrentCellQuietly(int grid_row, int column);
   void CurrentCellMoved(int grid_row, int column);
+  bool GridDropEvent(QEvent* event);
 
   MainWindowLogic logic_;
   JobGridModel* model_ = nullptr;

@@ -1,5 +1,7 @@
 #include "program_windows.h"
 
+#include <QDir>
+
 #include "mainwindow/add_folder_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/overwrite_prompt.h"
@@ -7,6 +9,7 @@
 #include "dialogs/help_window.h"
 #include "dialogs/info_window.h"
 #include "dialogs/options_window.h"
+#include "dialogs/text_bridge.h"
 
 namespace korvane {
 
@@ -22,6 +25,8 @@ ProgramWindows::ProgramWindows(const std::vector<std::string>& args,
   prompt_ = new OverwritePrompt(main_window_.get());
   layer_.AttachWindows(info_, folder_settings_, help_, options_, add_folder_, prompt_);
   MainWindowLogic& logic = main_window_->Logic();
+  // Relative paths on the command line mean the folder the program was started in.
+  logic.SetWorkingFolder(ToBytes(QDir::currentPath()));
   info_->SetLinkHandlers([&logic] { logic.OpenMail(); }, [&logic] { logic.OpenHomePage(); });
 }
 

@@ -22,6 +22,7 @@
 #include "dialogs/message_boxes.h"
 #include "dialogs/options_window.h"
 #include "dialogs/text_bridge.h"
+#include "preview/preview_window.h"
 
 namespace korvane {
 namespace {
@@ -113,6 +114,18 @@ void QtWindowLayer::ShowDebugLines(const TextLines& source_lines, const LineRang
   ShowPending();
   main_window_->Memo1->setPlainText(JoinLines(source_lines));
   main_window_->Memo3->setPlainText(JoinLines(command_lines));
+}
+
+// Progress follows every file, so it waits for the next round of events like the pane's text.
+void QtWindowLayer::ShowProgress(const ProgressView& progress) {
+  pending_.progress = progress;
+  SchedulePending();
+}
+
+void QtWindowLayer::HideProgress() {
+  pending_.progress.reset();
+  ShowPending();
+  main_window_->HideProgress();
 }
 
 // ---------------------------------------------------------------- grid
@@ -218,6 +231,15 @@ void QtWindowLayer::ShowOptionsWindow() {
   options_->Run();
 }
 
+void QtWindowLayer::OpenPreview(const std::string& dxf_path) {
+  ShowPending();
+  if (preview_ == nullptr) preview_ = new PreviewWindow(main_window_);
+  preview_->Open(dxf_path);
+  preview_->show();
+  preview_->raise();
+  preview_->activateWindow();
+}
+
 void QtWindowLayer::OpenUrl(const std::string& url) {
   ShowPending();
   if (open_url_hook_) {
@@ -260,6 +282,7 @@ void QtWindowLayer::ShowPending() const {
   const PendingView view = std::exchange(pending_, PendingView{});
   if (view.cells_changed) main_window_->RefreshGrid();
   if (view.row != 0) main_window_->SelectRow(view.row);
+  if (view.progress) main_window_->ShowProgress(*view.progress);
   if (!view.messages.isEmpty()) {
     QPlainTextEdit* memo = main_window_->Memo2;
     QTextCursor end = memo->textCursor();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "jobs/window_layer.h"
 
@@ -16,6 +17,7 @@ class AddFolderWindow;
 class OverwritePrompt;
 class InfoWindow;
 class FolderSettingsWindow;
+class PreviewWindow;
 
 // The window layer over the program's seven Qt windows. The file dialogs and the desktop's URL
 // handler can be replaced by hooks, so that tests drive the program without them.
@@ -44,6 +46,8 @@ class QtWindowLayer : public WindowLayer {
   void SetMessages(const std::string& text) override;
   void AppendMessages(const std::string& text) override;
   void ShowDebugLines(const TextLines& source_lines, const LineRange& command_lines) override;
+  void ShowProgress(const ProgressView& progress) override;
+  void HideProgress() override;
 
   void TableChanged() override;
   void SelectRow(int row) override;
@@ -62,6 +66,7 @@ class QtWindowLayer : public WindowLayer {
   void FillInfoLabels(const InfoLabelTexts& labels) override;
   void ShowInfoWindow() override;
   void ShowOptionsWindow() override;
+  void OpenPreview(const std::string& dxf_path) override;
 
   void OpenUrl(const std::string& url) override;
 
@@ -69,18 +74,23 @@ class QtWindowLayer : public WindowLayer {
 
   // Brings the grid and the messages pane up to date with what the logic has asked for so far.
   void ShowPending() const;
+  // The preview window, once a preview has been opened; it is kept and reused.
+  PreviewWindow* Preview() const { return preview_; }
 
  private:
-  // Nothing is painted between two rounds of events, so the selected row and the new text of
-  // the messages pane wait for the next round (or a question, or a read of the selection) and
+  // Nothing is painted between two rounds of events, so the selected row, the new text of
+  // the messages pane and the progress wait for the next round (or a question, or a read of the selection) and
   // are applied together: a batch of small files then lays out the pane and scrolls the grid
   // once per round, not once per job.
   struct PendingView {
     int row = 0;  // 0: no row to select
     QString messages;
     bool cells_changed = false;
+    std::optional<ProgressView> progress;
     bool flush_scheduled = false;
-    bool empty() const { return row == 0 && messages.isEmpty() && !cells_changed; }
+    bool empty() const {
+      return row == 0 && messages.isEmpty() && !cells_changed && !progress.has_value();
+    }
   };
   void SchedulePending();
 
@@ -93,6 +103,7 @@ class QtWindowLayer : public WindowLayer {
   OptionsWindow* options_ = nullptr;
   AddFolderWindow* add_folder_ = nullptr;
   OverwritePrompt* prompt_ = nullptr;
+  PreviewWindow* preview_ = nullptr;
   OpenDialogHook open_dialog_hook_;
   SaveDialogHook save_dialog_hook_;
   OpenUrlHook open_url_hook_;

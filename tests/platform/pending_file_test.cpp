@@ -41,8 +41,8 @@ mode_t PermissionBits(const std::string& path) {
 
 // Writes two lines and closes the writer, as a conversion does before the patch.
 void WriteAndClose(PendingFile& file) {
-  file.Text().WriteLine("0000");
-  file.Text().WriteLine("EOF");
+  file.Text().Write("0000\r\n");
+  file.Text().Write("EOF\r\n");
   ASSERT_EQ(file.Text().TakeIoResult(true), 0);
   ASSERT_EQ(file.Text().Close(), 0);
 }

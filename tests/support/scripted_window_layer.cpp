@@ -68,6 +68,13 @@ void ScriptedWindowLayer::ShowDebugLines(const TextLines&, const LineRange&) {
   ++debug_line_updates;
 }
 
+void ScriptedWindowLayer::ShowProgress(const ProgressView& view) {
+  progress.push_back(view);
+  progress_shown = true;
+}
+
+void ScriptedWindowLayer::HideProgress() { progress_shown = false; }
+
 void ScriptedWindowLayer::TableChanged() { ++table_changes; }
 
 void ScriptedWindowLayer::SelectRow(int row) {
@@ -137,6 +144,8 @@ void ScriptedWindowLayer::FillInfoLabels(const InfoLabelTexts& labels) {
 void ScriptedWindowLayer::ShowInfoWindow() { ++info_windows; }
 
 void ScriptedWindowLayer::ShowOptionsWindow() { ++options_windows; }
+
+void ScriptedWindowLayer::OpenPreview(const std::string& dxf_path) { previews.push_back(dxf_path); }
 
 void ScriptedWindowLayer::OpenUrl(const std::string& url) { urls.push_back(url); }
 

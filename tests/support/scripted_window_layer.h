@@ -49,6 +49,10 @@ class ScriptedWindowLayer : public WindowLayer {
   std::vector<InfoLabelTexts> info_labels;
   std::vector<std::string> urls;
   std::vector<int> selected_rows;
+  std::vector<std::string> previews;  // paths of the preview windows opened
+  // Every progress shown, in order; progress_shown says whether it is on screen now.
+  std::vector<ProgressView> progress;
+  bool progress_shown = false;
   int table_changes = 0;
   int process_events_calls = 0;
   int close_requests = 0;
@@ -65,6 +69,8 @@ class ScriptedWindowLayer : public WindowLayer {
   void SetMessages(const std::string& text) override;
   void AppendMessages(const std::string& text) override;
   void ShowDebugLines(const TextLines& source_lines, const LineRange& command_lines) override;
+  void ShowProgress(const ProgressView& view) override;
+  void HideProgress() override;
   void TableChanged() override;
   void SelectRow(int row) override;
   GridSelection Selection() const override;
@@ -79,6 +85,7 @@ class ScriptedWindowLayer : public WindowLayer {
   void FillInfoLabels(const InfoLabelTexts& labels) override;
   void ShowInfoWindow() override;
   void ShowOptionsWindow() override;
+  void OpenPreview(const std::string& dxf_path) override;
   void OpenUrl(const std::string& url) override;
   void ProcessEvents() override;
 };

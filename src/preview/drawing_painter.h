@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QLineF>
+#include <QPointF>
+#include <vector>
+
+#include "preview/preview_drawing.h"
+#include "preview/view_transform.h"
+
+class QPainter;
+
+namespace korvane {
+
+// The colours of a CAD view: the drawing on a dark field, colour numbers 0 and 7 in the
+// foreground colour.
+struct PreviewColours {
+  QColor background{33, 33, 33};
+  QColor foreground{255, 255, 255};
+};
+
+// The colour a pen group is drawn in.
+QColor GroupColour(int aci, const PreviewColours& colours);
+
+// Paints a drawing the way a view transform shows it. Each pen group becomes a single call of
+// the painter with all its pieces, mapped and clipped to the view here, arcs and circles
+// divided into chords no more than a quarter pixel off the true curve. It keeps its buffers
+// from one paint to the next.
+class DrawingPainter {
+ public:
+  // layer_visible: one entry per layer of the drawing; groups of hidden layers are skipped.
+  void Paint(QPainter& painter, const PreviewDrawing& drawing, const ViewTransform& view,
+             const std::vector<bool>& layer_visible, const PreviewColours& colours);
+
+ private:
+  void CollectGroup(const PenGroup& group, const ViewTransform& view);
+  void AddSegment(double x1, double y1, double x2, double y2);
+  void AddArc(double cx, double cy, double radius, double start, double sweep);
+  void AddCross(double x, double y);
+
+  std::vector<QLineF> lines_;
+  std::vector<QPointF> dots_;
+  // The view's pixels and a little more: pieces beyond it are left out or cut at it.
+  double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "preview/preview_drawing.h"
+
+namespace korvane {
+
+// How far reading a DXF file for the preview came.
+enum class PreviewReadStatus {
+  Ok,
+  CannotOpen,  // missing, not a regular file, or unreadable
+  NotDxf,      // no DXF section anywhere
+  Incomplete,  // sections, but no end-of-file mark: what was read is shown
+  ReaderFailed,  // the DXF library gave up (it ran out of memory on a hostile count)
+};
+
+struct PreviewReadResult {
+  PreviewReadStatus status = PreviewReadStatus::Ok;
+  PreviewDrawing drawing;
+};
+
+// Reads a DXF file with the third-party DXF library, so that the preview shows what another
+// CAD program reads from it. Lines, points, circles, arcs and 2D polylines (bulged pieces as
+// arcs) outside blocks are kept, grouped by layer and colour; an entity's "by layer" colour is
+// resolved here.
+PreviewReadResult ReadPreviewDrawing(const std::string& path);
+// The same over the file's bytes. A large text is read by several readers at once, each over
+// the head and a run of the entities (readers: how many; 0 chooses by size and cores); the
+// drawing is the same as one reader's.
+PreviewReadResult ParsePreviewDrawing(std::string bytes, int readers = 0);
+
+// The message the preview shows for a status other than Ok, naming the file by its path.
+std::string PreviewReadMessage(PreviewReadStatus status, const std::string& path);
+
+}  // namespace korvane
