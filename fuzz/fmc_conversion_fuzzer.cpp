@@ -91,8 +91,11 @@ void CheckFinishedDocument(const std::string& dxf) {
   FUZZ_CHECK(fault.empty());
 }
 
-bool IsWriteFailureCode(std::int32_t code) {
-  return code == 62 || code == 66 || (code >= 80 && code <= 86);
+// The codes of the units that write the document; the patch and the close come after them.
+bool IsWriteFailureCode(korvane::ResultCode code) {
+  namespace rc = korvane::result_code;
+  return code == rc::kHeadWriteFailed || code == rc::kEndWriteFailed ||
+         (code >= rc::kLineWriteFailed && code <= rc::kLayerEntryWriteFailed);
 }
 
 }  // namespace

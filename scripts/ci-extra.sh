@@ -102,7 +102,7 @@ stage_fuzz() {
 # Valgrind computes long double with 64 bits instead of the x87's 80, so the tests below, which
 # check results that exist only at extended precision, fail under it and nowhere else; the
 # native and sanitizer runs check them. Full names, no wildcards: every other test must pass.
-# A parameterised case is named by its index in its table; the value is noted beside it.
+# The number cases of this kind sit in instantiations of their own, ExtendedPrecisionOnly.
 valgrind_extended_precision_tests=(
   # conversion_tests
   ArcBulge.TextsOfTheWorkedArcs                                     # bulges tan(sweep / 4)
@@ -112,10 +112,10 @@ valgrind_extended_precision_tests=(
   ExtendByArc.ExtremesAreComputedAtExtendedPrecision                # 2^54 - 1
   GoldenConversion.EveryFixtureConvertsToItsGoldenFile              # arc_half's bulge
   FormatNumber.BufferTextEqualsStringTextAcrossSizes                # 2^13000
-  HalfwayRoundsAwayFromZero/FormatNumberTable.GivesExactText/5      # 9999999999999999.25L
-  LargeMagnitudes/FormatNumberTable.GivesExactText/3                # 100000000000000000.5L
-  LargeMagnitudes/FormatNumberTable.GivesExactText/4                # 9223372036854775807.5L
-  SlotOverflow/HeaderValueTable.IsTenCharacters/12                  # 1e4000L
+  ExtendedPrecisionOnly/FormatNumberTable.GivesExactText/0          # 9999999999999999.25L
+  ExtendedPrecisionOnly/FormatNumberTable.GivesExactText/1          # 100000000000000000.5L
+  ExtendedPrecisionOnly/FormatNumberTable.GivesExactText/2          # 9223372036854775807.5L
+  ExtendedPrecisionOnly/HeaderValueTable.IsTenCharacters/0          # 1e4000L
 )
 
 # The full names of the tests of a GoogleTest program.

@@ -462,8 +462,8 @@ void MainWindowLogic::AddOutsideSources(const OutsidePaths& sorted, int ignored)
 void MainWindowLogic::PreviewRow(int row) {
   if (busy_ || !table_.IsJobRow(row)) return;
   const std::string& target = table_.Cell(kColTarget, row);
-  // A file that exists names itself; one that cannot be read is the preview's to report.
-  if (target.empty() || !fs_.IsSameFile(target, target)) {
+  // The same existence test as the batch run's; what the file holds is the preview's to judge.
+  if (target.empty() || !fs_.CanOpenForReading(target)) {
     window_.ShowMessage("Die Zieldatei\r\n" + target + "\r\nexistiert nicht !");
     return;
   }

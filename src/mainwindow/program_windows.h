@@ -21,7 +21,7 @@ class FolderSettingsWindow;
 
 // The program's seven windows, created in their fixed order and kept for the whole run, with
 // the file system, clock and conversion engine they work on. The settings file and the run
-// log lie beside program_path.
+// log lie beside program_path, or in the user's folders when the program runs installed.
 class ProgramWindows {
  public:
   ProgramWindows(const std::vector<std::string>& args, const std::string& program_path);

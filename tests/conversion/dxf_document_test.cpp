@@ -106,6 +106,9 @@ struct StepCase {
   std::function<std::int32_t(TextWriter&)> step;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 class WriteFailure : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(WriteFailure, AnyFailedLineGivesTheUnitsCode) {

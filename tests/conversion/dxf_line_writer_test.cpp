@@ -79,6 +79,9 @@ struct SpellingCase {
   const char* bytes;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.name; }
+
 class Spelling : public ::testing::TestWithParam<SpellingCase> {};
 
 TEST_P(Spelling, WritesTheGroupCodeAndValueLines) {

@@ -20,6 +20,9 @@ struct NumberCase {
   const char* text;
 };
 
+// Names a case by the text it expects: the value's bytes would name it differently each build.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class FormatNumberTable : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(FormatNumberTable, GivesExactText) {
@@ -55,7 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{1e15 + 0.75, "1000000000000000.8"},
                       NumberCase{1e14 + 0.125, "100000000000000.13"},
                       NumberCase{1.0 + 1.0 / 131072, "1.0000076293945313"},
-                      NumberCase{9999999999999999.25L, "9999999999999999.3"},
                       NumberCase{99999999999999999.5L, "100000000000000000"}));
 
 // From 10^17 on every integer digit is written, rounded, without a point.
@@ -64,10 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NumberCase{1e17, "100000000000000000"},
                       NumberCase{-1e17, "-100000000000000000"},
                       NumberCase{123456789012345678.0, "123456789012345680"},
-                      NumberCase{100000000000000000.5L, "100000000000000001"},
-                      NumberCase{9223372036854775807.5L, "9223372036854775808"},
                       NumberCase{18446744073709551616.0L, "18446744073709551616"},
                       NumberCase{-1180591620717411303424.0L, "-1180591620717411303424"}));
+
+// Values that only the 64-bit significand of long double holds: a machine (or valgrind) that
+// computes long double with 53 bits gets other texts. Kept apart so that such a run can leave
+// out exactly these by name.
+INSTANTIATE_TEST_SUITE_P(
+    ExtendedPrecisionOnly, FormatNumberTable,
+    ::testing::Values(NumberCase{9999999999999999.25L, "9999999999999999.3"},
+                      NumberCase{100000000000000000.5L, "100000000000000001"},
+                      NumberCase{9223372036854775807.5L, "9223372036854775808"}));
 
 TEST(TrimNumberText, RemovesTrailingZerosOnlyAfterAPoint) {
   struct Case {
@@ -95,6 +104,8 @@ struct HeaderCase {
   long double value;
   const char* text;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class HeaderValueTable : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -128,7 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{9999999999.6L, "1.0000E+10"},
                       HeaderCase{1.23456789e15L, "1.2346E+15"},
                       HeaderCase{-1.2345678e12L, "-1.235E+12"},
-                      HeaderCase{-1e300L, "-1.00E+300"}, HeaderCase{1e4000L, "1.00E+4000"}));
+                      HeaderCase{-1e300L, "-1.00E+300"}));
+
+// Beyond the largest double: only long double holds it (see ExtendedPrecisionOnly above).
+INSTANTIATE_TEST_SUITE_P(ExtendedPrecisionOnly, HeaderValueTable,
+                         ::testing::Values(HeaderCase{1e4000L, "1.00E+4000"}));
 
 // An independent way to the same text: C's fixed notation with enough decimals to be exact
 // for the values drawn below, then rounding of the decimal string by hand.

@@ -126,6 +126,9 @@ struct LoadErrorCase {
   int code;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LoadErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class OpenErrorTest : public JobListCommandsTest, public ::testing::WithParamInterface<LoadErrorCase> {};
 
 TEST_P(OpenErrorTest, ShowsTheCodeAndEmptiesTheTable) {

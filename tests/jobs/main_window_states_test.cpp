@@ -57,6 +57,8 @@ struct DebugArgCase {
   bool debug;
 };
 
+void PrintTo(const DebugArgCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.args); }
+
 class DebugArgumentTest : public LogicTest, public ::testing::WithParamInterface<DebugArgCase> {};
 
 TEST_P(DebugArgumentTest, OnlyExactFirstArgumentSwitchesDebugModeAndPanes) {
@@ -126,6 +128,9 @@ struct CloseCase {
   bool can_close;
   bool modified_after;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseQueryTest : public LogicTest, public ::testing::WithParamInterface<CloseCase> {};
 

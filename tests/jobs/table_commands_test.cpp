@@ -36,6 +36,10 @@ struct SpaceCase {
   std::vector<std::string> status_after;
 };
 
+void PrintTo(const SpaceCase& c, std::ostream* os) {
+  *os << "flags \"" << c.flags << "\" column " << c.col;
+}
+
 class SpaceKeyTest : public TableCommandsTest, public ::testing::WithParamInterface<SpaceCase> {};
 
 TEST_P(SpaceKeyTest, TogglesTheSelectedStatusCellAndSetsModified) {
@@ -71,6 +75,9 @@ struct InertKeyCase {
   int row;
   bool busy;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const InertKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class InertKeyTest : public TableCommandsTest, public ::testing::WithParamInterface<InertKeyCase> {};
 

@@ -32,6 +32,9 @@ struct DateTimeCase {
   const char* text;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DateTimeCase& c, std::ostream* os) { *os << c.name; }
+
 class DateTimeTextInCLocale : public ::testing::TestWithParam<DateTimeCase> {};
 
 TEST_P(DateTimeTextInCLocale, IsShortDateBlankLongTime) {

@@ -178,6 +178,9 @@ struct FaultCase {
   std::function<bool(MemoryFileSystem&)> succeeds;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 bool OpenedAndClosed(std::unique_ptr<TextWriter> writer, IoResult result) {
   return writer && result == 0 && writer->Close() == 0;
 }

@@ -364,6 +364,9 @@ struct DeleteCase {
   bool remains;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
 class NativeDelete : public NativeFileSystemTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(NativeDelete, RemovesOnlyFilesAndLinks) {

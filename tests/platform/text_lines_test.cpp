@@ -14,6 +14,9 @@ struct SplitCase {
   std::vector<std::string> lines;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 class FileContentSplitting : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(FileContentSplitting, GivesTheLinesOfTheFile) {

@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, TargetIsTheSource,
                          ::testing::Values(OverwriteAnswer::Overwrite,
                                            OverwriteAnswer::OverwriteAll),
                          [](const ::testing::TestParamInfo<OverwriteAnswer>& info) {
-                           return info.param == OverwriteAnswer::Overwrite ? "Ueberschreiben"
-                                                                                 : "AlleUeberschreiben";
+                           return info.param == OverwriteAnswer::Overwrite ? "Overwrite"
+                                                                                 : "OverwriteAll";
                          });
 
 // ------------------------------------------------------------ source vanishes
