@@ -74,8 +74,8 @@ void TimeBlockReading(benchmark::State& state, ReadAllBlocks&& read_all) {
   std::int64_t blocks = 0;
   for (auto _ : state) blocks += read_all(lines);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Drawing().size()));
-  state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(blocks),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["blocks/s"] =
+      benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
 }
 
 void BM_ReadNextCommand(benchmark::State& state) {

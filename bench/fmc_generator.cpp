@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kLayerCount = 20;
 constexpr const char* kLayerNames[kLayerCount] = {
-    "Aussenkontur", "Innenkontur", "Bohrung", "Gewinde", "Senkung",  "Nut",     "Tasche",
-    "Fase",         "Gravur",      "Text",    "Bemassung", "Hilfslinie", "Mitte", "Rohteil",
+    "Aussenkontur", "Innenkontur", "Bohrung",  "Gewinde",    "Senkung",    "Nut",         "Tasche",
+    "Fase",         "Gravur",      "Text",     "Bemassung",  "Hilfslinie", "Mitte",       "Rohteil",
     "Spannmittel",  "Kontur 2",    "Kontur 3", "Markierung", "Biegelinie", "Schweissnaht"};
 
 class FmcWriter {

@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "/part_%05ld.fmc", i + 1);
     // Every part gets its own stream, and parts vary in size around the requested one.
     Random sizes(seed * 1000003 + static_cast<std::uint64_t>(i));
-    const std::size_t part_size = size / 2 + static_cast<std::size_t>(sizes.Below(static_cast<int>(size)));
+    const std::size_t part_size =
+        size / 2 + static_cast<std::size_t>(sizes.Below(static_cast<int>(size)));
     const std::string path = std::string(target) + name;
     if (!WriteFile(path, MakeFmcDrawing(sizes.Next(), part_size))) {
       std::fprintf(stderr, "make_fmc: cannot write %s: %s\n", path.c_str(), std::strerror(errno));

@@ -94,7 +94,11 @@ void BM_OpenDrawing(benchmark::State& state) {
   state.counters["entities"] = read.drawing.entity_count;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(Drawing().Dxf()));
 }
-BENCHMARK(BM_OpenDrawing)->Unit(benchmark::kMillisecond)->MinTime(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_OpenDrawing)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // What the user waits for: the preview window reads the file, fills its layer list, fits the
 // drawing and paints it once.
@@ -111,7 +115,11 @@ void BM_OpenWindowToFirstFrame(benchmark::State& state) {
     state.SkipWithError("the large drawing could not be shown");
   }
 }
-BENCHMARK(BM_OpenWindowToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_OpenWindowToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // One repaint of the whole drawing, fitted to the view, as a paint event does it.
 void BM_RepaintFullView(benchmark::State& state) {

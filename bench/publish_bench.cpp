@@ -24,7 +24,8 @@ class Folder {
  public:
   Folder() {
     const char* tmp = std::getenv("TMPDIR");
-    path_ = std::string(tmp ? tmp : "/tmp") + "/korvane-publish-bench-" + std::to_string(::getpid());
+    path_ =
+        std::string(tmp ? tmp : "/tmp") + "/korvane-publish-bench-" + std::to_string(::getpid());
     std::filesystem::create_directories(path_);
   }
   ~Folder() { std::filesystem::remove_all(path_); }

@@ -2,8 +2,8 @@
 // memory, once with a sound file system and once with one write failing part-way.
 
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,8 +59,7 @@ void CheckSkimMatchesFullRead(const korvane::TextLines& lines) {
   std::int32_t skim_index = 0;
   for (;;) {
     const bool full_found = korvane::ReadNextCommand(lines, full_index, full_block, full);
-    const bool skim_found =
-        korvane::SkimNextCommand(lines, skim_index, skim_block, skim, skimmed);
+    const bool skim_found = korvane::SkimNextCommand(lines, skim_index, skim_block, skim, skimmed);
     FUZZ_CHECK(full_found == skim_found && full_index == skim_index);
     FUZZ_CHECK(full_block.first == skim_block.first && full_block.count == skim_block.count);
     FUZZ_CHECK(full.Code == skim.Code);

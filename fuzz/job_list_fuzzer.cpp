@@ -29,8 +29,7 @@ bool SameRows(const std::vector<JobListRow>& a, const std::vector<JobListRow>& b
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].marked != b[i].marked || a[i].processed != b[i].processed ||
-        a[i].error != b[i].error || a[i].source != b[i].source ||
-        a[i].target != b[i].target) {
+        a[i].error != b[i].error || a[i].source != b[i].source || a[i].target != b[i].target) {
       return false;
     }
   }

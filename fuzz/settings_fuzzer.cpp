@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   edited.SetSourceFolder(content);
   FUZZ_CHECK(edited.SourceFolder().size() <= korvane::kSettingsTextCapacity);
   FUZZ_CHECK(content.starts_with(edited.SourceFolder()));
-  FUZZ_CHECK(edited.TargetFolder() == record.TargetFolder() && edited.LastAddedFolder() == record.LastAddedFolder());
+  FUZZ_CHECK(edited.TargetFolder() == record.TargetFolder() &&
+             edited.LastAddedFolder() == record.LastAddedFolder());
   FUZZ_CHECK(edited.Reserved() == record.Reserved());
   return 0;
 }

@@ -126,7 +126,7 @@ int RunConvertCommand(const std::vector<std::string>& args, FileSystem& fs, std:
   std::string listed_sources;
   if (!options.files_from.empty()) {
     if (auto status = ReadSourceList(options.files_from, options.null_separated, fs, env.in,
-                                      listed_sources, err)) {
+                                     listed_sources, err)) {
       return *status;
     }
   }

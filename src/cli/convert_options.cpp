@@ -46,16 +46,18 @@ int UsageError(std::ostream& err, const std::string& message) {
 std::optional<int> CheckCombinations(const ConvertOptions& o, std::ostream& err) {
   const bool targets_given = o.target_mode || o.target_dir || o.source_dir;
   if ((o.shard || o.shard_from_job_array) && o.update_list) {
-    return UsageError(err, "--shard and --update-list do not go together: every shard would "
-                           "write the same job list");
+    return UsageError(err,
+                      "--shard and --update-list do not go together: every shard would "
+                      "write the same job list");
   }
   if (!o.list_file.empty()) {
     if (!o.sources.empty() || !o.files_from.empty()) {
       return UsageError(err, "--list takes no SOURCE and no --files-from");
     }
     if (!o.output.empty() || targets_given || !o.settings_file.empty()) {
-      return UsageError(err, "--list takes every target from the job list; "
-                             "-o, --settings and the --target-*/--source-dir options do not apply");
+      return UsageError(err,
+                        "--list takes every target from the job list; "
+                        "-o, --settings and the --target-*/--source-dir options do not apply");
     }
     return std::nullopt;
   }
@@ -67,8 +69,9 @@ std::optional<int> CheckCombinations(const ConvertOptions& o, std::ostream& err)
       return UsageError(err, "-o/--output needs exactly one SOURCE");
     }
     if (targets_given || !o.settings_file.empty()) {
-      return UsageError(err, "-o/--output names the target itself; "
-                             "--settings and the --target-*/--source-dir options do not apply");
+      return UsageError(err,
+                        "-o/--output names the target itself; "
+                        "--settings and the --target-*/--source-dir options do not apply");
     }
   }
   return std::nullopt;
@@ -94,11 +97,11 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
                  "in .fmc in any letter case, depth first, links to folders not\n"
                  "followed (e.g. teil.fmc, or teile/)")
       ->option_text("...");
-  CLI::Option* files_from = app.add_option(
-      "--files-from", options.files_from,
-      "read further SOURCEs from a list, one per line, as if they were\n"
-      "given here; - reads stdin (e.g. --files-from teile.txt)")
-      ->option_text("FILE");
+  CLI::Option* files_from =
+      app.add_option("--files-from", options.files_from,
+                     "read further SOURCEs from a list, one per line, as if they were\n"
+                     "given here; - reads stdin (e.g. --files-from teile.txt)")
+          ->option_text("FILE");
   app.add_flag("-0,--null", options.null_separated,
                "with --files-from: the list's entries end in NUL bytes, as\n"
                "find -print0 writes them (e.g. -0 --files-from -)")
@@ -126,20 +129,19 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
                  "program; the three options above override it\n"
                  "(e.g. --settings /opt/korvane/korvane.set)")
       ->option_text("FILE");
-  CLI::Option* list = app.add_option(
-      "--list", options.list_file,
-      "convert the rows of a job list whose mark is M, in table order;\n"
-      "each row keeps its own target (e.g. --list auftrag.krv)")
-      ->option_text("FILE.krv");
+  CLI::Option* list =
+      app.add_option("--list", options.list_file,
+                     "convert the rows of a job list whose mark is M, in table order;\n"
+                     "each row keeps its own target (e.g. --list auftrag.krv)")
+          ->option_text("FILE.krv");
   app.add_flag("--update-list", options.update_list,
                "with --list: write the rows' new status cells back into the\n"
                "job list (e.g. --list auftrag.krv --update-list)")
       ->needs(list)
       ->option_text(" ");
-  CLI::Option* overwrite =
-      app.add_flag("--overwrite", options.overwrite,
-                   "overwrite existing targets (e.g. --overwrite)")
-          ->option_text(" ");
+  CLI::Option* overwrite = app.add_flag("--overwrite", options.overwrite,
+                                        "overwrite existing targets (e.g. --overwrite)")
+                               ->option_text(" ");
   app.add_flag("--skip-existing", skip_existing,
                "leave existing targets alone, the default: such a job reports\n"
                "12 and counts as done (e.g. --skip-existing)")

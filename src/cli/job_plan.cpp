@@ -139,7 +139,8 @@ std::optional<int> ResolveTargetRule(const ConvertOptions& options, FileSystem& 
   settings = DefaultSettings();
   if (!options.settings_file.empty()) {
     const std::string file = AbsolutePath(options.settings_file);
-    if (!fs.CanOpenForReading(file)) return UsageError(err, "cannot read the settings file " + file);
+    if (!fs.CanOpenForReading(file))
+      return UsageError(err, "cannot read the settings file " + file);
     ReadSettings(fs, file, settings);
   }
   if (options.target_mode) settings.SetTargetFolderMode(*options.target_mode);
@@ -175,9 +176,11 @@ std::optional<int> PlanJobs(const ConvertOptions& options, std::string_view list
   if (!options.output.empty()) {
     const std::string source = AbsolutePath(options.sources.front());
     std::vector<FolderEntry> entries;
-    if (fs.ListFolder(source, entries)) return UsageError(err, "-o/--output needs a SOURCE file, not a folder");
+    if (fs.ListFolder(source, entries))
+      return UsageError(err, "-o/--output needs a SOURCE file, not a folder");
     std::string target = AbsolutePath(options.output);
-    if (InThisShard(options, FileNamePart(target))) plan.jobs.push_back({source, std::move(target), 1});
+    if (InThisShard(options, FileNamePart(target)))
+      plan.jobs.push_back({source, std::move(target), 1});
     return std::nullopt;
   }
   if (auto status = ResolveTargetRule(options, fs, settings, err)) return status;

@@ -43,9 +43,10 @@ std::vector<std::ptrdiff_t> SameTargetPredecessors(const std::vector<PlannedJob>
 // with the stop command) and no further job starts; the jobs that never started get no result.
 // The result texts are those of one engine running the jobs one after the other, whatever the
 // number of workers. Returns the number of jobs that ran.
-std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& jobs,
-                              const RunnerSettings& settings, const std::atomic<bool>& interrupted,
-                              const std::function<void(std::size_t index, const JobResult&)>& on_result,
-                              const std::function<void()>& on_tick);
+std::size_t RunJobsInParallel(
+    FileSystem& fs, const std::vector<PlannedJob>& jobs, const RunnerSettings& settings,
+    const std::atomic<bool>& interrupted,
+    const std::function<void(std::size_t index, const JobResult&)>& on_result,
+    const std::function<void()>& on_tick);
 
 }  // namespace korvane

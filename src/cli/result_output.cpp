@@ -39,9 +39,9 @@ void ResultPrinter::PrintJob(const PlannedJob& job, const JobResult& result) {
     return;
   }
   nlohmann::ordered_json object = {{"source", job.source},
-                           {"target", job.target},
-                           {"code", result.code},
-                           {"message", ResultMessage(result.code)}};
+                                   {"target", job.target},
+                                   {"code", result.code},
+                                   {"message", ResultMessage(result.code)}};
   if (with_rows_) object["row"] = job.row;
   PrintJsonLine(out_, object);
 }
@@ -62,15 +62,14 @@ void ResultPrinter::PrintNoMarkedRows() {
 
 void ResultPrinter::PrintSummary(const RunSummary& summary) {
   if (format_ != OutputFormat::Json) return;
-  nlohmann::ordered_json counts = {{"jobs", summary.planned},
-                           {"converted", summary.converted},
-                           {"skipped", summary.skipped},
-                           {"failed", summary.failed},
-                           {"not_run", summary.NotRun()},
-                           {"interrupted", summary.interrupted},
-                           {"exit_status", summary.exit_status}};
+  nlohmann::ordered_json counts = {
+      {"jobs", summary.planned},           {"converted", summary.converted},
+      {"skipped", summary.skipped},        {"failed", summary.failed},
+      {"not_run", summary.NotRun()},       {"interrupted", summary.interrupted},
+      {"exit_status", summary.exit_status}};
   if (summary.list_saved) counts["list_saved"] = *summary.list_saved;
-  if (summary.shard) counts["shard"] = {{"index", summary.shard->index}, {"count", summary.shard->count}};
+  if (summary.shard)
+    counts["shard"] = {{"index", summary.shard->index}, {"count", summary.shard->count}};
   PrintJsonLine(out_, nlohmann::ordered_json{{"summary", counts}});
 }
 

@@ -26,7 +26,8 @@ std::optional<Shard> ParseShard(std::string_view text) {
   }
   const auto index = WholeNumber(text.substr(0, slash));
   const auto count = WholeNumber(text.substr(slash + 1));
-  if (!index || !count || *count < 1 || *count > kMostShards || *index >= *count) return std::nullopt;
+  if (!index || !count || *count < 1 || *count > kMostShards || *index >= *count)
+    return std::nullopt;
   return Shard{static_cast<unsigned>(*index), static_cast<unsigned>(*count)};
 }
 
@@ -38,9 +39,9 @@ std::optional<Shard> ShardFromJobArray(const std::function<const char*(const cha
     const char* text = variable ? variable(names[i]) : nullptr;
     const auto value = text ? WholeNumber(text) : std::nullopt;
     if (!value) {
-      err << "korvane-convert: --shard auto needs the Slurm job array variables "
-          << kArrayTaskId << ", " << kArrayTaskMin << " and " << kArrayTaskCount << "; "
-          << names[i] << (text ? " is not a number" : " is not set")
+      err << "korvane-convert: --shard auto needs the Slurm job array variables " << kArrayTaskId
+          << ", " << kArrayTaskMin << " and " << kArrayTaskCount << "; " << names[i]
+          << (text ? " is not a number" : " is not set")
           << " (run it as a task of sbatch --array, or give --shard K/N)\n";
       return std::nullopt;
     }

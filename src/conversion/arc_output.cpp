@@ -102,14 +102,14 @@ void WriteCircle(DxfLineWriter& lines, const FmcCommand& c, std::string_view lay
 
 }  // namespace
 
-ResultCode WriteArcEntity(TextWriter& out, const FmcCommand& command,
-                            std::string_view layer_name, Extents& extents) {
+ResultCode WriteArcEntity(TextWriter& out, const FmcCommand& command, std::string_view layer_name,
+                          Extents& extents) {
   DxfLineWriter lines(out);
   ResultCode failure_code = rc::kConverted;
   switch (ChooseForm(command)) {
     case ArcForm::kArcPolyline:
       ExtendByArcExtended(extents, command.StartX, command.StartY, command.EndX, command.EndY,
-                  command.CentreX, command.CentreY, PolylineExtentsRadius(command));
+                          command.CentreX, command.CentreY, PolylineExtentsRadius(command));
       WriteArcPolyline(lines, command, layer_name);
       failure_code = rc::kArcPolylineWriteFailed;
       break;

@@ -13,8 +13,8 @@ class TextWriter;
 
 // Arc polyline, closed polyline or CIRCLE for a complete command 403; returns kConverted or
 // the write-failure code of the form written.
-ResultCode WriteArcEntity(TextWriter& out, const FmcCommand& command,
-                            std::string_view layer_name, Extents& extents);
+ResultCode WriteArcEntity(TextWriter& out, const FmcCommand& command, std::string_view layer_name,
+                          Extents& extents);
 
 double ArcBulge(double sx, double ex, double cx, double sy, double ey, double cy);
 

@@ -37,8 +37,8 @@ void DispatchContourCommand(const FmcCommand& c) {
       break;
     case 1102:
     case 1103:
-      AddContourElement(c.Code == 1102 ? 2 : 3, RadiusMode(c), false, c.StartX, c.StartY,
-                        c.CentreX, c.CentreY, c.Radius);
+      AddContourElement(c.Code == 1102 ? 2 : 3, RadiusMode(c), false, c.StartX, c.StartY, c.CentreX,
+                        c.CentreY, c.Radius);
       break;
     case 2101:
       AddContourElement(0, false, false, c.EndX, c.EndY, 0, 0, 0);
@@ -56,8 +56,17 @@ void DispatchContourCommand(const FmcCommand& c) {
 
 bool IsContourCommand(std::int32_t code) {
   switch (code) {
-    case 1000: case 1001: case 1100: case 1101: case 1102: case 1103:
-    case 2000: case 2001: case 2101: case 2102: case 2103:
+    case 1000:
+    case 1001:
+    case 1100:
+    case 1101:
+    case 1102:
+    case 1103:
+    case 2000:
+    case 2001:
+    case 2101:
+    case 2102:
+    case 2103:
       return true;
     default:
       return false;
@@ -88,7 +97,8 @@ void ConversionEngine::ConvertFile() {
 
   if (PhaseMayRun(result_code)) {
     const std::string_view folder = FolderPart(job_target_);
-    if (folder.empty() || !fs_.CreateFolders(std::string(folder))) result_code = rc::kTargetFolderFailed;
+    if (folder.empty() || !fs_.CreateFolders(std::string(folder)))
+      result_code = rc::kTargetFolderFailed;
   }
 
   // A target that is the source itself would be replaced by the document and removed by the

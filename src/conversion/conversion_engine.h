@@ -9,8 +9,8 @@
 #include "extents.h"
 #include "fmc_command.h"
 #include "layer_table.h"
-#include "result_code.h"
 #include "platform/text_lines.h"
+#include "result_code.h"
 
 namespace korvane {
 
@@ -67,7 +67,7 @@ class ConversionEngine {
 };
 
 // Hook for contour elements; it writes nothing and changes no state.
-void AddContourElement(std::int32_t kind, bool radius_mode, bool contour_end, double x,
-                       double y, double cx, double cy, double r);
+void AddContourElement(std::int32_t kind, bool radius_mode, bool contour_end, double x, double y,
+                       double cx, double cy, double r);
 
 }  // namespace korvane

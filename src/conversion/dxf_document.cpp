@@ -6,8 +6,8 @@
 #include "dxf_header_slots.h"
 #include "dxf_line_writer.h"
 #include "number_format.h"
-#include "text_collector.h"
 #include "platform/file_system.h"
+#include "text_collector.h"
 
 namespace korvane {
 namespace {
@@ -49,7 +49,7 @@ std::string HeadText() {
 }  // namespace
 
 ResultCode WriteDxfHead(TextWriter& out, std::string_view generator_comment,
-                          std::string_view second_comment) {
+                        std::string_view second_comment) {
   DxfLineWriter lines(out);
   lines.BarePair(g::kComment, FixedLengthComment(generator_comment));
   lines.BarePair(g::kComment, FixedLengthComment(second_comment));

@@ -18,7 +18,7 @@ class TextWriter;
 // write-failure code (kHeadWriteFailed, kLayerEntryWriteFailed, ...) when any write of the
 // unit failed.
 ResultCode WriteDxfHead(TextWriter& out, std::string_view generator_comment,
-                          std::string_view second_comment);
+                        std::string_view second_comment);
 ResultCode WriteLayerEntry(TextWriter& out, const LayerEntry& layer);
 ResultCode WriteEntitiesStart(TextWriter& out);
 ResultCode WriteDxfEnd(TextWriter& out);

@@ -100,8 +100,8 @@ void ExtendByCircleExtended(Extents& extents, double cx, double cy, long double 
   RaiseMax(extents.MaxY, max_y);
 }
 
-void ExtendByArc(Extents& extents, double sx, double sy, double ex, double ey, double cx,
-                 double cy, double r) {
+void ExtendByArc(Extents& extents, double sx, double sy, double ex, double ey, double cx, double cy,
+                 double r) {
   ExtendByArcExtended(extents, sx, sy, ex, ey, cx, cy, r);
 }
 

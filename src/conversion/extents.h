@@ -13,7 +13,7 @@ struct Extents {
 
 void ExtendByPoint(Extents& extents, double x, double y);
 void ExtendByCircle(Extents& extents, double cx, double cy, double r);
-void ExtendByArc(Extents& extents, double sx, double sy, double ex, double ey, double cx,
-                 double cy, double r);
+void ExtendByArc(Extents& extents, double sx, double sy, double ex, double ey, double cx, double cy,
+                 double r);
 
 }  // namespace korvane

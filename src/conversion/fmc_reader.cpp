@@ -14,7 +14,9 @@ namespace korvane {
 
 namespace {
 
-constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Compares text with an upper-case word, folding only the ASCII letters of text.
 bool EqualsUpper(std::string_view text, std::string_view upper_word) {
@@ -176,7 +178,19 @@ void StoreText(std::string_view value, std::string& field) {
   UpperCaseInPlace(field);
 }
 
-enum class Key { kOther, kStartX, kStartY, kEndX, kEndY, kCentreX, kCentreY, kRadius, kColour, kName, kLayer };
+enum class Key {
+  kOther,
+  kStartX,
+  kStartY,
+  kEndX,
+  kEndY,
+  kCentreX,
+  kCentreY,
+  kRadius,
+  kColour,
+  kName,
+  kLayer
+};
 
 // A key of up to five characters upper-cased into one number, its length included, so that
 // the key table is one switch.
@@ -369,8 +383,8 @@ template <typename ApplyKey>
 bool WalkNextBlock(const TextLines& source_lines, std::int32_t& line_index,
                    LineRange& command_lines, FmcCommand& command, ApplyKey&& apply_key) {
   // The index is 32-bit: lines beyond its range cannot be reached.
-  const std::size_t end = std::min<std::size_t>(source_lines.size(),
-                                                std::numeric_limits<std::int32_t>::max());
+  const std::size_t end =
+      std::min<std::size_t>(source_lines.size(), std::numeric_limits<std::int32_t>::max());
   std::size_t index = line_index > 0 ? static_cast<std::size_t>(line_index) : 0;
 
   while (index < end && !StartsBlock(source_lines[index])) ++index;

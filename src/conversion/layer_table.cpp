@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-
 namespace korvane {
 namespace {
 
@@ -87,8 +86,8 @@ void ApplyColourFallback(LayerTable& table) {
 }
 
 std::int32_t FmcColourToAci(std::int32_t fmc_colour) {
-  static constexpr std::int32_t kAci[16] = {7,   172, 94, 132, 242, 202, 54, 8,
-                                            9,   5,   3,  4,   1,   6,   2,  7};
+  static constexpr std::int32_t kAci[16] = {7, 172, 94, 132, 242, 202, 54, 8,
+                                            9, 5,   3,  4,   1,   6,   2,  7};
   if (fmc_colour < 0 || fmc_colour > 15) return 0;
   return kAci[fmc_colour];
 }

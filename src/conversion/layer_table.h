@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "fmc_command.h"
@@ -12,7 +12,7 @@
 namespace korvane {
 
 struct LayerEntry {
-  std::string Name;           // empty = slot not in use
+  std::string Name;             // empty = slot not in use
   std::int32_t FmcColour = -1;  // -1 = none
   std::int32_t AciColour = 0;
 };

@@ -58,8 +58,7 @@ Parts PartsOf(long double x) {
   std::uint64_t significand = 0;
   std::uint16_t sign_and_exponent = 0;
   std::memcpy(&significand, &x, sizeof significand);
-  std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&x) + 8,
-              sizeof sign_and_exponent);
+  std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&x) + 8, sizeof sign_and_exponent);
   const int biased = sign_and_exponent & 0x7FFF;
   // Subnormals have the exponent of the smallest normal and no leading bit.
   const int exponent = biased == 0 ? 1 - 16383 : biased - 16383;

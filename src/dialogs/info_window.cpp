@@ -98,7 +98,7 @@ InfoWindow::InfoWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void InfoWindow::SetLinkHandlers(std::function<void()> open_mail,
-                                std::function<void()> open_home_page) {
+                                 std::function<void()> open_home_page) {
   open_mail_ = std::move(open_mail);
   open_home_page_ = std::move(open_home_page);
 }

@@ -9,8 +9,8 @@
 namespace korvane {
 
 void ShowPlainMessage(QWidget* parent, const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                  DisplayText(text), QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), DisplayText(text),
+                  QMessageBox::NoButton, parent);
   box.setObjectName(QStringLiteral("MessageBox"));
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);

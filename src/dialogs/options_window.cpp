@@ -31,7 +31,8 @@ QGroupBox* AddRadioGroup(QWidget* parent, const char* name, const QRect& place,
   return group;
 }
 
-QCheckBox* AddTickedBox(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+QCheckBox* AddTickedBox(QWidget* parent, const char* name, const QString& text,
+                        const QRect& place) {
   auto* box = new QCheckBox(text, parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(place);
@@ -50,11 +51,11 @@ OptionsWindow::OptionsWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
   GroupBox1 = new QGroupBox(QStringLiteral("Quelldaten"), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(8, 8, 446, 200);
-  RadioGroup1 = AddRadioGroup(GroupBox1, "RadioGroup1", QRect(8, 20, 210, 105),
-                              {QStringLiteral("aus allen Fenstern  übersetzen"),
-                               QStringLiteral("nur aus CAD-Fenster"),
-                               QStringLiteral("nur aus CAM-Fenster")},
-                              0);
+  RadioGroup1 =
+      AddRadioGroup(GroupBox1, "RadioGroup1", QRect(8, 20, 210, 105),
+                    {QStringLiteral("aus allen Fenstern  übersetzen"),
+                     QStringLiteral("nur aus CAD-Fenster"), QStringLiteral("nur aus CAM-Fenster")},
+                    0);
   RadioGroup2 = AddRadioGroup(GroupBox1, "RadioGroup2", QRect(228, 20, 210, 105),
                               {QStringLiteral("alle Elemente übersetzen"),
                                QStringLiteral("CAD-Elemente übersetzen"),

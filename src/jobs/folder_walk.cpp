@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/path_style.h"
 #include "platform/file_system.h"
+#include "platform/path_style.h"
 
 namespace korvane {
 

@@ -24,8 +24,9 @@ void ApplyJobOutcome(JobStatusCells& cells, ResultCode code);
 // The batch run's two calls of the job for one row whose SourceFileName and TargetFileName are
 // set: unless overwrite_all is on, the job first only tests whether the target exists, and
 // ask_overwrite decides about an existing one ("Alle überschreiben" turns overwrite_all on,
-// "Abbrechen" sets StopRequested and the code kCancelledAtPrompt); then the real conversion runs when there is
-// nothing in its way. Returns true when the real conversion ran; the result is in result_code.
+// "Abbrechen" sets StopRequested and the code kCancelledAtPrompt); then the real conversion runs
+// when there is nothing in its way. Returns true when the real conversion ran; the result is in
+// result_code.
 bool ConvertBatchJob(ConversionEngine& engine, bool& overwrite_all,
                      const std::function<OverwriteAnswer()>& ask_overwrite);
 

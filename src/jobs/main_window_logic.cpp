@@ -50,7 +50,7 @@ RunLog MainWindowLogic::Log() { return RunLog(fs_, clock_, log_file_name_); }
 // ---------------------------------------------------------------- start and end
 
 void MainWindowLogic::OnCreate(const std::vector<std::string>& args,
-                                 const std::string& program_path) {
+                               const std::string& program_path) {
   window_.SetCaption(kMainWindowCaption);
   StartArguments start = ParseStartArguments(args);
   engine_.DebugMode = start.debug;
@@ -114,8 +114,8 @@ void MainWindowLogic::Quit() {
 
 void MainWindowLogic::SetBusy() {
   busy_ = true;
-  for (MenuItem item : {MenuItem::ListMenu, MenuItem::EditMenu, MenuItem::SettingsMenu,
-                        MenuItem::Start}) {
+  for (MenuItem item :
+       {MenuItem::ListMenu, MenuItem::EditMenu, MenuItem::SettingsMenu, MenuItem::Start}) {
     window_.SetMenuItemEnabled(item, false);
   }
   window_.SetControlVisible(Control::AddPicture, false);
@@ -126,8 +126,8 @@ void MainWindowLogic::SetBusy() {
 
 void MainWindowLogic::SetIdle() {
   busy_ = false;
-  for (MenuItem item : {MenuItem::ListMenu, MenuItem::EditMenu, MenuItem::SettingsMenu,
-                        MenuItem::Start}) {
+  for (MenuItem item :
+       {MenuItem::ListMenu, MenuItem::EditMenu, MenuItem::SettingsMenu, MenuItem::Start}) {
     window_.SetMenuItemEnabled(item, true);
   }
   window_.SetControlVisible(Control::AddPicture, true);
@@ -204,7 +204,7 @@ void MainWindowLogic::ConvertRow(int row, bool& overwrite_all, RunLog& log) {
 
   const std::string status_text = engine_.StatusText();
   log.LogJobEntry(row, table_.Cell(kColNumber, row), table_.Cell(kColMarked, row),
-                    table_.Cell(kColProcessed, row), list_file_name_, status_text);
+                  table_.Cell(kColProcessed, row), list_file_name_, status_text);
   window_.AppendMessages("Zeile:   " + std::to_string(row) + ":" + status_text + "\r\n");
 }
 
@@ -490,9 +490,9 @@ void MainWindowLogic::EndProgress() { window_.HideProgress(); }
 // ---------------------------------------------------------------- settings and windows
 
 void MainWindowLogic::EditFolderSettings() {
-  const FolderSettingsResult result = window_.ShowFolderSettingsWindow(
-      {settings_.SourceFolder(), settings_.TargetFolder(),
-       RadioIndexForMode(settings_.TargetFolderMode())});
+  const FolderSettingsResult result =
+      window_.ShowFolderSettingsWindow({settings_.SourceFolder(), settings_.TargetFolder(),
+                                        RadioIndexForMode(settings_.TargetFolderMode())});
   if (!result.confirmed) return;
   settings_.SetSourceFolder(result.values.source_folder);
   settings_.SetTargetFolder(result.values.target_folder);

@@ -9,7 +9,7 @@ ProgressView RunProgress::View(std::int64_t now_ms) const {
   view.done = done_;
   view.total = total_;
   view.counter = open_ended_ ? std::to_string(done_) + " gefunden"
-                            : std::to_string(done_) + " / " + std::to_string(total_);
+                             : std::to_string(done_) + " / " + std::to_string(total_);
   view.time_left = TimeLeftText(EstimatedSecondsLeft(done_, total_, now_ms - start_ms_));
   return view;
 }
@@ -31,8 +31,8 @@ std::string TimeLeftText(std::int64_t seconds) {
                   static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
   } else {
     std::snprintf(text, sizeof text, "noch ca. %lld:%02lld:%02lld h",
-                  static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+                  static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                  static_cast<long long>(seconds % 60));
   }
   return text;
 }

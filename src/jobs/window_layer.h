@@ -105,7 +105,7 @@ struct GridSelection {
 // The progress of a long operation as the button panel shows it beside "Stop".
 struct ProgressView {
   int done = 0;
-  int total = 0;  // 0 while the end is not known (a folder scan), or for nothing to do
+  int total = 0;          // 0 while the end is not known (a folder scan), or for nothing to do
   std::string counter;    // "37 / 120"
   std::string time_left;  // empty until an estimate exists
 };
@@ -161,9 +161,9 @@ class WindowLayer {
   // Modal windows.
   // The add-folder window with its folder text set to initial_text.
   virtual AddFolderResult ShowAddFolderWindow(const std::string& initial_text) = 0;
-  // The folder settings window with its folder edits and mode items set from initial. The window uses
-  // FolderEditsEnabled and FolderSettingsHelpText (folder_settings_rules.h) for its
-  // enabling rule and its "Hilfe" button.
+  // The folder settings window with its folder edits and mode items set from initial. The window
+  // uses FolderEditsEnabled and FolderSettingsHelpText (folder_settings_rules.h) for its enabling
+  // rule and its "Hilfe" button.
   virtual FolderSettingsResult ShowFolderSettingsWindow(const FolderSettingsValues& initial) = 0;
   // The help window, its whole text replaced by text.
   virtual void ShowHelpWindow(const std::string& text) = 0;

@@ -15,10 +15,10 @@ AddFolderWindow::AddFolderWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setFont(TahomaFont());
   FixClientSize(*this, 614, 119);
 
-  Label1 = new QLabel(
-      QStringLiteral("Alle FMC-Dateien  dieses Ordners und aller Unterordner  zur Tabelle "
-                     "hinzufügen ( C:\\FMC\\ ) :"),
-      this);
+  Label1 = new QLabel(QStringLiteral(
+                          "Alle FMC-Dateien  dieses Ordners und aller Unterordner  zur Tabelle "
+                          "hinzufügen ( C:\\FMC\\ ) :"),
+                      this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setTextFormat(Qt::PlainText);
   Label1->move(16, 13);

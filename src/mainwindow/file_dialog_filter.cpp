@@ -11,8 +11,10 @@ QStringList QtNameFilters(const std::string& filter) {
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     const QString description = parts[i];
-    const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-    const QString trimmed = QString(description).remove(QRegularExpression(QStringLiteral("\\s+$")));
+    const QString patterns =
+        parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    const QString trimmed =
+        QString(description).remove(QRegularExpression(QStringLiteral("\\s+$")));
     const QString own_patterns = QLatin1Char('(') + patterns + QLatin1Char(')');
     if (trimmed.endsWith(own_patterns)) {
       filters << trimmed;

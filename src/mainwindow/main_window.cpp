@@ -19,12 +19,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "mainwindow/job_grid_model.h"
-#include "mainwindow/qt_window_layer.h"
-#include "mainwindow/toolbar_pictures.h"
 #include "dialogs/clickable_label.h"
 #include "dialogs/text_bridge.h"
 #include "dialogs/window_style.h"
+#include "mainwindow/job_grid_model.h"
+#include "mainwindow/qt_window_layer.h"
+#include "mainwindow/toolbar_pictures.h"
 
 namespace korvane {
 namespace {
@@ -85,7 +85,7 @@ std::vector<std::string> DraggedFiles(const QMimeData* data) {
 }  // namespace
 
 MainWindow::MainWindow(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
-               const std::vector<std::string>& args, const std::string& program_path)
+                       const std::vector<std::string>& args, const std::string& program_path)
     : logic_(layer, fs, clock, engine) {
   setObjectName(QStringLiteral("TForm1"));
   setFont(SansSerifFont());
@@ -222,8 +222,8 @@ void MainWindow::BuildGrid() {
 
 // ---------------------------------------------------------------- menu
 
-QAction* MainWindow::AddMenuItem(QMenu* menu, MenuItem item, const char* name, const QString& caption,
-                             void (MainWindowLogic::*handler)()) {
+QAction* MainWindow::AddMenuItem(QMenu* menu, MenuItem item, const char* name,
+                                 const QString& caption, void (MainWindowLogic::*handler)()) {
   auto* action = new QAction(caption, this);
   action->setObjectName(QString::fromLatin1(name));
   if (handler != nullptr) {
@@ -238,7 +238,8 @@ QAction* MainWindow::AddMenuItem(QMenu* menu, MenuItem item, const char* name, c
   return action;
 }
 
-QMenu* MainWindow::AddSubmenu(QMenu* parent, MenuItem item, const char* name, const QString& caption) {
+QMenu* MainWindow::AddSubmenu(QMenu* parent, MenuItem item, const char* name,
+                              const QString& caption) {
   QMenu* menu = parent != nullptr ? parent->addMenu(caption) : menuBar()->addMenu(caption);
   menu->setObjectName(QString::fromLatin1(name));
   menu->menuAction()->setObjectName(QString::fromLatin1(name));
@@ -260,24 +261,21 @@ void MainWindow::BuildMenu() {
   QMenu* liste = AddSubmenu(nullptr, MenuItem::ListMenu, "Liste1", QStringLiteral("&Liste"));
   AddMenuItem(liste, MenuItem::NewList, "Neu1", QStringLiteral("Neu"), &L::NewJobList);
   AddMenuItem(liste, MenuItem::OpenList, "ffnen1", QStringLiteral("Öffnen..."), &L::OpenJobList);
-  AddMenuItem(liste, MenuItem::SaveList, "Speichern1", QStringLiteral("Speichern"),
-              &L::Save);
-  AddMenuItem(liste, MenuItem::SaveListAs, "Speichernunter1",
-              QStringLiteral("Speichern unter..."), &L::SaveAs);
+  AddMenuItem(liste, MenuItem::SaveList, "Speichern1", QStringLiteral("Speichern"), &L::Save);
+  AddMenuItem(liste, MenuItem::SaveListAs, "Speichernunter1", QStringLiteral("Speichern unter..."),
+              &L::SaveAs);
   separator(liste, MenuItem::ListSeparator, "N2");
   AddMenuItem(liste, MenuItem::Quit, "Beenden1", QStringLiteral("Beenden"), &L::Quit);
 
   QMenu* editieren =
       AddSubmenu(nullptr, MenuItem::EditMenu, "Editieren1", QStringLiteral("&Editieren"));
   AddMenuItem(editieren, MenuItem::MarkAllUnprocessed, "Allezurcksetzen1",
-              QStringLiteral("Alle setzen (als unbearbeitet markieren)"),
-              &L::MarkAllUnprocessed);
+              QStringLiteral("Alle setzen (als unbearbeitet markieren)"), &L::MarkAllUnprocessed);
   AddMenuItem(editieren, MenuItem::RemoveAllMarks, "AlleMarkierungenentfernen1",
               QStringLiteral("Alle Markierungen entfernen"), &L::RemoveAllMarks);
   separator(editieren, MenuItem::EditSeparator1, "N3");
   AddMenuItem(editieren, MenuItem::DeleteProcessed, "AbgearbeiteteEintrgelschen1",
-              QStringLiteral("Abgearbeitete Einträge löschen"),
-              &L::DeleteProcessedRows);
+              QStringLiteral("Abgearbeitete Einträge löschen"), &L::DeleteProcessedRows);
   separator(editieren, MenuItem::EditSeparator2, "N1");
   AddMenuItem(editieren, MenuItem::AddFiles, "LCCDateihinzufgen1",
               QStringLiteral("FMC-Datei(en) hinzufügen \"Add\""), &L::AddFiles);
@@ -290,14 +288,13 @@ void MainWindow::BuildMenu() {
   // The DXF submenu and its items have no handlers and nothing reads them.
   QMenu* dxf = AddSubmenu(einstellungen, MenuItem::DxfMenu, "DXF1", QStringLiteral("DXF"));
   dxf->menuAction()->setVisible(false);
-  AddMenuItem(dxf, MenuItem::DxfCreate, "DXFDateinerzeugen1",
-              QStringLiteral("DXF-Datein erzeugen"), nullptr);
+  AddMenuItem(dxf, MenuItem::DxfCreate, "DXFDateinerzeugen1", QStringLiteral("DXF-Datein erzeugen"),
+              nullptr);
   auto* arc_style = new QActionGroup(this);
   for (QAction* radio :
-       {AddMenuItem(dxf, MenuItem::DxfLinesAndArcs,
-                    "ErstelleGeradenundKreisbgenevtloffeneKonturen1",
-                    QStringLiteral("Erstelle Geraden und Kreisbögen (evtl. offene Konturen !!!)"),
-                    nullptr),
+       {AddMenuItem(
+            dxf, MenuItem::DxfLinesAndArcs, "ErstelleGeradenundKreisbgenevtloffeneKonturen1",
+            QStringLiteral("Erstelle Geraden und Kreisbögen (evtl. offene Konturen !!!)"), nullptr),
         AddMenuItem(dxf, MenuItem::DxfPolylines, "Erstelle2DPolylinien1",
                     QStringLiteral("Erstelle 2D-Polylinien"), nullptr)}) {
     radio->setCheckable(true);

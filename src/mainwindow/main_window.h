@@ -30,7 +30,7 @@ class MainWindow : public QMainWindow {
  public:
   // Runs OnCreate once the components exist; layer is the logic's way back to them.
   MainWindow(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
-         const std::vector<std::string>& args, const std::string& program_path);
+             const std::vector<std::string>& args, const std::string& program_path);
   ~MainWindow() override;
 
   MainWindowLogic& Logic() { return logic_; }

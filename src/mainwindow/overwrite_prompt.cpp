@@ -40,8 +40,7 @@ OverwritePrompt::OverwritePrompt(QWidget* parent) : QDialog(parent, Qt::Tool) {
   Button4 = AddButton(this, "Button4", QStringLiteral("Abbrechen"), 489);
   Button3->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Overwrite); });
-  connect(Button2, &QPushButton::clicked, this,
-          [this] { Answer(OverwriteAnswer::OverwriteAll); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::OverwriteAll); });
   connect(Button3, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Skip); });
   connect(Button4, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Cancel); });
 }

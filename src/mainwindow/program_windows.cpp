@@ -2,14 +2,14 @@
 
 #include <QDir>
 
-#include "mainwindow/add_folder_window.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/overwrite_prompt.h"
 #include "dialogs/folder_settings_window.h"
 #include "dialogs/help_window.h"
 #include "dialogs/info_window.h"
 #include "dialogs/options_window.h"
 #include "dialogs/text_bridge.h"
+#include "mainwindow/add_folder_window.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/overwrite_prompt.h"
 
 namespace korvane {
 

@@ -10,11 +10,6 @@
 #include <QUrl>
 #include <utility>
 
-#include "mainwindow/add_folder_window.h"
-#include "mainwindow/file_dialog_filter.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/overwrite_prompt.h"
-#include "platform/coarse_clock.h"
 #include "dialogs/clickable_label.h"
 #include "dialogs/folder_settings_window.h"
 #include "dialogs/help_window.h"
@@ -22,6 +17,11 @@
 #include "dialogs/message_boxes.h"
 #include "dialogs/options_window.h"
 #include "dialogs/text_bridge.h"
+#include "mainwindow/add_folder_window.h"
+#include "mainwindow/file_dialog_filter.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/overwrite_prompt.h"
+#include "platform/coarse_clock.h"
 #include "preview/preview_window.h"
 
 namespace korvane {
@@ -48,8 +48,9 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
 
 }  // namespace
 
-void QtWindowLayer::AttachWindows(InfoWindow* info, FolderSettingsWindow* folder_settings, HelpWindow* help,
-                                  OptionsWindow* options, AddFolderWindow* add_folder, OverwritePrompt* prompt) {
+void QtWindowLayer::AttachWindows(InfoWindow* info, FolderSettingsWindow* folder_settings,
+                                  HelpWindow* help, OptionsWindow* options,
+                                  AddFolderWindow* add_folder, OverwritePrompt* prompt) {
   info_ = info;
   folder_settings_ = folder_settings;
   help_ = help;
@@ -258,7 +259,8 @@ void QtWindowLayer::OpenUrl(const std::string& url) {
 // clock that decides it is the coarse one: read after every block, a precise clock cost as much
 // as a twentieth of a batch of small files.
 void QtWindowLayer::ProcessEvents() {
-  if (last_events_ms_ >= 0 && CoarseMonotonicMilliseconds() - last_events_ms_ < event_interval_ms_) {
+  if (last_events_ms_ >= 0 &&
+      CoarseMonotonicMilliseconds() - last_events_ms_ < event_interval_ms_) {
     return;
   }
   ShowPending();

@@ -28,8 +28,8 @@ class QtWindowLayer : public WindowLayer {
   using OpenUrlHook = std::function<void(const std::string&)>;
 
   void AttachMainWindow(MainWindow* form1) { main_window_ = form1; }
-  void AttachWindows(InfoWindow* info, FolderSettingsWindow* folder_settings, HelpWindow* help, OptionsWindow* options,
-                     AddFolderWindow* add_folder, OverwritePrompt* prompt);
+  void AttachWindows(InfoWindow* info, FolderSettingsWindow* folder_settings, HelpWindow* help,
+                     OptionsWindow* options, AddFolderWindow* add_folder, OverwritePrompt* prompt);
 
   void SetOpenDialogHook(OpenDialogHook hook) { open_dialog_hook_ = std::move(hook); }
   void SetSaveDialogHook(SaveDialogHook hook) { save_dialog_hook_ = std::move(hook); }
@@ -79,9 +79,9 @@ class QtWindowLayer : public WindowLayer {
 
  private:
   // Nothing is painted between two rounds of events, so the selected row, the new text of
-  // the messages pane and the progress wait for the next round (or a question, or a read of the selection) and
-  // are applied together: a batch of small files then lays out the pane and scrolls the grid
-  // once per round, not once per job.
+  // the messages pane and the progress wait for the next round (or a question, or a read of the
+  // selection) and are applied together: a batch of small files then lays out the pane and scrolls
+  // the grid once per round, not once per job.
   struct PendingView {
     int row = 0;  // 0: no row to select
     QString messages;

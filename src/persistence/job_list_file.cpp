@@ -85,7 +85,8 @@ int LoadJobList(FileSystem& fs, const std::string& path, std::vector<JobListRow>
     }
     if (!read_ok) return kJobListReadFailed;
     if (head == kEndMarker) break;
-    if (const int code = CheckBlock(head, source_path, target_path); code != kJobListOk) return code;
+    if (const int code = CheckBlock(head, source_path, target_path); code != kJobListOk)
+      return code;
     rows.push_back({Flag(flags, 'M'), Flag(flags, 'A'), Flag(flags, 'E'), std::string(source_path),
                     std::string(target_path)});
   }

@@ -62,16 +62,25 @@ std::int32_t SettingsRecord::Version() const {
 
 void SettingsRecord::SetVersion(std::int32_t version) {
   const auto value = static_cast<std::uint32_t>(version);
-  for (std::size_t i = 0; i < 4; ++i) bytes[kVersionOffset + i] = static_cast<unsigned char>(value >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[kVersionOffset + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
 std::string SettingsRecord::Reserved() const { return GetText(bytes, kReservedOffset); }
 std::string SettingsRecord::SourceFolder() const { return GetText(bytes, kSourceFolderOffset); }
-void SettingsRecord::SetSourceFolder(std::string_view text) { PutText(bytes, kSourceFolderOffset, text); }
+void SettingsRecord::SetSourceFolder(std::string_view text) {
+  PutText(bytes, kSourceFolderOffset, text);
+}
 std::string SettingsRecord::TargetFolder() const { return GetText(bytes, kTargetFolderOffset); }
-void SettingsRecord::SetTargetFolder(std::string_view text) { PutText(bytes, kTargetFolderOffset, text); }
-std::string SettingsRecord::LastAddedFolder() const { return GetText(bytes, kLastAddedFolderOffset); }
-void SettingsRecord::SetLastAddedFolder(std::string_view text) { PutText(bytes, kLastAddedFolderOffset, text); }
+void SettingsRecord::SetTargetFolder(std::string_view text) {
+  PutText(bytes, kTargetFolderOffset, text);
+}
+std::string SettingsRecord::LastAddedFolder() const {
+  return GetText(bytes, kLastAddedFolderOffset);
+}
+void SettingsRecord::SetLastAddedFolder(std::string_view text) {
+  PutText(bytes, kLastAddedFolderOffset, text);
+}
 TargetMode SettingsRecord::TargetFolderMode() const { return bytes[kTargetFolderModeOffset]; }
 void SettingsRecord::SetTargetFolderMode(TargetMode mode) { bytes[kTargetFolderModeOffset] = mode; }
 
@@ -101,14 +110,15 @@ void ReadSettings(FileSystem& fs, const std::string& settings_file, SettingsReco
   record = read;
 }
 
-IoResult WriteSettings(FileSystem& fs, const std::string& settings_file, const SettingsRecord& record) {
-  const std::string_view content(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
+IoResult WriteSettings(FileSystem& fs, const std::string& settings_file,
+                       const SettingsRecord& record) {
+  const std::string_view content(reinterpret_cast<const char*>(record.bytes.data()),
+                                 record.bytes.size());
   return fs.ReplaceFileContent(settings_file, content);
 }
 
 std::string SettingsWriteErrorText(const std::string& settings_file) {
   return "Beim speichern der Datei\r\n" + settings_file + "\r\nist ein Fehler aufgetreten !!";
 }
-
 
 }  // namespace korvane

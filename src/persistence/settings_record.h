@@ -61,10 +61,10 @@ void ReadSettings(FileSystem& fs, const std::string& settings_file, SettingsReco
 
 // Writes the whole record as the file's only content. The old file is replaced only after the
 // new content was written completely, so a failure leaves it intact. Returns 0 or the I/O error.
-IoResult WriteSettings(FileSystem& fs, const std::string& settings_file, const SettingsRecord& record);
+IoResult WriteSettings(FileSystem& fs, const std::string& settings_file,
+                       const SettingsRecord& record);
 
 // The message shown when WriteSettings failed.
 std::string SettingsWriteErrorText(const std::string& settings_file);
-
 
 }  // namespace korvane

@@ -36,7 +36,8 @@ std::string MirroredSubFolder(std::string_view source_root, std::string_view sou
 
 }  // namespace
 
-std::string DeriveTargetPath(const SettingsRecord& settings, std::string_view source, PathStyle style) {
+std::string DeriveTargetPath(const SettingsRecord& settings, std::string_view source,
+                             PathStyle style) {
   const std::string name = ReplaceExtension(FileNamePart(source, style), ".dxf", style);
   switch (settings.TargetFolderMode()) {
     case target_mode::kIntoFolder:

@@ -93,13 +93,15 @@ class FileSystem {
   // lines read before the failure are kept.
   virtual ReadStatus ReadTextLines(const std::string& path, TextLines& lines) = 0;
   // Reads up to max_bytes of a file as bytes.
-  virtual IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) = 0;
+  virtual IoResult ReadBytes(const std::string& path, std::size_t max_bytes,
+                             std::string& bytes) = 0;
 
   // Creates the file anew (an existing one is replaced).
   virtual std::unique_ptr<TextWriter> CreateText(const std::string& path, IoResult& result) = 0;
   // Opens an existing file for appending at its end; fails when it does not exist.
   virtual std::unique_ptr<TextWriter> AppendText(const std::string& path, IoResult& result) = 0;
-  virtual std::unique_ptr<ByteFile> OpenBytesForUpdate(const std::string& path, IoResult& result) = 0;
+  virtual std::unique_ptr<ByteFile> OpenBytesForUpdate(const std::string& path,
+                                                       IoResult& result) = 0;
   // Starts a new file for path in path's folder, which must exist. Fails when path names a
   // folder, device or FIFO, or a file this process may not write: only a regular, writable
   // file (or nothing) may be replaced.

@@ -120,7 +120,6 @@ class NativeTextWriter : public TextWriter {
   }
 
  private:
-
   std::size_t Used() const { return static_cast<std::size_t>(room_ - buffer_.get()); }
   std::size_t Free() const { return kWriteBufferSize - Used(); }
 
@@ -422,7 +421,8 @@ class NativeFileSystem : public FileSystem {
     return std::make_unique<NativeByteFile>(fd);
   }
 
-  std::unique_ptr<PendingFile> CreatePendingFile(const std::string& path, IoResult& result) override {
+  std::unique_ptr<PendingFile> CreatePendingFile(const std::string& path,
+                                                 IoResult& result) override {
     struct stat old_info;
     const bool had_file = ::stat(path.c_str(), &old_info) == 0;
     // The rename would put a plain file in place of a folder, device or FIFO.
@@ -529,7 +529,8 @@ class NativeFileSystem : public FileSystem {
   }
 
  private:
-  static std::unique_ptr<TextWriter> OpenWriter(const std::string& path, int flags, IoResult& result) {
+  static std::unique_ptr<TextWriter> OpenWriter(const std::string& path, int flags,
+                                                IoResult& result) {
     int fd = OpenFd(path, flags, 0666);
     if (fd < 0) {
       result = LastError();

@@ -44,7 +44,8 @@ std::string_view FolderPart(std::string_view path, PathStyle style) {
 std::string ReplaceExtension(std::string_view path, std::string_view ext, PathStyle style) {
   const std::size_t name_start = FileNameStart(path, style);
   const std::size_t dot = path.rfind('.');
-  const std::size_t stem_end = (dot != std::string_view::npos && dot >= name_start) ? dot : path.size();
+  const std::size_t stem_end =
+      (dot != std::string_view::npos && dot >= name_start) ? dot : path.size();
   std::string result(path.substr(0, stem_end));
   result.append(ext);
   return result;

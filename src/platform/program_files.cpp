@@ -62,8 +62,8 @@ UserFolders UserFoldersFromEnvironment() {
 ProgramLayout DetectProgramLayout(FileSystem& fs, std::string_view program_path) {
   const std::string bin = WithoutTrailingSeparators(FolderPart(program_path));
   if (FileNamePart(bin) != "bin") return ProgramLayout::Loose;
-  const std::string share =
-      std::string(FolderPart(bin)) + "share" + PathSeparator(NativePathStyle()) + std::string(kFolderName);
+  const std::string share = std::string(FolderPart(bin)) + "share" +
+                            PathSeparator(NativePathStyle()) + std::string(kFolderName);
   std::vector<FolderEntry> entries;
   return fs.ListFolder(share, entries) ? ProgramLayout::Installed : ProgramLayout::Loose;
 }

@@ -42,7 +42,8 @@ LineEndCounts CountLineEnds(const char* data, std::size_t size) {
       const __m128i is_lf = _mm_cmpeq_epi8(bytes, lf);
       const __m128i is_cr = _mm_cmpeq_epi8(bytes, cr);
       // Whether the byte before each position is a CR, the first one from the last vector.
-      const __m128i cr_before = _mm_or_si128(_mm_slli_si128(is_cr, 1), _mm_srli_si128(previous_cr, 15));
+      const __m128i cr_before =
+          _mm_or_si128(_mm_slli_si128(is_cr, 1), _mm_srli_si128(previous_cr, 15));
       lf_counters = _mm_sub_epi8(lf_counters, is_lf);
       cr_counters = _mm_sub_epi8(cr_counters, is_cr);
       cr_lf_counters = _mm_sub_epi8(cr_lf_counters, _mm_and_si128(is_lf, cr_before));

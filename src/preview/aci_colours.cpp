@@ -24,12 +24,18 @@ constexpr std::uint32_t HueShade(int aci) {
   const int rising = low + (top - low) * (hue % 60) / 60;
   const int falling = low + (top - low) * (60 - hue % 60) / 60;
   switch (sector) {
-    case 0: return Rgb(top, rising, low);
-    case 1: return Rgb(falling, top, low);
-    case 2: return Rgb(low, top, rising);
-    case 3: return Rgb(low, falling, top);
-    case 4: return Rgb(rising, low, top);
-    default: return Rgb(top, low, falling);
+    case 0:
+      return Rgb(top, rising, low);
+    case 1:
+      return Rgb(falling, top, low);
+    case 2:
+      return Rgb(low, top, rising);
+    case 3:
+      return Rgb(low, falling, top);
+    case 4:
+      return Rgb(rising, low, top);
+    default:
+      return Rgb(top, low, falling);
   }
 }
 

@@ -41,10 +41,18 @@ void AddArcToBox(DrawingBox& box, const PreviewArc& arc) {
   for (double angle = std::ceil(from / kQuarter) * kQuarter; angle <= to; angle += kQuarter) {
     const long quarter = std::lround(angle / kQuarter);
     switch (((quarter % 4) + 4) % 4) {
-      case 0: box.Add(arc.cx + arc.radius, arc.cy); break;
-      case 1: box.Add(arc.cx, arc.cy + arc.radius); break;
-      case 2: box.Add(arc.cx - arc.radius, arc.cy); break;
-      default: box.Add(arc.cx, arc.cy - arc.radius); break;
+      case 0:
+        box.Add(arc.cx + arc.radius, arc.cy);
+        break;
+      case 1:
+        box.Add(arc.cx, arc.cy + arc.radius);
+        break;
+      case 2:
+        box.Add(arc.cx - arc.radius, arc.cy);
+        break;
+      default:
+        box.Add(arc.cx, arc.cy - arc.radius);
+        break;
     }
   }
 }

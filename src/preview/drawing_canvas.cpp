@@ -22,13 +22,15 @@ DrawingCanvas::DrawingCanvas(QWidget* parent) : QWidget(parent) {
   setMinimumSize(200, 150);
 }
 
-void DrawingCanvas::SetDrawing(std::shared_ptr<const PreviewDrawing> drawing, const QString& notice) {
+void DrawingCanvas::SetDrawing(std::shared_ptr<const PreviewDrawing> drawing,
+                               const QString& notice) {
   drawing_ = std::move(drawing);
   message_.clear();
   notice_ = notice;
   layer_visible_.clear();
   if (drawing_ != nullptr) {
-    for (const PreviewLayer& layer : drawing_->layers) layer_visible_.push_back(layer.initially_visible);
+    for (const PreviewLayer& layer : drawing_->layers)
+      layer_visible_.push_back(layer.initially_visible);
   }
   FitToExtents();
 }
@@ -62,8 +64,8 @@ void DrawingCanvas::paintEvent(QPaintEvent*) {
   const QString& text = drawing_ != nullptr ? notice_ : message_;
   if (!text.isEmpty()) {
     painter.setPen(colours_.foreground);
-    const int flags = Qt::TextWordWrap | (drawing_ != nullptr ? Qt::AlignTop | Qt::AlignHCenter
-                                                               : Qt::AlignCenter);
+    const int flags = Qt::TextWordWrap |
+                      (drawing_ != nullptr ? Qt::AlignTop | Qt::AlignHCenter : Qt::AlignCenter);
     painter.drawText(rect().adjusted(12, 12, -12, -12), flags, text);
   }
 }

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <cstdio>
-#include <sstream>
 #include <unordered_map>
 #include <utility>
 
@@ -154,7 +154,8 @@ class DrawingBuilder : public DL_CreationAdapter {
   int LayerIndex(const std::string& name) {
     if (last_layer_ >= 0 && name == last_layer_name_) return last_layer_;
     std::string key = UpperAscii(name);
-    auto [it, added] = layer_indices_.try_emplace(std::move(key), static_cast<int>(drawing_.layers.size()));
+    auto [it, added] =
+        layer_indices_.try_emplace(std::move(key), static_cast<int>(drawing_.layers.size()));
     if (added) drawing_.layers.push_back({name, kForegroundAci, true});
     last_layer_name_ = name;
     last_layer_ = it->second;
@@ -242,7 +243,8 @@ void AppendPart(PreviewDrawing& into, PreviewDrawing&& part) {
   }
   std::vector<int> layer_of(part.layers.size());
   for (std::size_t i = 0; i < part.layers.size(); ++i) {
-    auto [it, added] = layers.try_emplace(UpperAscii(part.layers[i].name), static_cast<int>(into.layers.size()));
+    auto [it, added] =
+        layers.try_emplace(UpperAscii(part.layers[i].name), static_cast<int>(into.layers.size()));
     if (added) into.layers.push_back(std::move(part.layers[i]));
     layer_of[i] = it->second;
   }
@@ -252,7 +254,8 @@ void AppendPart(PreviewDrawing& into, PreviewDrawing&& part) {
   }
   for (PenGroup& group : part.groups) {
     group.layer = layer_of[static_cast<std::size_t>(group.layer)];
-    auto [it, added] = groups.try_emplace(static_cast<std::int64_t>(group.layer) * 256 + group.aci, into.groups.size());
+    auto [it, added] = groups.try_emplace(static_cast<std::int64_t>(group.layer) * 256 + group.aci,
+                                          into.groups.size());
     if (added) {
       into.groups.push_back(std::move(group));
       continue;
@@ -277,13 +280,15 @@ constexpr unsigned kMostReaders = 4;
 int ReadersFor(std::size_t bytes) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t by_size = bytes / kBytesPerReader;
-  return static_cast<int>(std::min<std::size_t>({cores, kMostReaders, std::max<std::size_t>(by_size, 1)}));
+  return static_cast<int>(
+      std::min<std::size_t>({cores, kMostReaders, std::max<std::size_t>(by_size, 1)}));
 }
 
 PreviewReadResult Result(PartRead&& read) {
   if (read.failed) return {PreviewReadStatus::ReaderFailed, {}};
   if (!read.saw_section) return {PreviewReadStatus::NotDxf, {}};
-  return {read.saw_end ? PreviewReadStatus::Ok : PreviewReadStatus::Incomplete, std::move(read.drawing)};
+  return {read.saw_end ? PreviewReadStatus::Ok : PreviewReadStatus::Incomplete,
+          std::move(read.drawing)};
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ namespace korvane {
 // How far reading a DXF file for the preview came.
 enum class PreviewReadStatus {
   Ok,
-  CannotOpen,  // missing, not a regular file, or unreadable
-  NotDxf,      // no DXF section anywhere
-  Incomplete,  // sections, but no end-of-file mark: what was read is shown
+  CannotOpen,    // missing, not a regular file, or unreadable
+  NotDxf,        // no DXF section anywhere
+  Incomplete,    // sections, but no end-of-file mark: what was read is shown
   ReaderFailed,  // the DXF library gave up (it ran out of memory on a hostile count)
 };
 

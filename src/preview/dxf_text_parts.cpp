@@ -19,17 +19,20 @@ struct Line {
 Line LineAt(std::string_view text, std::size_t at) {
   const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
   const std::size_t end =
-      found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+      found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                       : text.size();
   Line line;
   line.text = text.substr(at, end - at);
   line.next = found != nullptr ? end + 1 : end;
-  line.readable = line.next - at <= kReaderLine && std::memchr(line.text.data(), '\0', line.text.size()) == nullptr;
+  line.readable = line.next - at <= kReaderLine &&
+                  std::memchr(line.text.data(), '\0', line.text.size()) == nullptr;
   return line;
 }
 
 // A group code line as the reader strips it: blanks and tabs on both sides, CR at the end.
 std::string_view StrippedCode(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+    line.remove_suffix(1);
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   return line;
 }
@@ -66,7 +69,8 @@ std::optional<DxfTextParts> CutDxfText(std::string_view text, int parts) {
     const std::string_view value = StrippedValue(value_line.text);
     if (!IsPlainNumber(code)) return std::nullopt;
     if (!in_entities) {
-      if (code == "2" && value == "ENTITIES" && previous_code == "0" && previous_value == "SECTION") {
+      if (code == "2" && value == "ENTITIES" && previous_code == "0" &&
+          previous_value == "SECTION") {
         in_entities = true;
         result.head_end = value_line.next;
       }
@@ -85,7 +89,8 @@ std::optional<DxfTextParts> CutDxfText(std::string_view text, int parts) {
   const std::size_t length = result.entities_end - result.head_end;
   auto candidate = starts.begin();
   for (int part = 1; part < parts; ++part) {
-    const std::size_t wanted = result.head_end + length * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+    const std::size_t wanted =
+        result.head_end + length * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
     while (candidate != starts.end() && *candidate < wanted) ++candidate;
     if (candidate == starts.end()) break;
     if (result.cuts.empty() || *candidate > result.cuts.back()) result.cuts.push_back(*candidate);

@@ -12,9 +12,9 @@ namespace korvane {
 // run of entities; every cut lies at the start of a top-level entity, never inside a polyline's
 // vertices.
 struct DxfTextParts {
-  std::size_t head_end = 0;        // the first byte after the ENTITIES section's opening
-  std::size_t entities_end = 0;    // the start of the section's closing "0 ENDSEC"
-  std::vector<std::size_t> cuts;   // ascending, within (head_end, entities_end)
+  std::size_t head_end = 0;       // the first byte after the ENTITIES section's opening
+  std::size_t entities_end = 0;   // the start of the section's closing "0 ENDSEC"
+  std::vector<std::size_t> cuts;  // ascending, within (head_end, entities_end)
 };
 
 // About parts - 1 cuts at even distances through the entities. nullopt where the text cannot be

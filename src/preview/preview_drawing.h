@@ -50,8 +50,8 @@ inline constexpr int kForegroundAci = 7;
 // Everything of one layer drawn in one colour, so that a view paints it with one pen in a
 // single call. Polylines arrive here already split into their straight and bulged pieces.
 struct PenGroup {
-  int layer = 0;               // index into PreviewDrawing::layers
-  int aci = kForegroundAci;    // 1 to 255; kForegroundAci for the foreground colour
+  int layer = 0;             // index into PreviewDrawing::layers
+  int aci = kForegroundAci;  // 1 to 255; kForegroundAci for the foreground colour
   std::vector<PreviewSegment> segments;
   std::vector<PreviewCircle> circles;
   std::vector<PreviewArc> arcs;
@@ -59,7 +59,7 @@ struct PenGroup {
 };
 
 struct PreviewLayer {
-  std::string name;            // bytes as the file holds them
+  std::string name;  // bytes as the file holds them
   int aci = kForegroundAci;
   bool initially_visible = true;  // a negative colour in the layer table switches a layer off
 };

@@ -103,9 +103,8 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event) {
 
 void PreviewWindow::ShowPointer(double x, double y) {
   const int decimals = DecimalsFor(canvas_->Transform().Scale());
-  position_->setText(QStringLiteral("X: %1   Y: %2")
-                         .arg(x, 0, 'f', decimals)
-                         .arg(y, 0, 'f', decimals));
+  position_->setText(
+      QStringLiteral("X: %1   Y: %2").arg(x, 0, 'f', decimals).arg(y, 0, 'f', decimals));
 }
 
 void PreviewWindow::LayerChecked(QListWidgetItem* item) {

@@ -82,7 +82,8 @@ TEST(ShardKey, IsTheTargetBelowItsRoot) {
 TEST(ParseShard, TakesKOfNOnly) {
   EXPECT_EQ(ParseShard("0/1"), (Shard{0, 1}));
   EXPECT_EQ(ParseShard("7/8"), (Shard{7, 8}));
-  for (const char* text : {"8/8", "1/0", "/2", "1/", "a/2", "1/2x", "-1/2", "+1/2", " 1/2", "1/99999999999"}) {
+  for (const char* text :
+       {"8/8", "1/0", "/2", "1/", "a/2", "1/2x", "-1/2", "+1/2", " 1/2", "1/99999999999"}) {
     EXPECT_FALSE(ParseShard(text)) << text;
   }
 }
@@ -145,11 +146,12 @@ TEST_F(ArchiveRun, ShardsOfAJobListKeepTheirRows) {
 TEST_F(ArchiveRun, JobsOfTheSameTargetShareTheirShard) {
   PutArchive("fmc");
   for (int k = 0; k < 4; ++k) {
-    const CommandRun run = Convert({"--dry-run", "--format", "json", "--target-mode", "folder",
-                                    "--target-dir", dir / "dxf", "--shard", std::to_string(k) + "/4",
-                                    dir / "fmc"});
+    const CommandRun run =
+        Convert({"--dry-run", "--format", "json", "--target-mode", "folder", "--target-dir",
+                 dir / "dxf", "--shard", std::to_string(k) + "/4", dir / "fmc"});
     int d_jobs = 0;
-    for (const nlohmann::json& line : JsonLines(run.out)) d_jobs += line["target"] == dir / "dxf/d.dxf";
+    for (const nlohmann::json& line : JsonLines(run.out))
+      d_jobs += line["target"] == dir / "dxf/d.dxf";
     EXPECT_TRUE(d_jobs == 0 || d_jobs == 2) << "shard " << k;
   }
 }
@@ -160,14 +162,16 @@ TEST_F(ArchiveRun, ShardsPickTheSameFilesWhereverTheTreeIsMounted) {
   PutArchive("knoten1/archiv");
   PutArchive("knoten2/mnt/cnc/archiv");
   const auto picked = [&](const std::string& root, bool mirror) {
-    std::vector<std::string> args = {"--dry-run", "--format", "json", "--shard", "1/3", root + "/archiv"};
+    std::vector<std::string> args = {"--dry-run", "--format", "json",
+                                     "--shard",   "1/3",      root + "/archiv"};
     if (mirror) {
       args.insert(args.end(), {"--target-mode", "mirror", "--source-dir", root + "/archiv",
                                "--target-dir", root + "/dxf"});
     }
     std::set<std::string> relative;
     for (const nlohmann::json& line : JsonLines(Convert(args).out)) {
-      relative.insert(fsys::path(line["target"].get<std::string>()).lexically_relative(root).string());
+      relative.insert(
+          fsys::path(line["target"].get<std::string>()).lexically_relative(root).string());
     }
     return relative;
   };
@@ -189,7 +193,8 @@ TEST_F(ArchiveRun, ShardAutoTakesTheSlurmArrayTask) {
 
   std::vector<std::string> auto_args = common;
   auto_args.insert(auto_args.end(), {"--shard", "auto"});
-  variables = {{"SLURM_ARRAY_TASK_ID", "12"}, {"SLURM_ARRAY_TASK_MIN", "10"},
+  variables = {{"SLURM_ARRAY_TASK_ID", "12"},
+               {"SLURM_ARRAY_TASK_MIN", "10"},
                {"SLURM_ARRAY_TASK_COUNT", "5"}};
   CommandRun run = Convert(auto_args);
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -224,10 +229,11 @@ TEST_F(ArchiveRun, FilesFromAListOrStdinAreSourcesLikeArguments) {
   const std::vector<std::string> given = {fmc + "/auftrag2", fmc + "/a.fmc", fmc + "/b.fmc"};
   std::vector<std::string> args = {"--dry-run", "--format", "json", fmc + "/c.fmc"};
   const std::string expected = Convert([&] {
-    std::vector<std::string> all = args;
-    all.insert(all.end(), given.begin(), given.end());
-    return all;
-  }()).out;
+                                 std::vector<std::string> all = args;
+                                 all.insert(all.end(), given.begin(), given.end());
+                                 return all;
+                               }())
+                                   .out;
   ASSERT_EQ(JsonLines(expected).size(), 6u);
 
   Put("liste.txt", given[0] + "\n\n" + given[1] + "\r\n" + given[2]);
@@ -270,9 +276,9 @@ TEST_F(ArchiveRun, RepeatedShardedRunsConvertOnlyWhatIsMissing) {
     std::map<std::string, int> converted;
     std::size_t skipped = 0;
     for (int k = 0; k < 3; ++k) {
-      const CommandRun run = Convert({"--format", "json", "--target-mode", "mirror", "--source-dir",
-                                      dir / "fmc", "--target-dir", dir / "dxf", "--shard",
-                                      std::to_string(k) + "/3", dir / "fmc"});
+      const CommandRun run =
+          Convert({"--format", "json", "--target-mode", "mirror", "--source-dir", dir / "fmc",
+                   "--target-dir", dir / "dxf", "--shard", std::to_string(k) + "/3", dir / "fmc"});
       EXPECT_EQ(run.exit_code, 0) << run.err;
       const JsonRun parsed = ParseRun(run.out);
       for (const auto& [target, job] : parsed.jobs) converted[target] += job["code"] == 0;

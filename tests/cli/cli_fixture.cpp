@@ -28,7 +28,8 @@ std::map<std::string, std::string> TreeContent(const std::filesystem::path& root
   std::map<std::string, std::string> tree;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
-    tree[std::filesystem::relative(entry.path(), root).string()] = ReadFileBytes(entry.path().string());
+    tree[std::filesystem::relative(entry.path(), root).string()] =
+        ReadFileBytes(entry.path().string());
   }
   return tree;
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "cli_fixture.h"
 
@@ -23,9 +23,8 @@ TEST_F(ConvertCommand, ConvertsOneFileToTheGivenTarget) {
   WriteFileBytes(dir / "teil.fmc", kDrawing);
   const RunResult run = Convert({dir / "teil.fmc", "-o", dir / "aus/teil.dxf"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, "Fehlerstatus: 0\r\n Quelldatei: " + (dir / "teil.fmc") +
-                         "\r\n Zieldatei:  " + (dir / "aus/teil.dxf") +
-                         "\r\n Datei wurde fehlerfrei konvertiert!\r\n");
+  EXPECT_EQ(run.out, "Fehlerstatus: 0\r\n Quelldatei: " + (dir / "teil.fmc") + "\r\n Zieldatei:  " +
+                         (dir / "aus/teil.dxf") + "\r\n Datei wurde fehlerfrei konvertiert!\r\n");
   EXPECT_TRUE(ReadFileBytes(dir / "aus/teil.dxf").ends_with("EOF\r\n"));
 }
 
@@ -84,8 +83,8 @@ TEST_F(ConvertCommand, UsageErrorsGiveExitTwo) {
 TEST(ConvertBinary, RelativePathsAreMadeAbsolute) {
   TempFolder dir;
   WriteFileBytes(dir / "teil.fmc", kDrawing);
-  const std::string command = "cd '" + dir.path().string() + "' && '" KORVANE_CONVERT_PATH
-                              "' teil.fmc > log.txt";
+  const std::string command =
+      "cd '" + dir.path().string() + "' && '" KORVANE_CONVERT_PATH "' teil.fmc > log.txt";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_NE(ReadFileBytes(dir / "log.txt").find(" Zieldatei:  " + (dir / "teil.dxf")),
             std::string::npos);

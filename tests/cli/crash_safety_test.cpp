@@ -41,7 +41,8 @@ std::string Drawing(int blocks, int seed) {
                 "\r\nEPY=" + a + "\r\n";
         break;
       case 1:
-        text += "[NCAD403]\r\nSPX=" + a + "\r\nSPY=0\r\nEPX=0\r\nEPY=" + a + "\r\nMPX=0\r\nMPY=0\r\n";
+        text +=
+            "[NCAD403]\r\nSPX=" + a + "\r\nSPY=0\r\nEPX=0\r\nEPY=" + a + "\r\nMPX=0\r\nMPY=0\r\n";
         break;
       default:
         text += "[NCAD404]\r\nX=" + b + "\r\nY=" + a + "\r\n";
@@ -86,13 +87,14 @@ class CrashSafety : public CliTest {
     Put("fmc/gross/eins.fmc", Drawing(150000, 1));
     Put("fmc/gross/zwei.fmc", Drawing(150000, 2));
     for (int i = 0; i < 60; ++i) {
-      Put("fmc/klein/" + std::to_string(i / 10) + "/teil" + std::to_string(i) + ".fmc", Drawing(20 + i, i));
+      Put("fmc/klein/" + std::to_string(i / 10) + "/teil" + std::to_string(i) + ".fmc",
+          Drawing(20 + i, i));
     }
   }
 
   std::vector<std::string> Args(const std::string& target_dir) const {
-    return {"-j", "2", "--no-progress", "--target-mode", "mirror", "--source-dir", dir / "fmc",
-            "--target-dir", dir / target_dir, dir / "fmc"};
+    return {"-j",           "2",         "--no-progress", "--target-mode",  "mirror",
+            "--source-dir", dir / "fmc", "--target-dir",  dir / target_dir, dir / "fmc"};
   }
 };
 

@@ -103,16 +103,24 @@ TEST_F(FolderSources, TargetModesPlaceTargetsLikeTheFolderRule) {
       {"default", {}, beside},
       {"beside", {"--target-mode", "beside"}, beside},
       {"folder", {"--target-mode", "folder", "--target-dir", "@/out"}, flat},
-      {"mirror", {"--target-mode", "mirror", "--source-dir", "@/fmc", "--target-dir", "@/out"}, mirrored},
+      {"mirror",
+       {"--target-mode", "mirror", "--source-dir", "@/fmc", "--target-dir", "@/out"},
+       mirrored},
       {"mirror, folders with final separators",
-       {"--target-mode", "mirror", "--source-dir", "@/fmc/", "--target-dir", "@/out//"}, mirrored},
+       {"--target-mode", "mirror", "--source-dir", "@/fmc/", "--target-dir", "@/out//"},
+       mirrored},
       {"mirror, source folder in other letter case",
-       {"--target-mode", "mirror", "--source-dir", "@/FMC", "--target-dir", "@/out"}, mirrored},
+       {"--target-mode", "mirror", "--source-dir", "@/FMC", "--target-dir", "@/out"},
+       mirrored},
       {"settings file", {"--settings", "@/korvane.set"}, from_settings, true},
       {"settings file, target folder overridden",
-       {"--settings", "@/korvane.set", "--target-dir", "@/out"}, mirrored, true},
-      {"settings file, mode overridden", {"--settings", "@/korvane.set", "--target-mode", "folder"},
-       {"set-out/Teil1.dxf", "set-out/Teil2.dxf", "set-out/Teil3.dxf", "set-out/Teil4.dxf"}, true},
+       {"--settings", "@/korvane.set", "--target-dir", "@/out"},
+       mirrored,
+       true},
+      {"settings file, mode overridden",
+       {"--settings", "@/korvane.set", "--target-mode", "folder"},
+       {"set-out/Teil1.dxf", "set-out/Teil2.dxf", "set-out/Teil3.dxf", "set-out/Teil4.dxf"},
+       true},
   };
   for (const TargetModeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +161,8 @@ TEST_F(FolderSources, ExistingTargetsAreLeftAloneUnlessOverwriting) {
   for (const auto& line : JsonLines(run.out)) {
     if (line.contains("source")) codes[line["source"]] = line["code"];
   }
-  EXPECT_EQ(codes, (std::map<std::string, int>{{dir / "fmc/alt.fmc", 12}, {dir / "fmc/neu.fmc", 0}}));
+  EXPECT_EQ(codes,
+            (std::map<std::string, int>{{dir / "fmc/alt.fmc", 12}, {dir / "fmc/neu.fmc", 0}}));
   EXPECT_EQ(Read("fmc/alt.dxf"), "vorher");
   const std::string converted = Read("fmc/neu.dxf");
   EXPECT_TRUE(converted.ends_with("EOF\r\n"));
@@ -181,7 +190,8 @@ TEST_F(FolderSources, JobsWithTheSameTargetRunInSourceOrder) {
     sources.push_back(dir / name);
     // Other jobs in between keep the workers busy.
     Put(std::string("y") + std::to_string(i) + "/anders" + std::to_string(i) + ".fmc", kDrawing);
-    sources.push_back(dir / (std::string("y") + std::to_string(i) + "/anders" + std::to_string(i) + ".fmc"));
+    sources.push_back(
+        dir / (std::string("y") + std::to_string(i) + "/anders" + std::to_string(i) + ".fmc"));
   }
   Put("ref/first.fmc", drawings[0]);
   Put("ref/last.fmc", drawings[1]);
@@ -190,14 +200,15 @@ TEST_F(FolderSources, JobsWithTheSameTargetRunInSourceOrder) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     fsys::remove_all(dir.path() / "out");
-    std::vector<std::string> args = {"-j", "4", "--target-mode", "folder", "--target-dir",
-                                     dir / "out", "--format", "json"};
+    std::vector<std::string> args = {"-j",           "4",         "--target-mode", "folder",
+                                     "--target-dir", dir / "out", "--format",      "json"};
     args.insert(args.end(), sources.begin(), sources.end());
     CommandRun run = Convert(args);
     EXPECT_EQ(run.exit_code, 0);
     std::vector<int> teil_codes;
     for (const auto& line : JsonLines(run.out)) {
-      if (line.contains("target") && line["target"] == dir / "out/teil.dxf") teil_codes.push_back(line["code"]);
+      if (line.contains("target") && line["target"] == dir / "out/teil.dxf")
+        teil_codes.push_back(line["code"]);
     }
     EXPECT_EQ(teil_codes, std::vector<int>({0, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12}));
     EXPECT_EQ(Read("out/teil.dxf"), Read("ref/first.dxf"));
@@ -211,8 +222,8 @@ TEST_F(FolderSources, JobsWithTheSameTargetRunInSourceOrder) {
 
 // The converter writes exactly what the conversion job writes for the desktop program.
 TEST_F(FolderSources, EveryFixtureConvertsToItsGoldenFile) {
-  const CommandRun run =
-      Convert({"-j", "4", "--target-mode", "folder", "--target-dir", dir / "out", FixturePath("dxf")});
+  const CommandRun run = Convert(
+      {"-j", "4", "--target-mode", "folder", "--target-dir", dir / "out", FixturePath("dxf")});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   const auto written = TreeContent(dir.path() / "out");
   EXPECT_GE(written.size(), 8u);

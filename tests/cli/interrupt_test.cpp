@@ -25,8 +25,8 @@ std::string BigDrawing(int blocks) {
   std::string text;
   text.reserve(static_cast<std::size_t>(blocks) * 48);
   for (int i = 0; i < blocks; ++i) {
-    text += "[NCAD400]\r\nSPX=" + std::to_string(i % 1000) + "\r\nSPY=0\r\nEPX=10\r\nEPY=" +
-            std::to_string(i % 777) + "\r\n";
+    text += "[NCAD400]\r\nSPX=" + std::to_string(i % 1000) +
+            "\r\nSPY=0\r\nEPX=10\r\nEPY=" + std::to_string(i % 777) + "\r\n";
   }
   return text;
 }
@@ -87,7 +87,8 @@ TEST(Interrupt, StopsRunningJobsRemovesTheirTargetsAndExitsWithThree) {
     const pid_t pid = Spawn(args, dir / "out.txt");
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!fsys::exists(dir.path() / "gross0.dxf") && std::chrono::steady_clock::now() < deadline) {
+    while (!fsys::exists(dir.path() / "gross0.dxf") &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(1ms);
     }
     ::kill(pid, c.signal);

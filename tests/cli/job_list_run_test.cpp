@@ -44,28 +44,30 @@ class JobListRun : public CliTest {
     list = dir / "auftrag.krv";
     // Marked, unmarked, failing, marked again after success, a missing source, processed
     // and unmarked, and one whose target exists.
-    Put("auftrag.krv",
-        Block(1, "M", dir / "fmc/gut.fmc", dir / "dxf/gut.dxf") +
-            Block(2, "", dir / "fmc/frei.fmc", dir / "dxf/frei.dxf") +
-            Block(3, "M", dir / "fmc/kurz.fmc", dir / "dxf/kurz.dxf") +
-            Block(4, "AM", dir / "fmc/nochmal.fmc", dir / "dxf/tief/nochmal.dxf") +
-            Block(5, "ME", dir / "fmc/fehlt.fmc", dir / "dxf/fehlt.dxf") +
-            Block(6, "A", dir / "fmc/gut.fmc", dir / "dxf/sechs.dxf") +
-            Block(7, "M", dir / "fmc/da.fmc", dir / "dxf/da.dxf") + "[E]\r\n\r\n");
+    Put("auftrag.krv", Block(1, "M", dir / "fmc/gut.fmc", dir / "dxf/gut.dxf") +
+                           Block(2, "", dir / "fmc/frei.fmc", dir / "dxf/frei.dxf") +
+                           Block(3, "M", dir / "fmc/kurz.fmc", dir / "dxf/kurz.dxf") +
+                           Block(4, "AM", dir / "fmc/nochmal.fmc", dir / "dxf/tief/nochmal.dxf") +
+                           Block(5, "ME", dir / "fmc/fehlt.fmc", dir / "dxf/fehlt.dxf") +
+                           Block(6, "A", dir / "fmc/gut.fmc", dir / "dxf/sechs.dxf") +
+                           Block(7, "M", dir / "fmc/da.fmc", dir / "dxf/da.dxf") + "[E]\r\n\r\n");
   }
 
   std::string list;
 };
 
 TEST_F(JobListRun, ConvertsMarkedRowsInTableOrderAndWritesTheStatusBack) {
-  const CommandRun run = Convert({"--list", list, "--update-list", "--log", dir / "lauf.log", "-j", "3"});
+  const CommandRun run =
+      Convert({"--list", list, "--update-list", "--log", dir / "lauf.log", "-j", "3"});
   EXPECT_EQ(run.exit_code, 1);
 
   const std::string ok1 = StatusTextOf(0, dir / "fmc/gut.fmc", dir / "dxf/gut.dxf");
-  const std::string short3 = StatusTextOf(55, dir / "fmc/kurz.fmc", dir / "dxf/kurz.dxf", "[NCAD404]");
+  const std::string short3 =
+      StatusTextOf(55, dir / "fmc/kurz.fmc", dir / "dxf/kurz.dxf", "[NCAD404]");
   const std::string ok4 = StatusTextOf(0, dir / "fmc/nochmal.fmc", dir / "dxf/tief/nochmal.dxf");
   // A source that cannot be opened shows the line read last before it, by row 4's job.
-  const std::string missing5 = StatusTextOf(50, dir / "fmc/fehlt.fmc", dir / "dxf/fehlt.dxf", "R=2");
+  const std::string missing5 =
+      StatusTextOf(50, dir / "fmc/fehlt.fmc", dir / "dxf/fehlt.dxf", "R=2");
   const std::string exists7 = StatusTextOf(12, dir / "fmc/da.fmc", dir / "dxf/da.dxf");
   EXPECT_EQ(run.out, ok1 + short3 + ok4 + missing5 + exists7);
 
@@ -84,13 +86,13 @@ TEST_F(JobListRun, ConvertsMarkedRowsInTableOrderAndWritesTheStatusBack) {
   EXPECT_FALSE(Exists("dxf/kurz.dxf"));
   EXPECT_EQ(Read("dxf/da.dxf"), "schon da");
 
-  EXPECT_EQ(Read("lauf.log"),
-            std::string(kDate) + " Neustart:\r\n" + kProgramPath + "\r\n\r\n\r\n" +
-                JobEntry(1, "A", list, ok1) + JobEntry(3, "M", list, short3) +
-                JobEntry(4, "A", list, ok4) + JobEntry(5, "M", list, missing5) +
-                JobEntry(7, "M", list, exists7) + "\r\n\r\n" + kDate +
-                "  ####################\r\nTabelle gespeichert unter : \r\n   " + list +
-                "\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(Read("lauf.log"), std::string(kDate) + " Neustart:\r\n" + kProgramPath +
+                                  "\r\n\r\n\r\n" + JobEntry(1, "A", list, ok1) +
+                                  JobEntry(3, "M", list, short3) + JobEntry(4, "A", list, ok4) +
+                                  JobEntry(5, "M", list, missing5) +
+                                  JobEntry(7, "M", list, exists7) + "\r\n\r\n" + kDate +
+                                  "  ####################\r\nTabelle gespeichert unter : \r\n   " +
+                                  list + "\r\n\r\n\r\n\r\n");
 }
 
 TEST_F(JobListRun, WithoutUpdateListTheListStaysAsItWas) {
@@ -110,16 +112,19 @@ TEST_F(JobListRun, NoMarkedRowSaysSoAndConvertsNothing) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\r\n");
   EXPECT_FALSE(Exists("dxf/gut.dxf"));
-  EXPECT_EQ(Read("lauf.log"), std::string(kDate) + " Neustart:\r\n" + kProgramPath + "\r\n\r\n\r\n");
+  EXPECT_EQ(Read("lauf.log"),
+            std::string(kDate) + " Neustart:\r\n" + kProgramPath + "\r\n\r\n\r\n");
 }
 
 TEST_F(JobListRun, DryRunNamesTheMarkedRowsAndTouchesNothing) {
   const std::string before = Read("auftrag.krv");
-  const CommandRun run = Convert({"--list", list, "--update-list", "--dry-run", "--format", "json"});
+  const CommandRun run =
+      Convert({"--list", list, "--update-list", "--dry-run", "--format", "json"});
   EXPECT_EQ(run.exit_code, 0);
   std::vector<int> rows;
   std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) rows.push_back(nlohmann::json::parse(line)["row"]);
+  for (std::string line; std::getline(lines, line);)
+    rows.push_back(nlohmann::json::parse(line)["row"]);
   EXPECT_EQ(rows, (std::vector<int>{1, 3, 4, 5, 7}));
   EXPECT_EQ(Read("auftrag.krv"), before);
   EXPECT_FALSE(Exists("dxf/gut.dxf"));
@@ -132,13 +137,15 @@ TEST(JobListSave, AFailedSaveIsReportedAndGivesExitOne) {
   fs.faults.fail_replace = true;
   std::ostringstream out, err;
   // One worker and no log: the in-memory file system is used by one thread at a time.
-  const int status = RunConvertCommand({"--list", "/job/liste.krv", "--update-list", "-j", "1"},
-                                       fs, out, err);
+  const int status =
+      RunConvertCommand({"--list", "/job/liste.krv", "--update-list", "-j", "1"}, fs, out, err);
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(out.str().starts_with("Fehlerstatus: 0\r\n"));
   EXPECT_NE(err.str().find(" / Beim Speichern der Tabelle ist ein Fehler aufgetreten !"),
-            std::string::npos) << err.str();
-  EXPECT_EQ(fs.files["/job/liste.krv"], "[1]\r\nM\r\n/job/fmc/gut.fmc\r\n/job/dxf/gut.dxf\r\n[E]\r\n\r\n");
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(fs.files["/job/liste.krv"],
+            "[1]\r\nM\r\n/job/fmc/gut.fmc\r\n/job/dxf/gut.dxf\r\n[E]\r\n\r\n");
   EXPECT_EQ(fs.files.count("/job/dxf/gut.dxf"), 1u);
 }
 

@@ -63,9 +63,9 @@ TEST_F(ParallelRun, OutputsAndTextAreTheSameForEveryWorkerCount) {
 
 TEST(SameTargetPredecessors, EachJobWaitsForTheLastEarlierJobOnItsTarget) {
   const std::vector<PlannedJob> jobs = {
-      {"/a/1.fmc", "/out/teil.dxf", 1}, {"/a/2.fmc", "/out/anders.dxf", 2},
+      {"/a/1.fmc", "/out/teil.dxf", 1},   {"/a/2.fmc", "/out/anders.dxf", 2},
       {"/b/1.fmc", "/out/./teil.dxf", 3}, {"/c/1.fmc", "/out/x/../teil.dxf", 4},
-      {"/d/1.fmc", "/out/Teil.dxf", 5}, {"/e/1.fmc", "/out/anders.dxf", 6},
+      {"/d/1.fmc", "/out/Teil.dxf", 5},   {"/e/1.fmc", "/out/anders.dxf", 6},
   };
   // Spellings of one path count as one target; other letter case is another file here.
   EXPECT_EQ(SameTargetPredecessors(jobs), (std::vector<std::ptrdiff_t>{-1, -1, 0, 2, -1, 1}));
@@ -79,8 +79,10 @@ TEST(ProgressLine, ShowsTheBarCountsAndRate) {
   };
   const Case cases[] = {
       {0, 2000, 0, 0.0, "[..............................] 0/2000 files, 0 failed, 0.0 files/s"},
-      {1000, 2000, 3, 2.0, "[###############...............] 1000/2000 files, 3 failed, 500.0 files/s"},
-      {2000, 2000, 0, 4.0, "[##############################] 2000/2000 files, 0 failed, 500.0 files/s"},
+      {1000, 2000, 3, 2.0,
+       "[###############...............] 1000/2000 files, 3 failed, 500.0 files/s"},
+      {2000, 2000, 0, 4.0,
+       "[##############################] 2000/2000 files, 0 failed, 500.0 files/s"},
       {0, 0, 0, 0.5, "[##############################] 0/0 files, 0 failed, 0.0 files/s"},
   };
   for (const Case& c : cases) {

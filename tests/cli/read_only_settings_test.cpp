@@ -52,7 +52,7 @@ class ReadOnlySettings : public ::testing::Test {
   // stderr land in output.
   int Convert(const std::string& args) {
     return ShellStatus("cd " + Quoted(dir.path().string()) + " && " + AsUnprivilegedUser() +
-               Quoted(program) + " " + args + " >" + Quoted(dir / "output.txt") + " 2>&1");
+                       Quoted(program) + " " + args + " >" + Quoted(dir / "output.txt") + " 2>&1");
   }
 
   bool UserMay(const char* test, const std::string& path) {

@@ -60,7 +60,8 @@ TEST_F(UsageErrors, GiveExitTwoAMessageAndConvertNothing) {
       {{"--shard", "x/2", "@/a.fmc"}, "K/N"},
       {{"--shard", "1/2 ", "@/a.fmc"}, "K/N"},
       {{"--list", "@/kurz.krv", "--update-list", "--shard", "0/2"}, "--update-list"},
-      {{"--shard", "auto", "@/a.fmc"}, "SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN and SLURM_ARRAY_TASK_COUNT"},
+      {{"--shard", "auto", "@/a.fmc"},
+       "SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN and SLURM_ARRAY_TASK_COUNT"},
   };
   for (const UsageCase& c : cases) {
     std::vector<std::string> args;
@@ -82,11 +83,12 @@ TEST_F(UsageErrors, GiveExitTwoAMessageAndConvertNothing) {
 TEST_F(UsageErrors, HelpAndVersionAreNoErrors) {
   CommandRun run = Convert({"--help"});
   EXPECT_EQ(run.exit_code, 0);
-  for (const char* option : {"--output", "--target-mode", "--target-dir", "--source-dir",
-                             "--settings", "--list", "--update-list", "--overwrite",
-                             "--skip-existing", "--jobs", "--debug", "--log", "--format",
-                             "--dry-run", "--progress", "--no-progress", "--quiet",
-                             "--files-from", "--null", "--shard", "--sync"}) {
+  for (const char* option :
+       {"--output",      "--target-mode", "--target-dir", "--source-dir",    "--settings",
+        "--list",        "--update-list", "--overwrite",  "--skip-existing", "--jobs",
+        "--debug",       "--log",         "--format",     "--dry-run",       "--progress",
+        "--no-progress", "--quiet",       "--files-from", "--null",          "--shard",
+        "--sync"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   run = Convert({"--version"});
@@ -114,10 +116,8 @@ TEST_F(JsonOutput, ParsesBackIntoOneObjectPerJobAndASummary) {
   for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(lines.size(), 6u);
   const std::vector<std::pair<int, std::string>> expected = {
-      {0, "Datei wurde fehlerfrei konvertiert!"},
-      {55, "Quelldatei hat weniger als 3 Zeilen!"},
-      {12, "Zieldatei bereits vorhanden! "},
-      {50, "Fehler beim Lesen der Quelldatei!"},
+      {0, "Datei wurde fehlerfrei konvertiert!"}, {55, "Quelldatei hat weniger als 3 Zeilen!"},
+      {12, "Zieldatei bereits vorhanden! "},      {50, "Fehler beim Lesen der Quelldatei!"},
       {0, "Datei wurde fehlerfrei konvertiert!"},
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -99,8 +99,7 @@ TEST(ArcBulge, TextsOfTheWorkedArcs) {
       // Evaluated in doubles throughout, these come out different in the last digits.
       {"extended steps 1", -7.5, 3.75, 6, -5.75, -4.5, 0.75, "1.1227749976240067"},
       {"extended steps 2", -4.5, 8.5, -4.5, -4, -3.625, -0.625, "0.8390117191971043"},
-      {"extended steps, sweep near a full turn", -1, 4.75, -1, 6, 1.75, -3,
-       "90.019185562914714"},
+      {"extended steps, sweep near a full turn", -1, 4.75, -1, 6, 1.75, -3, "90.019185562914714"},
       {"extended full turn added", -23.875, 5.125, 37, -40, -8.4375, 3.1875, "0.723931609383208"},
       {"extended tangent", 3.125, 1.875, -7.375, -43.5, -24.25, 3, "3.2861954338963315"},
       {"half from below", 0, -10, 0, 10, 0, 0, "0.9999999999999999"},
@@ -157,11 +156,9 @@ TEST(ArcOutput, ChoiceOfTheForm) {
       {"start X missing, start X 0 and a radius",
        WithFlags(HeldRadius(Arc(0, 0, 0, 0, 1, 1), 5), false, true, true, true), "CIRCLE", false},
       {"start X missing, radius 0",
-       WithFlags(HeldRadius(Arc(0, 0, 0, 0, 1, 1), 0), false, true, true, true), "POLYLINE",
-       true},
+       WithFlags(HeldRadius(Arc(0, 0, 0, 0, 1, 1), 0), false, true, true, true), "POLYLINE", true},
       {"start X missing, start X not 0",
-       WithFlags(HeldRadius(Arc(2, 0, 2, 0, 1, 1), 5), false, true, true, true), "POLYLINE",
-       true},
+       WithFlags(HeldRadius(Arc(2, 0, 2, 0, 1, 1), 5), false, true, true, true), "POLYLINE", true},
       // Centre and radius only: a full circle even when the start and end points held from
       // earlier blocks differ.
       {"centre and radius only, held points differ",
@@ -203,9 +200,8 @@ TEST(ArcOutput, ColourLinesStandOnlyInThePolylineRecord) {
 
 TEST(ArcOutput, ReflectedVertexIsComputedAtExtendedPrecision) {
   // sx - cx = 2^53 + 1.5 is no double; the reflected X is -2^53 - 1 exactly.
-  const std::string bytes = WriteAlone(Arc(9007199254740994.0, 0.25, 9007199254740994.0, 0.25,
-                                           0.5, 0.125))
-                                .bytes;
+  const std::string bytes =
+      WriteAlone(Arc(9007199254740994.0, 0.25, 9007199254740994.0, 0.25, 0.5, 0.125)).bytes;
   EXPECT_NE(bytes.find(" 10\r\n-9007199254740993\r\n 20\r\n0\r\n"), std::string::npos) << bytes;
 }
 

@@ -230,7 +230,8 @@ TEST_F(ConversionJob, FailedFinalRenameGives64AndLeavesNoTarget) {
     engine.DebugMode = debug;
     Convert(kDrawing);
     EXPECT_EQ(engine.result_code, 64);
-    EXPECT_NE(engine.StatusText().find(" Fehler beim Schreiben der DXF-Datei!\r\n"), std::string::npos);
+    EXPECT_NE(engine.StatusText().find(" Fehler beim Schreiben der DXF-Datei!\r\n"),
+              std::string::npos);
     if (debug) {
       EXPECT_EQ(fs.files[kTarget], "alt");
     } else {

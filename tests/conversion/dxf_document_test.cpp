@@ -36,8 +36,7 @@ TEST(DxfDocument, SinglePointMatchesGolden) {
 }
 
 TEST(DxfDocument, HeadIs498BytesWithSlotsAtFixedOffsetsWhateverTheCommentLength) {
-  const std::string comments[] = {std::string(85, 'G'), "Generator!", "",
-                                  std::string(80, 'x')};
+  const std::string comments[] = {std::string(85, 'G'), "Generator!", "", std::string(80, 'x')};
   for (const std::string& comment : comments) {
     MemoryFileSystem fs;
     IoResult result = 0;
@@ -50,8 +49,8 @@ TEST(DxfDocument, HeadIs498BytesWithSlotsAtFixedOffsetsWhateverTheCommentLength)
       EXPECT_EQ(head.substr(slot.offset, 12), "0000000000\r\n") << "offset " << slot.offset;
     }
     const std::string expected_comment = (comment + std::string(80, ' ')).substr(0, 80);
-    EXPECT_EQ(head.substr(0, 174), "999\r\n" + expected_comment + "\r\n999\r\n" +
-                                      expected_comment + "\r\n");
+    EXPECT_EQ(head.substr(0, 174),
+              "999\r\n" + expected_comment + "\r\n999\r\n" + expected_comment + "\r\n");
   }
 }
 
@@ -69,12 +68,10 @@ TEST(DxfDocument, SlotTableMatchesTheWrittenHead) {
     EXPECT_EQ(head.substr(slot.offset, kSlotWidth + 2), std::string(kSlotPlaceholder) + "\r\n")
         << where;
     const std::string group_line = "\r\n" + std::to_string(slot.group) + "\r\n";
-    EXPECT_EQ(head.substr(slot.offset - group_line.size(), group_line.size()), group_line)
-        << where;
+    EXPECT_EQ(head.substr(slot.offset - group_line.size(), group_line.size()), group_line) << where;
     if (slot.group == dxf_group::kX) {
       const std::string name_line = "\r\n9\r\n" + std::string(slot.variable.name) + group_line;
-      EXPECT_EQ(head.substr(slot.offset - name_line.size(), name_line.size()), name_line)
-          << where;
+      EXPECT_EQ(head.substr(slot.offset - name_line.size(), name_line.size()), name_line) << where;
     }
   }
   EXPECT_EQ(dxf_head::kSlotSpanBegin, kHeaderSlots.front().offset);
@@ -86,8 +83,9 @@ TEST(DxfDocument, LayerEntryCarriesNameAndColour) {
   IoResult result = 0;
   auto out = fs.CreateText(kTargetPath, result);
   ASSERT_EQ(WriteLayerEntry(*out, LayerEntry{"KONTUR_1", 12, 1}), 0);
-  EXPECT_EQ(Written(fs),
-            "  0\r\nLAYER\r\n  2\r\nKONTUR_1\r\n 70\r\n     0\r\n 62\r\n1\r\n  6\r\nCONTINUOUS\r\n");
+  EXPECT_EQ(
+      Written(fs),
+      "  0\r\nLAYER\r\n  2\r\nKONTUR_1\r\n 70\r\n     0\r\n 62\r\n1\r\n  6\r\nCONTINUOUS\r\n");
 }
 
 TEST(DxfDocument, EndIsOneWriteOfThreeLines) {
@@ -137,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"head", 62,
                  [](TextWriter& out) { return WriteDxfHead(out, "generator", "second"); }},
         StepCase{"layer entry", 86,
-                 [](TextWriter& out) { return WriteLayerEntry(out, LayerEntry{"A", 1, 172}); }},
+                 [](TextWriter& out) {
+                   return WriteLayerEntry(out, LayerEntry{"A", 1, 172});
+                 }},
         StepCase{"entities start", 85, [](TextWriter& out) { return WriteEntitiesStart(out); }},
         StepCase{"line with colour", 80,
                  [](TextWriter& out) {

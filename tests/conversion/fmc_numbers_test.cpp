@@ -35,23 +35,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Well-formed values.
         RealCase{"0", true, 0.0}, RealCase{"12.5", true, 12.5}, RealCase{"-12.5", true, -12.5},
-        RealCase{"+7", true, 7.0}, RealCase{"007.250", true, 7.25},
-        RealCase{"5.", true, 5.0}, RealCase{".5", true, 0.5}, RealCase{"-.5", true, -0.5},
-        RealCase{".", true, 0.0}, RealCase{"E5", true, 0.0}, RealCase{"-E5", true, 0.0},
-        RealCase{"1E5", true, 1e5}, RealCase{"1.5E3", true, 1500.0},
-        RealCase{"1.5E+3", true, 1500.0}, RealCase{"25E-1", true, 2.5},
-        RealCase{"-1.25E-2", true, -0.0125},
+        RealCase{"+7", true, 7.0}, RealCase{"007.250", true, 7.25}, RealCase{"5.", true, 5.0},
+        RealCase{".5", true, 0.5}, RealCase{"-.5", true, -0.5}, RealCase{".", true, 0.0},
+        RealCase{"E5", true, 0.0}, RealCase{"-E5", true, 0.0}, RealCase{"1E5", true, 1e5},
+        RealCase{"1.5E3", true, 1500.0}, RealCase{"1.5E+3", true, 1500.0},
+        RealCase{"25E-1", true, 2.5}, RealCase{"-1.25E-2", true, -0.0125},
         // Values reach the parser upper-cased; a lower-case exponent mark means the same.
         RealCase{"1.5e3", true, 1500.0},
         // Errors store the digits read before the offending character, as one whole number.
         RealCase{"-12.5XX", false, 125.0}, RealCase{"1.5E3Q", false, 153.0},
         RealCase{"1E5X", false, 15.0}, RealCase{"1.5E", false, 15.0},
-        RealCase{"1.5E+", false, 15.0}, RealCase{"E", false, 0.0},
-        RealCase{"1,5", false, 1.0}, RealCase{"ABC", false, 0.0}, RealCase{"A12", false, 0.0},
-        RealCase{"1.2.3", false, 12.0}, RealCase{"12 5", false, 12.0},
-        RealCase{"\t5", false, 0.0}, RealCase{"5\t", false, 5.0},
-        RealCase{"+-1", false, 0.0}, RealCase{"1E5.5", false, 15.0},
-        RealCase{"0012X", false, 12.0},
+        RealCase{"1.5E+", false, 15.0}, RealCase{"E", false, 0.0}, RealCase{"1,5", false, 1.0},
+        RealCase{"ABC", false, 0.0}, RealCase{"A12", false, 0.0}, RealCase{"1.2.3", false, 12.0},
+        RealCase{"12 5", false, 12.0}, RealCase{"\t5", false, 0.0}, RealCase{"5\t", false, 5.0},
+        RealCase{"+-1", false, 0.0}, RealCase{"1E5.5", false, 15.0}, RealCase{"0012X", false, 12.0},
         RealCase{"-", false, 0.0}, RealCase{"+", false, 0.0}, RealCase{"", false, 0.0}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,15 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Too large for a double: an error that stores 0, never an infinity.
         RealCase{"1E400", false, 0.0}, RealCase{"-1E400", false, 0.0},
-        RealCase{"1.7976931348623159E308", false, 0.0},
-        RealCase{"1E+100000", false, 0.0},
+        RealCase{"1.7976931348623159E308", false, 0.0}, RealCase{"1E+100000", false, 0.0},
         RealCase{"1E99999999999999999999999", false, 0.0},
         // Too small for a double: zero or the nearest subnormal, parsed successfully.
         RealCase{"1E-400", true, 0.0}, RealCase{"2E-324", true, 0.0},
         RealCase{"4.9E-324", true, kMinSubnormal}, RealCase{"1000E-330", true, 0.0},
         RealCase{"1E-100000", true, 0.0}, RealCase{"-1E-100000", true, 0.0},
-        RealCase{"1E-99999999999999999999999", true, 0.0},
-        RealCase{"0E99999", true, 0.0},
+        RealCase{"1E-99999999999999999999999", true, 0.0}, RealCase{"0E99999", true, 0.0},
         // A large mantissa with a small exponent and the other way round.
         RealCase{"0.0001E309", true, 1e305},
         RealCase{std::string(400, '1') + "E-390", true, 1111111111.11111111111111111},
@@ -94,14 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     LongInput, ParseFmcRealTest,
-    ::testing::Values(
-        RealCase{std::string(10000, '9'), false, 0.0},
-        RealCase{std::string(10000, '9') + "X", false, 0.0},
-        RealCase{"1." + std::string(10000, '0'), true, 1.0},
-        RealCase{"0." + std::string(10000, '0') + "1", true, 0.0},
-        RealCase{"0." + std::string(10000, '0') + "1E10002", true, 10.0},
-        RealCase{std::string(10000, '9') + "E-10000", true, 1.0},
-        RealCase{"." + std::string(10000, '5'), true, 0.55555555555555555555555555}));
+    ::testing::Values(RealCase{std::string(10000, '9'), false, 0.0},
+                      RealCase{std::string(10000, '9') + "X", false, 0.0},
+                      RealCase{"1." + std::string(10000, '0'), true, 1.0},
+                      RealCase{"0." + std::string(10000, '0') + "1", true, 0.0},
+                      RealCase{"0." + std::string(10000, '0') + "1E10002", true, 10.0},
+                      RealCase{std::string(10000, '9') + "E-10000", true, 1.0},
+                      RealCase{"." + std::string(10000, '5'), true, 0.55555555555555555555555555}));
 
 struct IntegerCase {
   std::string text;
@@ -127,31 +121,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IntegerCase{"0", true, 0}, IntegerCase{"7", true, 7}, IntegerCase{"-1", true, -1},
         IntegerCase{"+12", true, 12}, IntegerCase{"007", true, 7}, IntegerCase{"-0", true, 0},
-        IntegerCase{"2147483647", true, 2147483647},
-        IntegerCase{"-2147483648", true, kInt32Min},
+        IntegerCase{"2147483647", true, 2147483647}, IntegerCase{"-2147483648", true, kInt32Min},
         IntegerCase{"00000000002147483647", true, 2147483647},
         // Out of range: the error comes at the digit that leaves the range.
-        IntegerCase{"2147483648", false, 214748364},
-        IntegerCase{"-2147483649", false, 214748364},
-        IntegerCase{"99999999999", false, 999999999},
-        IntegerCase{"21474836470", false, 2147483647},
+        IntegerCase{"2147483648", false, 214748364}, IntegerCase{"-2147483649", false, 214748364},
+        IntegerCase{"99999999999", false, 999999999}, IntegerCase{"21474836470", false, 2147483647},
         // The error value carries no sign.
-        IntegerCase{"3.0", false, 3}, IntegerCase{"-3.0", false, 3},
-        IntegerCase{"12A", false, 12}, IntegerCase{"A", false, 0},
-        IntegerCase{"1 2", false, 1}, IntegerCase{"\t1", false, 0},
+        IntegerCase{"3.0", false, 3}, IntegerCase{"-3.0", false, 3}, IntegerCase{"12A", false, 12},
+        IntegerCase{"A", false, 0}, IntegerCase{"1 2", false, 1}, IntegerCase{"\t1", false, 0},
         IntegerCase{"--1", false, 0}, IntegerCase{"+-1", false, 0},
         // The magnitude 2147483648 is only in range with its minus sign; without it, the
         // 32-bit pattern is what remains.
-        IntegerCase{"-2147483648A", false, kInt32Min},
-        IntegerCase{"-", false, 0}, IntegerCase{"+", false, 0}, IntegerCase{"", false, 0}));
+        IntegerCase{"-2147483648A", false, kInt32Min}, IntegerCase{"-", false, 0},
+        IntegerCase{"+", false, 0}, IntegerCase{"", false, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, ParseFmcIntegerTest,
     ::testing::Values(
-        IntegerCase{"$0A", true, 10}, IntegerCase{"X1F", true, 31},
-        IntegerCase{"0X1F", true, 31}, IntegerCase{"$7FFFFFFF", true, 2147483647},
-        IntegerCase{"$FFFFFFFF", true, -1}, IntegerCase{"$80000000", true, kInt32Min},
-        IntegerCase{"$00000001", true, 1},
+        IntegerCase{"$0A", true, 10}, IntegerCase{"X1F", true, 31}, IntegerCase{"0X1F", true, 31},
+        IntegerCase{"$7FFFFFFF", true, 2147483647}, IntegerCase{"$FFFFFFFF", true, -1},
+        IntegerCase{"$80000000", true, kInt32Min}, IntegerCase{"$00000001", true, 1},
         // Values reach the parser upper-cased; lower-case prefixes and digits mean the same.
         IntegerCase{"0x1f", true, 31}, IntegerCase{"x0a", true, 10},
         // A sign negates the 32-bit pattern.
@@ -159,14 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"-X0A", true, -10}, IntegerCase{"-0X0A", true, -10},
         IntegerCase{"-$FFFFFFFF", true, 1}, IntegerCase{"-$80000000", true, kInt32Min},
         // The ninth digit is an error, leading zeros included; the first eight remain.
-        IntegerCase{"$123456789", false, 0x12345678},
-        IntegerCase{"$000000001", false, 0}, IntegerCase{"$FFFFFFFFF", false, -1},
-        IntegerCase{"-$123456789", false, 0x12345678},
+        IntegerCase{"$123456789", false, 0x12345678}, IntegerCase{"$000000001", false, 0},
+        IntegerCase{"$FFFFFFFFF", false, -1}, IntegerCase{"-$123456789", false, 0x12345678},
         // Bad characters and prefixes without digits.
-        IntegerCase{"$1G", false, 1}, IntegerCase{"$A.0", false, 10},
-        IntegerCase{"$", false, 0}, IntegerCase{"X", false, 0}, IntegerCase{"0X", false, 0},
-        IntegerCase{"-$", false, 0}, IntegerCase{"$-1", false, 0},
-        IntegerCase{"$$1", false, 0}, IntegerCase{"0$1", false, 0},
+        IntegerCase{"$1G", false, 1}, IntegerCase{"$A.0", false, 10}, IntegerCase{"$", false, 0},
+        IntegerCase{"X", false, 0}, IntegerCase{"0X", false, 0}, IntegerCase{"-$", false, 0},
+        IntegerCase{"$-1", false, 0}, IntegerCase{"$$1", false, 0}, IntegerCase{"0$1", false, 0},
         // "00X1" is no prefix: a decimal zero followed by a bad character.
         IntegerCase{"00X1", false, 0}, IntegerCase{"5X1", false, 5}));
 

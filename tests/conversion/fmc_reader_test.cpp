@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"[KONTANFG]", "[KONTENDE]", "[G0]", "[G1]", "[G2]", "[G3]", "[CAD_F_S]",
                     "[KO'AB_N2]", "[N'G1-XYZ]", "[N'G2R-XY]", "[N'G3R-XY]", "[NCAD400]",
                     "[NCAD403]", "[NCAD404]", "[LAYER]", "[CAD]", "[CAM]"},
-                   {"1000", "1001", "1100", "1101", "1102", "1103", "2000", "2001", "2101",
-                    "2102", "2103", "400", "403", "404", "5000", "5001", "5002"}},
+                   {"1000", "1001", "1100", "1101", "1102", "1103", "2000", "2001", "2101", "2102",
+                    "2103", "400", "403", "404", "5000", "5001", "5002"}},
         ReaderCase{"UnknownBracketWordGivesCodeZeroButParsesKeys",
                    {"[NCAD999]", "X=1", "Y=2"},
                    {"0 StartX=1 StartY=2 +StartX +StartY"}},
@@ -122,8 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A word is matched by its inner text and its length: a longer text or one with an
         // extra byte in front is no word, even when the rest spells one.
         ReaderCase{"LongerOrPrefixedInnerTextIsNotAWord",
-                   {"[NCAD4000]", "[XNCAD400]", "[\x07" "CAD_F_S]", "[KONTANFGX]",
-                    std::string("[\0G0]", 5)},
+                   {"[NCAD4000]", "[XNCAD400]",
+                    "[\x07"
+                    "CAD_F_S]",
+                    "[KONTANFGX]", std::string("[\0G0]", 5)},
                    {"0", "0", "0", "0", "0"}},
         ReaderCase{"TextAfterTheBracketWordIsNotParsed",
                    {"[NCAD404] X=5 Y=6", "LAYER=A"},
@@ -140,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"[NCAD404]", "  x  =  12.5  "},
                    {"404 StartX=12.5 +StartX"}},
         ReaderCase{"EveryKey",
-                   {"[NCAD400]", "SPX=1", "SPY=2", "EPX=3", "EPY=4", "MPX=5", "MPY=6",
-                    "RAD=7", "FCOL=8", "NAME=n", "LAYER=l"},
+                   {"[NCAD400]", "SPX=1", "SPY=2", "EPX=3", "EPY=4", "MPX=5", "MPY=6", "RAD=7",
+                    "FCOL=8", "NAME=n", "LAYER=l"},
                    {"400 StartX=1 EndX=3 CentreX=5 StartY=2 EndY=4 CentreY=6 Radius=7 Colour=8 "
                     "+StartX +EndX +CentreX +StartY +EndY +CentreY +Radius +Colour Complete "
                     "Name='N' Layer='L' +RadiusInBlock"}},
@@ -155,12 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"[NCAD404]", "X=-12.5xx", "Y=1.5e3q"},
                    {"404 StartX=125 StartY=153"}},
         ReaderCase{"LowerCaseExponent", {"[NCAD404]", "X=1.5e3"}, {"404 StartX=1500 +StartX"}},
-        ReaderCase{"TabBeforeTheNumberIsAnError",
-                   {"[NCAD404]", "X=\t5", "Y=5\t"},
-                   {"404 StartY=5"}},
-        ReaderCase{"TabAroundTheKeyMakesAnotherKey",
-                   {"[NCAD404]", "X\t=5", "\tY=6"},
-                   {"404"}},
+        ReaderCase{
+            "TabBeforeTheNumberIsAnError", {"[NCAD404]", "X=\t5", "Y=5\t"}, {"404 StartY=5"}},
+        ReaderCase{"TabAroundTheKeyMakesAnotherKey", {"[NCAD404]", "X\t=5", "\tY=6"}, {"404"}},
         ReaderCase{"ValueKeepsFurtherEqualsSigns",
                    {"[LAYER]", "NAME=a=b", "X=1=2"},
                    {"5000 StartX=1 Name='A=B'"}},
@@ -182,21 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"HexColour", {"[NCAD400]", "FCOL=$0A"}, {"400 Colour=10 +Colour"}},
         ReaderCase{"LowerCaseHexColour", {"[NCAD400]", "fcol = 0x0a"}, {"400 Colour=10 +Colour"}},
         ReaderCase{"NegativeColour", {"[NCAD400]", "FCOL=-1"}, {"400 Colour=-1 +Colour"}},
-        ReaderCase{"BadColourStoresTheDigitsRead",
-                   {"[NCAD400]", "FCOL=3.0"},
-                   {"400 Colour=3"}}));
+        ReaderCase{"BadColourStoresTheDigitsRead", {"[NCAD400]", "FCOL=3.0"}, {"400 Colour=3"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     IgnoredValues, ReadNextCommandTest,
-    ::testing::Values(
-        ReaderCase{"EmptyAndNullValuesKeepThePreviousBlocksValue",
-                   {"[NCAD404]", "X=7", "LAYER=A", "FCOL=2", "[NCAD404]", "X=", "X=   ",
-                    "X=(NULL)", "X=(null)", "X= (Null) ", "LAYER=(NULL)", "FCOL=", "NAME=(nUlL)"},
-                   {"404 StartX=7 Colour=2 +StartX +Colour Layer='A'",
-                    "404 StartX=7 Colour=2 +Colour Layer='A'"}},
-        ReaderCase{"NullWithInnerBlanksIsAValue",
-                   {"[NCAD404]", "X=7", "[NCAD404]", "X=( NULL )"},
-                   {"404 StartX=7 +StartX", "404"}}));
+    ::testing::Values(ReaderCase{"EmptyAndNullValuesKeepThePreviousBlocksValue",
+                                 {"[NCAD404]", "X=7", "LAYER=A", "FCOL=2", "[NCAD404]",
+                                  "X=", "X=   ", "X=(NULL)", "X=(null)", "X= (Null) ",
+                                  "LAYER=(NULL)", "FCOL=", "NAME=(nUlL)"},
+                                 {"404 StartX=7 Colour=2 +StartX +Colour Layer='A'",
+                                  "404 StartX=7 Colour=2 +Colour Layer='A'"}},
+                      ReaderCase{"NullWithInnerBlanksIsAValue",
+                                 {"[NCAD404]", "X=7", "[NCAD404]", "X=( NULL )"},
+                                 {"404 StartX=7 +StartX", "404"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     AcrossBlocks, ReadNextCommandTest,
@@ -214,9 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"FailedColourKeepsAnEarlierColourFlag",
                    {"[NCAD400]", "FCOL=3", "[NCAD400]", "FCOL=zz"},
                    {"400 Colour=3 +Colour", "400 +Colour"}},
-        ReaderCase{"NameDoesNotCarryOver",
-                   {"[LAYER]", "NAME=a", "[LAYER]"},
-                   {"5000 Name='A'", "5000"}},
+        ReaderCase{
+            "NameDoesNotCarryOver", {"[LAYER]", "NAME=a", "[LAYER]"}, {"5000 Name='A'", "5000"}},
         ReaderCase{"ArcCompletedByAnEarlierBlocksRadius",
                    {"[NCAD403]", "MPX=1", "MPY=2", "RAD=5", "[NCAD403]", "MPX=3", "MPY=4"},
                    {"403 CentreX=1 CentreY=2 Radius=5 +CentreX +CentreY +Radius Complete "
@@ -295,48 +291,47 @@ const std::vector<std::string> kAllKeys{"X", "Y", "EPX", "EPY", "MPX", "MPY", "R
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, CompletenessTest,
-    ::testing::Values(
-        CompletenessCase{"[NCAD400]", {"X", "Y", "EPX", "EPY"}, true},
-        CompletenessCase{"[NCAD400]", {"SPX", "SPY", "EPX", "EPY"}, true},
-        CompletenessCase{"[NCAD400]", {"X", "Y", "EPX"}, false},
-        CompletenessCase{"[NCAD400]", {"Y", "EPX", "EPY", "MPX", "MPY", "R"}, false},
-        CompletenessCase{"[NCAD403]", {"MPX", "MPY", "R"}, true},
-        CompletenessCase{"[NCAD403]", {"MPX", "MPY", "RAD"}, true},
-        CompletenessCase{"[NCAD403]", {"MPX", "MPY", "X", "Y", "EPX", "EPY"}, true},
-        CompletenessCase{"[NCAD403]", {"MPX", "MPY", "X", "Y", "EPX"}, false},
-        CompletenessCase{"[NCAD403]", {"MPX", "MPY"}, false},
-        CompletenessCase{"[NCAD403]", {"MPY", "R", "X", "Y", "EPX", "EPY"}, false},
-        CompletenessCase{"[NCAD404]", {"X", "Y"}, true},
-        CompletenessCase{"[NCAD404]", {"X"}, false},
-        CompletenessCase{"[NCAD404]", {"EPX", "EPY"}, false},
-        CompletenessCase{"[KONTANFG]", {"X", "Y"}, true},
-        CompletenessCase{"[KONTANFG]", {"Y"}, false},
-        CompletenessCase{"[G0]", {"SPX", "SPY"}, true},
-        CompletenessCase{"[G0]", {"X"}, false},
-        CompletenessCase{"[G1]", {"X", "Y"}, true},
-        CompletenessCase{"[G1]", {"Y", "EPX", "EPY"}, false},
-        CompletenessCase{"[CAD_F_S]", {"X", "Y"}, true},
-        CompletenessCase{"[CAD_F_S]", {"X", "EPY"}, false},
-        CompletenessCase{"[G2]", {"X", "Y", "R"}, true},
-        CompletenessCase{"[G2]", {"X", "Y", "MPX", "MPY"}, true},
-        CompletenessCase{"[G2]", {"X", "Y", "MPX"}, false},
-        CompletenessCase{"[G2]", {"X", "MPX", "MPY", "R"}, false},
-        CompletenessCase{"[G3]", {"X", "Y", "RAD"}, true},
-        CompletenessCase{"[G3]", {"X", "Y", "MPY"}, false},
-        CompletenessCase{"[N'G1-XYZ]", {"EPX", "EPY"}, true},
-        CompletenessCase{"[N'G1-XYZ]", {"X", "Y", "EPX"}, false},
-        CompletenessCase{"[N'G2R-XY]", {"EPX", "EPY", "R"}, true},
-        CompletenessCase{"[N'G2R-XY]", {"EPX", "EPY", "MPX", "MPY"}, true},
-        CompletenessCase{"[N'G2R-XY]", {"EPX", "EPY"}, false},
-        CompletenessCase{"[N'G2R-XY]", {"X", "Y", "MPX", "MPY", "R"}, false},
-        CompletenessCase{"[N'G3R-XY]", {"EPX", "EPY", "RAD"}, true},
-        CompletenessCase{"[N'G3R-XY]", {"EPY", "MPX", "MPY"}, false},
-        CompletenessCase{"[NCAD999]", kAllKeys, false},
-        CompletenessCase{"[KONTENDE]", kAllKeys, false},
-        CompletenessCase{"[KO'AB_N2]", kAllKeys, false},
-        CompletenessCase{"[LAYER]", kAllKeys, false},
-        CompletenessCase{"[CAD]", kAllKeys, false},
-        CompletenessCase{"[CAM]", kAllKeys, false}));
+    ::testing::Values(CompletenessCase{"[NCAD400]", {"X", "Y", "EPX", "EPY"}, true},
+                      CompletenessCase{"[NCAD400]", {"SPX", "SPY", "EPX", "EPY"}, true},
+                      CompletenessCase{"[NCAD400]", {"X", "Y", "EPX"}, false},
+                      CompletenessCase{"[NCAD400]", {"Y", "EPX", "EPY", "MPX", "MPY", "R"}, false},
+                      CompletenessCase{"[NCAD403]", {"MPX", "MPY", "R"}, true},
+                      CompletenessCase{"[NCAD403]", {"MPX", "MPY", "RAD"}, true},
+                      CompletenessCase{"[NCAD403]", {"MPX", "MPY", "X", "Y", "EPX", "EPY"}, true},
+                      CompletenessCase{"[NCAD403]", {"MPX", "MPY", "X", "Y", "EPX"}, false},
+                      CompletenessCase{"[NCAD403]", {"MPX", "MPY"}, false},
+                      CompletenessCase{"[NCAD403]", {"MPY", "R", "X", "Y", "EPX", "EPY"}, false},
+                      CompletenessCase{"[NCAD404]", {"X", "Y"}, true},
+                      CompletenessCase{"[NCAD404]", {"X"}, false},
+                      CompletenessCase{"[NCAD404]", {"EPX", "EPY"}, false},
+                      CompletenessCase{"[KONTANFG]", {"X", "Y"}, true},
+                      CompletenessCase{"[KONTANFG]", {"Y"}, false},
+                      CompletenessCase{"[G0]", {"SPX", "SPY"}, true},
+                      CompletenessCase{"[G0]", {"X"}, false},
+                      CompletenessCase{"[G1]", {"X", "Y"}, true},
+                      CompletenessCase{"[G1]", {"Y", "EPX", "EPY"}, false},
+                      CompletenessCase{"[CAD_F_S]", {"X", "Y"}, true},
+                      CompletenessCase{"[CAD_F_S]", {"X", "EPY"}, false},
+                      CompletenessCase{"[G2]", {"X", "Y", "R"}, true},
+                      CompletenessCase{"[G2]", {"X", "Y", "MPX", "MPY"}, true},
+                      CompletenessCase{"[G2]", {"X", "Y", "MPX"}, false},
+                      CompletenessCase{"[G2]", {"X", "MPX", "MPY", "R"}, false},
+                      CompletenessCase{"[G3]", {"X", "Y", "RAD"}, true},
+                      CompletenessCase{"[G3]", {"X", "Y", "MPY"}, false},
+                      CompletenessCase{"[N'G1-XYZ]", {"EPX", "EPY"}, true},
+                      CompletenessCase{"[N'G1-XYZ]", {"X", "Y", "EPX"}, false},
+                      CompletenessCase{"[N'G2R-XY]", {"EPX", "EPY", "R"}, true},
+                      CompletenessCase{"[N'G2R-XY]", {"EPX", "EPY", "MPX", "MPY"}, true},
+                      CompletenessCase{"[N'G2R-XY]", {"EPX", "EPY"}, false},
+                      CompletenessCase{"[N'G2R-XY]", {"X", "Y", "MPX", "MPY", "R"}, false},
+                      CompletenessCase{"[N'G3R-XY]", {"EPX", "EPY", "RAD"}, true},
+                      CompletenessCase{"[N'G3R-XY]", {"EPY", "MPX", "MPY"}, false},
+                      CompletenessCase{"[NCAD999]", kAllKeys, false},
+                      CompletenessCase{"[KONTENDE]", kAllKeys, false},
+                      CompletenessCase{"[KO'AB_N2]", kAllKeys, false},
+                      CompletenessCase{"[LAYER]", kAllKeys, false},
+                      CompletenessCase{"[CAD]", kAllKeys, false},
+                      CompletenessCase{"[CAM]", kAllKeys, false}));
 
 // Where each block lies in the source and where the read position stands after each call.
 struct BlockFindingCase {
@@ -381,10 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
                          {"head", "[NCAD400]", "X=1", "", "[LAYER]"},
                          {{1, 3}, {4, 1}},
                          5},
-        BlockFindingCase{"IndentedBracketStaysInTheBlock",
-                         {" [A]", "[B]", " [C]", "X=1", "\t[D]"},
-                         {{1, 4}},
-                         5},
+        BlockFindingCase{
+            "IndentedBracketStaysInTheBlock", {" [A]", "[B]", " [C]", "X=1", "\t[D]"}, {{1, 4}}, 5},
         BlockFindingCase{"AdjacentStartLines", {"[A]", "[B]", "[C]"}, {{0, 1}, {1, 1}, {2, 1}}, 3},
         BlockFindingCase{"EmptyLineIsNoStartLine", {"[A]", "", "[B]", ""}, {{0, 2}, {2, 2}}, 4}));
 
@@ -437,10 +430,10 @@ TEST(ReadNextCommandPasses, SecondPassStartsWithTheFirstPassesLastValues) {
 
 // One pass over all blocks, as the job's first pass makes it: registering each layer block.
 struct PassResult {
-  std::string record;  // Describe of the record after the pass
+  std::string record;                // Describe of the record after the pass
   std::uint64_t value_bits[7] = {};  // the seven values bit for bit (Describe hides -0)
-  std::vector<std::string> blocks;  // code and lines of each block
-  std::vector<std::string> layers;  // the layer table's names and colours
+  std::vector<std::string> blocks;   // code and lines of each block
+  std::vector<std::string> layers;   // the layer table's names and colours
 };
 
 template <typename ReadBlock>
@@ -473,15 +466,17 @@ void Finish(PassResult& result, const FmcCommand& command) {
 // Random blocks from the pieces that matter to the record: every key in varied spelling,
 // values that convert, fail, are empty or "(NULL)", names and layers, lines without "=".
 std::vector<std::string> RandomBlocks(std::mt19937& random) {
-  static const std::vector<std::string> kStarts = {
-      "[NCAD400]", "[NCAD403]", "[NCAD404]", "[LAYER]", "[layer]", "[CAD]", "[G2]",
-      "[N'G2R-XY]", "[KONTENDE]", "[unbekannt]", "[CAM] [LAYER]"};
-  static const std::vector<std::string> kKeys = {
-      "X", "y", "SPX", "Spy", "EPX", "EPY", "MPX", "mpy", "R", "RAD", "FCOL", "NAME", "LAYER",
-      " Layer ", "NAMEN", "Z"};
+  static const std::vector<std::string> kStarts = {"[NCAD400]",   "[NCAD403]",    "[NCAD404]",
+                                                   "[LAYER]",     "[layer]",      "[CAD]",
+                                                   "[G2]",        "[N'G2R-XY]",   "[KONTENDE]",
+                                                   "[unbekannt]", "[CAM] [LAYER]"};
+  static const std::vector<std::string> kKeys = {"X",     "y",       "SPX",   "Spy", "EPX",  "EPY",
+                                                 "MPX",   "mpy",     "R",     "RAD", "FCOL", "NAME",
+                                                 "LAYER", " Layer ", "NAMEN", "Z"};
   static const std::vector<std::string> kValues = {
-      "1.5", "-0", "0", "-12.125", "3", "1e400", "1e-400", "12x3", "abc", "", " ", "(null)",
-      "(NULL)", "$1F", "0x10", "-7", "Ebene 1", "ebene/2", "Kontur 3", "2147483648", "."};
+      "1.5",  "-0",  "0",       "-12.125", "3",        "1e400",      "1e-400",
+      "12x3", "abc", "",        " ",       "(null)",   "(NULL)",     "$1F",
+      "0x10", "-7",  "Ebene 1", "ebene/2", "Kontur 3", "2147483648", "."};
   std::vector<std::string> lines;
   const int blocks = std::uniform_int_distribution<int>(0, 12)(random);
   if (random() % 4 == 0) lines.push_back("Kopfzeile");
@@ -570,10 +565,9 @@ TEST_P(TrimTest, RemovesSpacesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TrimTest,
-    ::testing::Values(TrimCase{"", "", ""}, TrimCase{"   ", "", ""},
-                      TrimCase{"a", "a", "a"}, TrimCase{"  a b  ", "  a b", "a b"},
-                      TrimCase{"\ta\t", "\ta\t", "\ta\t"}, TrimCase{" \t ", " \t", "\t"},
-                      TrimCase{"x\r ", "x\r", "x\r"}));
+    ::testing::Values(TrimCase{"", "", ""}, TrimCase{"   ", "", ""}, TrimCase{"a", "a", "a"},
+                      TrimCase{"  a b  ", "  a b", "a b"}, TrimCase{"\ta\t", "\ta\t", "\ta\t"},
+                      TrimCase{" \t ", " \t", "\t"}, TrimCase{"x\r ", "x\r", "x\r"}));
 
 }  // namespace
 }  // namespace korvane

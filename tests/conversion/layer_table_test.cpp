@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 namespace korvane {
 namespace {
 
@@ -114,8 +113,14 @@ TEST_F(LayerTableTest, FindLayerIndexResolvesNamesWithoutSearchingEntryZero) {
     std::int32_t index;
   };
   const Case cases[] = {
-      {"", 0},           {"Korvane", 0},      {"korvane", 0},   {"Konstruktion", 2},
-      {"KONSTRUKTION", 2}, {"nc-programm", 1}, {"kontur_1", 9}, {"KONTUR:1", 9},
+      {"", 0},
+      {"Korvane", 0},
+      {"korvane", 0},
+      {"Konstruktion", 2},
+      {"KONSTRUKTION", 2},
+      {"nc-programm", 1},
+      {"kontur_1", 9},
+      {"KONTUR:1", 9},
       {"unbekannt", 0},
   };
   for (const Case& c : cases) {
@@ -129,16 +134,15 @@ TEST_F(LayerTableTest, LayerIndexLookupAnswersAsTheSearchDoes) {
   Register(LayerCommand("Kontur 1"));
   Register(LayerCommand("Bohrung"));
   LayerIndexLookup lookup(table);
-  std::vector<std::string> layers = {"", "KONTUR_1", "kontur 1", "BOHRUNG", "bohrung",
-                                     "Konstruktion", "unbekannt", "KORVANE"};
+  std::vector<std::string> layers = {"",        "KONTUR_1",     "kontur 1",  "BOHRUNG",
+                                     "bohrung", "Konstruktion", "unbekannt", "KORVANE"};
   for (int i = 0; i < 5000; ++i) layers.push_back("L" + std::to_string(i));
   layers.push_back("BOHRUNG");
   // Each text asked for twice in a row as well, as a layer carried over to the next block is.
   for (int round = 0; round < 2; ++round) {
     for (const std::string& layer : layers) {
       for (int ask = 0; ask < 2; ++ask) {
-        ASSERT_EQ(lookup.Find(ElementOnLayer(layer)),
-                  FindLayerIndex(table, ElementOnLayer(layer)))
+        ASSERT_EQ(lookup.Find(ElementOnLayer(layer)), FindLayerIndex(table, ElementOnLayer(layer)))
             << layer << " in round " << round;
       }
     }

@@ -30,17 +30,18 @@ TEST_P(FormatNumberTable, GivesExactText) {
 }
 
 // Doubles are converted to long double first, so their binary error shows in the 17 digits.
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, FormatNumberTable,
-    ::testing::Values(NumberCase{0.0, "0"}, NumberCase{1.0, "1"}, NumberCase{-1.0, "-1"},
-                      NumberCase{0.5, "0.5"}, NumberCase{-0.5, "-0.5"}, NumberCase{100.0, "100"},
-                      NumberCase{123.456, "123.456"}, NumberCase{-123.456, "-123.456"},
-                      NumberCase{0.0000001, "0.0000001"},
-                      NumberCase{2.0 / 3.0, "0.6666666666666666"},
-                      NumberCase{1.1, "1.1000000000000001"},
-                      NumberCase{99.99, "99.989999999999995"},
-                      NumberCase{1234567.891, "1234567.8910000001"},
-                      NumberCase{1e16, "10000000000000000"}));
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, FormatNumberTable,
+                         ::testing::Values(NumberCase{0.0, "0"}, NumberCase{1.0, "1"},
+                                           NumberCase{-1.0, "-1"}, NumberCase{0.5, "0.5"},
+                                           NumberCase{-0.5, "-0.5"}, NumberCase{100.0, "100"},
+                                           NumberCase{123.456, "123.456"},
+                                           NumberCase{-123.456, "-123.456"},
+                                           NumberCase{0.0000001, "0.0000001"},
+                                           NumberCase{2.0 / 3.0, "0.6666666666666666"},
+                                           NumberCase{1.1, "1.1000000000000001"},
+                                           NumberCase{99.99, "99.989999999999995"},
+                                           NumberCase{1234567.891, "1234567.8910000001"},
+                                           NumberCase{1e16, "10000000000000000"}));
 
 INSTANTIATE_TEST_SUITE_P(
     SignsAndZeros, FormatNumberTable,
@@ -51,14 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{-1000.25, "-1000.25"}));
 
 // A value exactly halfway at the last kept decimal rounds away from zero.
-INSTANTIATE_TEST_SUITE_P(
-    HalfwayRoundsAwayFromZero, FormatNumberTable,
-    ::testing::Values(NumberCase{1e15 + 0.25, "1000000000000000.3"},
-                      NumberCase{-(1e15 + 0.25), "-1000000000000000.3"},
-                      NumberCase{1e15 + 0.75, "1000000000000000.8"},
-                      NumberCase{1e14 + 0.125, "100000000000000.13"},
-                      NumberCase{1.0 + 1.0 / 131072, "1.0000076293945313"},
-                      NumberCase{99999999999999999.5L, "100000000000000000"}));
+INSTANTIATE_TEST_SUITE_P(HalfwayRoundsAwayFromZero, FormatNumberTable,
+                         ::testing::Values(NumberCase{1e15 + 0.25, "1000000000000000.3"},
+                                           NumberCase{-(1e15 + 0.25), "-1000000000000000.3"},
+                                           NumberCase{1e15 + 0.75, "1000000000000000.8"},
+                                           NumberCase{1e14 + 0.125, "100000000000000.13"},
+                                           NumberCase{1.0 + 1.0 / 131072, "1.0000076293945313"},
+                                           NumberCase{99999999999999999.5L, "100000000000000000"}));
 
 // From 10^17 on every integer digit is written, rounded, without a point.
 INSTANTIATE_TEST_SUITE_P(
@@ -72,11 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Values that only the 64-bit significand of long double holds: a machine (or valgrind) that
 // computes long double with 53 bits gets other texts. Kept apart so that such a run can leave
 // out exactly these by name.
-INSTANTIATE_TEST_SUITE_P(
-    ExtendedPrecisionOnly, FormatNumberTable,
-    ::testing::Values(NumberCase{9999999999999999.25L, "9999999999999999.3"},
-                      NumberCase{100000000000000000.5L, "100000000000000001"},
-                      NumberCase{9223372036854775807.5L, "9223372036854775808"}));
+INSTANTIATE_TEST_SUITE_P(ExtendedPrecisionOnly, FormatNumberTable,
+                         ::testing::Values(NumberCase{9999999999999999.25L, "9999999999999999.3"},
+                                           NumberCase{100000000000000000.5L, "100000000000000001"},
+                                           NumberCase{9223372036854775807.5L,
+                                                      "9223372036854775808"}));
 
 TEST(TrimNumberText, RemovesTrailingZerosOnlyAfterAPoint) {
   struct Case {
@@ -86,11 +86,16 @@ TEST(TrimNumberText, RemovesTrailingZerosOnlyAfterAPoint) {
     const char* out;
   };
   const Case cases[] = {
-      {"100", true, true, "100"},         {"0.500", true, true, "0.5"},
-      {"12.000", true, true, "12"},       {"  -3.10", true, true, "-3.1"},
-      {"  -3.10", false, true, "  -3.1"}, {"  -3.10", true, false, "-3.10"},
-      {"0.", true, true, "0"},            {"", true, true, ""},
-      {"   ", true, true, ""},            {"100.0 ", true, true, "100.0 "},
+      {"100", true, true, "100"},
+      {"0.500", true, true, "0.5"},
+      {"12.000", true, true, "12"},
+      {"  -3.10", true, true, "-3.1"},
+      {"  -3.10", false, true, "  -3.1"},
+      {"  -3.10", true, false, "-3.10"},
+      {"0.", true, true, "0"},
+      {"", true, true, ""},
+      {"   ", true, true, ""},
+      {"100.0 ", true, true, "100.0 "},
   };
   for (const Case& c : cases) {
     std::string text = c.in;
@@ -119,27 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
     ThreeDecimals, HeaderValueTable,
     ::testing::Values(HeaderCase{0.0L, "     0.000"}, HeaderCase{-10.0L, "   -10.000"},
                       HeaderCase{10.0L, "    10.000"}, HeaderCase{1234.5678, "  1234.568"},
-                      HeaderCase{999999.999, "999999.999"},
-                      HeaderCase{-99999.999, "-99999.999"}, HeaderCase{10.0625, "    10.063"},
-                      HeaderCase{-10.0625, "   -10.063"}, HeaderCase{-0.0001L, "     0.000"},
-                      HeaderCase{-0.0006L, "    -0.001"}, HeaderCase{-0.0L, "     0.000"},
-                      HeaderCase{5.0L, "     5.000"}, HeaderCase{-5.0L, "    -5.000"}));
+                      HeaderCase{999999.999, "999999.999"}, HeaderCase{-99999.999, "-99999.999"},
+                      HeaderCase{10.0625, "    10.063"}, HeaderCase{-10.0625, "   -10.063"},
+                      HeaderCase{-0.0001L, "     0.000"}, HeaderCase{-0.0006L, "    -0.001"},
+                      HeaderCase{-0.0L, "     0.000"}, HeaderCase{5.0L, "     5.000"},
+                      HeaderCase{-5.0L, "    -5.000"}));
 
 // Values too wide for three decimals drop decimals first, then go scientific; never longer.
 INSTANTIATE_TEST_SUITE_P(
     SlotOverflow, HeaderValueTable,
-    ::testing::Values(HeaderCase{3500000.125, "3500000.13"},
-                      HeaderCase{-3500000.125, "-3500000.1"},
-                      HeaderCase{999999.9996L, "1000000.00"},
-                      HeaderCase{-99999.9996L, "-100000.00"},
-                      HeaderCase{12345678.44L, "12345678.4"},
-                      HeaderCase{-12345678.44L, " -12345678"},
-                      HeaderCase{1234567890.4L, "1234567890"},
-                      HeaderCase{-123456789.5L, "-123456790"},
-                      HeaderCase{9999999999.6L, "1.0000E+10"},
-                      HeaderCase{1.23456789e15L, "1.2346E+15"},
-                      HeaderCase{-1.2345678e12L, "-1.235E+12"},
-                      HeaderCase{-1e300L, "-1.00E+300"}));
+    ::testing::Values(
+        HeaderCase{3500000.125, "3500000.13"}, HeaderCase{-3500000.125, "-3500000.1"},
+        HeaderCase{999999.9996L, "1000000.00"}, HeaderCase{-99999.9996L, "-100000.00"},
+        HeaderCase{12345678.44L, "12345678.4"}, HeaderCase{-12345678.44L, " -12345678"},
+        HeaderCase{1234567890.4L, "1234567890"}, HeaderCase{-123456789.5L, "-123456790"},
+        HeaderCase{9999999999.6L, "1.0000E+10"}, HeaderCase{1.23456789e15L, "1.2346E+15"},
+        HeaderCase{-1.2345678e12L, "-1.235E+12"}, HeaderCase{-1e300L, "-1.00E+300"}));
 
 // Beyond the largest double: only long double holds it (see ExtendedPrecisionOnly above).
 INSTANTIATE_TEST_SUITE_P(ExtendedPrecisionOnly, HeaderValueTable,
@@ -201,8 +201,9 @@ TEST(FormatNumberProperty, MatchesExactDecimalRoundingForShortBinaryFractions) {
   for (int i = 0; i < 100000; ++i) {
     const int digits = integer_digits(random);
     const long double integer =
-        digits == 0 ? 0.0L : std::floor(std::ldexp(static_cast<long double>(random()), -64) *
-                                        std::pow(10.0L, digits));
+        digits == 0 ? 0.0L
+                    : std::floor(std::ldexp(static_cast<long double>(random()), -64) *
+                                 std::pow(10.0L, digits));
     const int bits = fraction_bits(random);
     const long double fraction =
         std::ldexp(static_cast<long double>(random() % (1ULL << bits)), -bits);

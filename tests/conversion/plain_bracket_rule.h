@@ -13,10 +13,22 @@ namespace korvane::testing {
 
 // Every bracket word with its code, in table order.
 inline constexpr std::array<std::pair<std::string_view, std::int32_t>, 17> kBracketWords{{
-    {"[KONTANFG]", 1000}, {"[KONTENDE]", 1001}, {"[G0]", 1100},       {"[G1]", 1101},
-    {"[G2]", 1102},       {"[G3]", 1103},       {"[CAD_F_S]", 2000},  {"[KO'AB_N2]", 2001},
-    {"[N'G1-XYZ]", 2101}, {"[N'G2R-XY]", 2102}, {"[N'G3R-XY]", 2103}, {"[NCAD400]", 400},
-    {"[NCAD403]", 403},   {"[NCAD404]", 404},   {"[LAYER]", 5000},    {"[CAD]", 5001},
+    {"[KONTANFG]", 1000},
+    {"[KONTENDE]", 1001},
+    {"[G0]", 1100},
+    {"[G1]", 1101},
+    {"[G2]", 1102},
+    {"[G3]", 1103},
+    {"[CAD_F_S]", 2000},
+    {"[KO'AB_N2]", 2001},
+    {"[N'G1-XYZ]", 2101},
+    {"[N'G2R-XY]", 2102},
+    {"[N'G3R-XY]", 2103},
+    {"[NCAD400]", 400},
+    {"[NCAD403]", 403},
+    {"[NCAD404]", 404},
+    {"[LAYER]", 5000},
+    {"[CAD]", 5001},
     {"[CAM]", 5002},
 }};
 

@@ -6,8 +6,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -83,9 +83,20 @@ TEST(RealShortcut, EqualsTheGeneralConversionAtItsLimits) {
       "1234567890123456789",       // 19 digits
       "12345678901234567891",      // 20 digits
       "0000000000000000000001.5",  // leading zeros count as digits
-      "1E22", "1E23", "1.5E-22", "15E-23", "0.0000000000000000000001", "0.00000000000000000000001",
-      "4503599627370497.5",        // a halfway case between two doubles
-      "-0", "-0.000", "+.5", "5.", "123.456E-2", "2.2250738585072014E-308", "1.7976931348623157E308",
+      "1E22",
+      "1E23",
+      "1.5E-22",
+      "15E-23",
+      "0.0000000000000000000001",
+      "0.00000000000000000000001",
+      "4503599627370497.5",  // a halfway case between two doubles
+      "-0",
+      "-0.000",
+      "+.5",
+      "5.",
+      "123.456E-2",
+      "2.2250738585072014E-308",
+      "1.7976931348623157E308",
   };
   for (const char* text : texts) {
     const ParsedValue<double> parsed = ParseFmcReal(text);

@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "dialogs/text_bridge.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/program_windows.h"
 #include "persistence/settings_record.h"
 #include "platform/file_system.h"
-#include "dialogs/text_bridge.h"
 
 using namespace korvane;
 

@@ -11,9 +11,9 @@
 #include <QTableView>
 #include <QTest>
 
-#include "gui_test_support.h"
 #include "dialogs/clickable_label.h"
 #include "dialogs/text_bridge.h"
+#include "gui_test_support.h"
 
 using namespace korvane;
 using namespace korvane::testing;
@@ -149,8 +149,8 @@ void BatchRunTest::overwritePromptAnswers() {
     script
         .Then([&](QWidget* prompt) {
           memo_texts << prompt->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
-          focused_button = QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                                       : QString();
+          focused_button =
+              QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
           prompt->close();
           close_box_refused = prompt->isVisible();
           ClickLater(prompt, "Überschreiben");

@@ -4,9 +4,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -47,7 +47,8 @@ bool DropOnTable(ProgramUnderTest& program, const QStringList& paths) {
 
 QStringList Sources(ProgramUnderTest& program) {
   QStringList sources;
-  for (int row = 1; row <= program.Logic().Table().JobCount(); ++row) sources << program.Cell(kColSource, row);
+  for (int row = 1; row <= program.Logic().Table().JobCount(); ++row)
+    sources << program.Cell(kColSource, row);
   return sources;
 }
 
@@ -59,7 +60,8 @@ void DoubleClick(QTableView* grid, const QModelIndex& cell) {
   const QPointF global = viewport->mapToGlobal(at);
   QTest::mouseClick(viewport, Qt::LeftButton, {}, at.toPoint());
   QTest::mousePress(viewport, Qt::LeftButton, {}, at.toPoint());
-  QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(viewport, &twice);
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, at.toPoint());
 }
@@ -86,14 +88,17 @@ class DropProgressPreviewTest : public QObject {
 void DropProgressPreviewTest::droppedFilesAndFoldersBecomeRows() {
   ProgramUnderTest program;
   QDir(program.Path(QString())).mkpath(QStringLiteral("baum/unter"));
-  for (const char* name : {"a.fmc", "B.FMC", "notiz.txt", "baum/x.fmc", "baum/unter/y.fmc", "baum/z.dxf"}) {
+  for (const char* name :
+       {"a.fmc", "B.FMC", "notiz.txt", "baum/x.fmc", "baum/unter/y.fmc", "baum/z.dxf"}) {
     WriteFile(program.Path(name), FmcDrawing(1));
   }
-  QVERIFY(DropOnTable(program, {program.Path("a.fmc"), program.Path("notiz.txt"), program.Path("B.FMC")}));
+  QVERIFY(DropOnTable(program,
+                      {program.Path("a.fmc"), program.Path("notiz.txt"), program.Path("B.FMC")}));
   QCOMPARE(Sources(program), (QStringList{program.Path("a.fmc"), program.Path("B.FMC")}));
   QCOMPARE(program.Cell(kColTarget, 1), program.Path("a.dxf"));
   QCOMPARE(program.Cell(kColMarked, 2), QStringLiteral("M"));
-  QCOMPARE(program.Messages(), QStringLiteral("1 Datei wurde nicht hinzugefügt (keine FMC-Datei und kein Ordner).\n"));
+  QCOMPARE(program.Messages(),
+           QStringLiteral("1 Datei wurde nicht hinzugefügt (keine FMC-Datei und kein Ordner).\n"));
   QVERIFY(program.Logic().Modified());
 
   QVERIFY(DropOnTable(program, {program.Path("baum")}));
@@ -113,7 +118,9 @@ void DropProgressPreviewTest::dropIsRefusedWhileBusy() {
   program.Menu("LCCDateihinzufgen1")->trigger();
   bool accepted_while_busy = true;
   WhenTrue during_batch([&] { return program.Logic().Busy(); },
-                        [&] { accepted_while_busy = DropOnTable(program, {program.Path("dazu.fmc")}); });
+                        [&] {
+                          accepted_while_busy = DropOnTable(program, {program.Path("dazu.fmc")});
+                        });
   program.Menu("Start1")->trigger();
   QVERIFY(during_batch.Fired());
   QVERIFY(!accepted_while_busy);
@@ -129,13 +136,15 @@ void DropProgressPreviewTest::commandLineOpensAJobListAndAddsFiles() {
   const QString listed = data.filePath(QStringLiteral("p.fmc"));
   WriteFile(list, FormatJobList({{"M", "", "", ToBytes(listed), ToBytes(data.filePath("p.dxf"))}}));
   WriteFile(data.filePath(QStringLiteral("q.fmc")), FmcDrawing(1));
-  ProgramUnderTest program({"debug", ToBytes(list), ToBytes(data.filePath("q.fmc")), ToBytes(data.filePath("fehlt.txt"))});
+  ProgramUnderTest program({"debug", ToBytes(list), ToBytes(data.filePath("q.fmc")),
+                            ToBytes(data.filePath("fehlt.txt"))});
   // The files come once the shown window has handled its first events.
   QTRY_COMPARE(program.Logic().Table().JobCount(), 2);
   QCOMPARE(Sources(program), (QStringList{listed, data.filePath("q.fmc")}));
   QCOMPARE(program.Logic().ListFileName(), ToBytes(list));
   QVERIFY(program.Main().Panel4->isVisible());
-  QCOMPARE(program.Messages(), QStringLiteral("1 Datei wurde nicht hinzugefügt (keine FMC-Datei und kein Ordner).\n"));
+  QCOMPARE(program.Messages(),
+           QStringLiteral("1 Datei wurde nicht hinzugefügt (keine FMC-Datei und kein Ordner).\n"));
 }
 
 void DropProgressPreviewTest::progressFollowsABatchAndDisappears() {
@@ -165,7 +174,8 @@ void DropProgressPreviewTest::progressFollowsABatchAndDisappears() {
   watch.stop();
   QVERIFY2(!counters.isEmpty(), "no progress seen while busy");
   for (const QString& counter : counters) {
-    QVERIFY2(QRegularExpression(QStringLiteral("^[0-3] / 3$")).match(counter).hasMatch(), qPrintable(counter));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-3] / 3$")).match(counter).hasMatch(),
+             qPrintable(counter));
   }
   QVERIFY(stop_beside);
   QCOMPARE(program.Main().ProgressBar1->maximum(), 3);
@@ -177,17 +187,20 @@ void DropProgressPreviewTest::progressFollowsAFolderScan() {
   ProgramUnderTest program;
   program.Layer().SetEventInterval(0);
   QDir(program.Path(QString())).mkpath(QStringLiteral("baum/a/b"));
-  for (const char* name : {"baum/1.fmc", "baum/a/2.fmc", "baum/a/b/3.fmc"}) WriteFile(program.Path(name), "x");
+  for (const char* name : {"baum/1.fmc", "baum/a/2.fmc", "baum/a/b/3.fmc"})
+    WriteFile(program.Path(name), "x");
   QString counter;
   int maximum = -1;
-  WhenTrue during_scan([&] { return program.Logic().ScanRunning() && program.Logic().Table().JobCount() >= 2; },
-                       [&] {
-                         counter = program.Main().LabelCounter->text();
-                         maximum = program.Main().ProgressBar1->maximum();
-                       });
+  WhenTrue during_scan(
+      [&] { return program.Logic().ScanRunning() && program.Logic().Table().JobCount() >= 2; },
+      [&] {
+        counter = program.Main().LabelCounter->text();
+        maximum = program.Main().ProgressBar1->maximum();
+      });
   QVERIFY(DropOnTable(program, {program.Path("baum")}));
   QVERIFY(during_scan.Fired());
-  QVERIFY2(QRegularExpression(QStringLiteral("^[23] gefunden$")).match(counter).hasMatch(), qPrintable(counter));
+  QVERIFY2(QRegularExpression(QStringLiteral("^[23] gefunden$")).match(counter).hasMatch(),
+           qPrintable(counter));
   // No end known: the bar only shows that something happens.
   QCOMPARE(maximum, 0);
   QVERIFY(!ProgressShown(program));
@@ -238,16 +251,18 @@ void DropProgressPreviewTest::missingTargetIsReportedAndBusyOffersNoPreview() {
     });
     QTest::keyClick(program.Main().StringGrid1, Qt::Key_Enter);
     QVERIFY(script.Done());
-    QCOMPARE(text, QStringLiteral("Die Zieldatei\n%1\nexistiert nicht !").arg(program.Path("neu.dxf")));
+    QCOMPARE(text,
+             QStringLiteral("Die Zieldatei\n%1\nexistiert nicht !").arg(program.Path("neu.dxf")));
     QVERIFY(program.Layer().Preview() == nullptr);
   }
   // While the batch runs, neither a double-click nor Enter opens anything, not even the message.
   ModalScript none;
-  WhenTrue during_batch([&] { return program.Logic().Busy(); }, [&] {
-    QTableView* grid = program.Main().StringGrid1;
-    DoubleClick(grid, grid->model()->index(0, 4));
-    QTest::keyClick(grid, Qt::Key_Return);
-  });
+  WhenTrue during_batch([&] { return program.Logic().Busy(); },
+                        [&] {
+                          QTableView* grid = program.Main().StringGrid1;
+                          DoubleClick(grid, grid->model()->index(0, 4));
+                          QTest::keyClick(grid, Qt::Key_Return);
+                        });
   program.Menu("Start1")->trigger();
   QVERIFY(during_batch.Fired());
   QVERIFY(program.Layer().Preview() == nullptr);

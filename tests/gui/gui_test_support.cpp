@@ -99,13 +99,13 @@ void ModalScript::Poll() {
 
 WhenTrue::WhenTrue(std::function<bool()> condition, std::function<void()> action) {
   timer_.setInterval(0);
-  connect(&timer_, &QTimer::timeout, this, [this, condition = std::move(condition),
-                                            action = std::move(action)] {
-    if (fired_ || !condition()) return;
-    fired_ = true;
-    timer_.stop();
-    action();
-  });
+  connect(&timer_, &QTimer::timeout, this,
+          [this, condition = std::move(condition), action = std::move(action)] {
+            if (fired_ || !condition()) return;
+            fired_ = true;
+            timer_.stop();
+            action();
+          });
   timer_.start();
 }
 
@@ -122,7 +122,8 @@ void ClickLater(QWidget* window, const QString& text) {
   QAbstractButton* button = ButtonWithText(window, text);
   if (button == nullptr) {
     qWarning("no button %s", qPrintable(text));
-    if (auto* dialog = qobject_cast<QDialog*>(window)) QTimer::singleShot(0, dialog, &QDialog::reject);
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+      QTimer::singleShot(0, dialog, &QDialog::reject);
     return;
   }
   QTimer::singleShot(0, button, &QAbstractButton::click);
@@ -133,7 +134,8 @@ void ClickRadio(QAbstractButton* radio) {
 }
 
 void RejectLater(QWidget* window) {
-  if (auto* dialog = qobject_cast<QDialog*>(window)) QTimer::singleShot(0, dialog, &QDialog::reject);
+  if (auto* dialog = qobject_cast<QDialog*>(window))
+    QTimer::singleShot(0, dialog, &QDialog::reject);
 }
 
 QString BoxText(QWidget* box) {

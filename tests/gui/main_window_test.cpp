@@ -5,18 +5,18 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
-#include "gui_test_support.h"
-#include "jobs/program_info.h"
 #include "dialogs/clickable_label.h"
 #include "dialogs/text_bridge.h"
+#include "gui_test_support.h"
+#include "jobs/program_info.h"
 
 using namespace korvane;
 using namespace korvane::testing;
@@ -75,8 +75,8 @@ void MainWindowTest::startState() {
   QCOMPARE(form.centralWidget()->size(), QSize(670, 524));
 
   QTableView* grid = form.StringGrid1;
-  const QStringList headers = {QString(), "Markiert", "Abgearbeitet", "Fehler", "Quelldatei",
-                               "Zieldatei"};
+  const QStringList headers = {QString(), "Markiert",   "Abgearbeitet",
+                               "Fehler",  "Quelldatei", "Zieldatei"};
   const int widths[] = {42, 69, 67, 67, 207, 200};
   QCOMPARE(grid->model()->columnCount(), 6);
   for (int col = 0; col < 6; ++col) {
@@ -123,9 +123,9 @@ void MainWindowTest::toolbarPicturesAreDrawnToSize() {
   };
   const QColor red(255, 0, 0), yellow(255, 255, 0), green(0, 128, 0);
   MainWindow& form = program.Main();
-  for (const Picture& p : {Picture{form.Image1, {46, 25}, red, green},
-                           Picture{form.Image2, {77, 25}, red, green},
-                           Picture{form.Image3, {49, 25}, yellow, red}}) {
+  for (const Picture& p :
+       {Picture{form.Image1, {46, 25}, red, green}, Picture{form.Image2, {77, 25}, red, green},
+        Picture{form.Image3, {49, 25}, yellow, red}}) {
     const QImage image = p.label->pixmap().toImage();
     QCOMPARE(image.size(), p.size);
     QCOMPARE(p.label->size(), p.size);
@@ -154,8 +154,7 @@ void MainWindowTest::menuIsExactlyAsListed() {
                         "AlleMarkierungenentfernen1|Alle Markierungen entfernen|shown",
                         "N3||shown|-",
                         "AbgearbeiteteEintrgelschen1|Abgearbeitete Einträge löschen|shown",
-                        "N1||shown|-",
-                        "LCCDateihinzufgen1|FMC-Datei(en) hinzufügen \"Add\"|shown",
+                        "N1||shown|-", "LCCDateihinzufgen1|FMC-Datei(en) hinzufügen \"Add\"|shown",
                         "test1|Alle Dateien eines Ordners + aller Unterordner hinzufügen|shown"}));
   QCOMPARE(Entries(Submenu(form, "Einstellungen1")->actions()),
            QStringList({"DXF1|DXF|hidden", "Ordnereinstellungen|Ordnereinstellungen...|shown",
@@ -165,7 +164,8 @@ void MainWindowTest::menuIsExactlyAsListed() {
                         "ErstelleGeradenundKreisbgenevtloffeneKonturen1|Erstelle Geraden und "
                         "Kreisbögen (evtl. offene Konturen !!!)|shown",
                         "Erstelle2DPolylinien1|Erstelle 2D-Polylinien|shown"}));
-  for (const char* radio : {"ErstelleGeradenundKreisbgenevtloffeneKonturen1", "Erstelle2DPolylinien1"}) {
+  for (const char* radio :
+       {"ErstelleGeradenundKreisbgenevtloffeneKonturen1", "Erstelle2DPolylinien1"}) {
     QAction* item = program.Menu(radio);
     QVERIFY(item->isCheckable());
     QVERIFY(!item->isChecked());
@@ -179,12 +179,21 @@ void MainWindowTest::menuItemsOpenTheirWindows_data() {
   QTest::addColumn<QString>("item");
   QTest::addColumn<QString>("window");
   QTest::addColumn<QString>("title");
-  QTest::newRow("Kurzbeschreibung") << "Kurzbeschreibung1" << "TForm2" << "Hilfe";
-  QTest::newRow("Info") << "Info1" << "TFormInfo" << "Info";
-  QTest::newRow("Optionen") << "Optionen1" << "TForm3" << "Optionen";
-  QTest::newRow("Ordnereinstellungen") << "Ordnereinstellungen" << "TFormOrdner"
+  QTest::newRow("Kurzbeschreibung") << "Kurzbeschreibung1"
+                                    << "TForm2"
+                                    << "Hilfe";
+  QTest::newRow("Info") << "Info1"
+                        << "TFormInfo"
+                        << "Info";
+  QTest::newRow("Optionen") << "Optionen1"
+                            << "TForm3"
+                            << "Optionen";
+  QTest::newRow("Ordnereinstellungen") << "Ordnereinstellungen"
+                                       << "TFormOrdner"
                                        << "Ordnereeinstellungen";
-  QTest::newRow("folder tree") << "test1" << "TForm4" << "Add Ordner";
+  QTest::newRow("folder tree") << "test1"
+                               << "TForm4"
+                               << "Add Ordner";
 }
 
 void MainWindowTest::menuItemsOpenTheirWindows() {
@@ -215,14 +224,14 @@ void MainWindowTest::fileDialogRequests_data() {
   QTest::addColumn<bool>("multi");
   const QString fmc = QStringLiteral("FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*");
   const QString krv = QStringLiteral("KRV-Dateien (*.krv) |*.krv");
-  QTest::newRow("add files") << "LCCDateihinzufgen1" << false << int(FileDialogId::AddFiles)
-                             << fmc << "fmc" << true;
+  QTest::newRow("add files") << "LCCDateihinzufgen1" << false << int(FileDialogId::AddFiles) << fmc
+                             << "fmc" << true;
   QTest::newRow("open list") << "ffnen1" << false << int(FileDialogId::OpenJobList) << krv << "krv"
                              << false;
   QTest::newRow("save list") << "Speichernunter1" << true << int(FileDialogId::SaveJobList) << krv
                              << "krv" << false;
-  QTest::newRow("save unnamed list") << "Speichern1" << true << int(FileDialogId::SaveJobList)
-                                     << krv << "krv" << false;
+  QTest::newRow("save unnamed list")
+      << "Speichern1" << true << int(FileDialogId::SaveJobList) << krv << "krv" << false;
 }
 
 void MainWindowTest::fileDialogRequests() {
@@ -315,12 +324,18 @@ void MainWindowTest::spaceTogglesTheStatusCellOfTheCurrentColumn_data() {
   QTest::addColumn<int>("col");
   QTest::addColumn<QString>("before");
   QTest::addColumn<QString>("once");
-  QTest::newRow("Markiert set") << 1 << "M" << "";
-  QTest::newRow("Abgearbeitet set") << 2 << "A" << "";
-  QTest::newRow("Fehler empty") << 3 << "" << "E";
-  QTest::newRow("number column") << 0 << "1" << "1";
-  QTest::newRow("source column") << 4 << "SRC" << "SRC";
-  QTest::newRow("target column") << 5 << "TGT" << "TGT";
+  QTest::newRow("Markiert set") << 1 << "M"
+                                << "";
+  QTest::newRow("Abgearbeitet set") << 2 << "A"
+                                    << "";
+  QTest::newRow("Fehler empty") << 3 << ""
+                                << "E";
+  QTest::newRow("number column") << 0 << "1"
+                                 << "1";
+  QTest::newRow("source column") << 4 << "SRC"
+                                 << "SRC";
+  QTest::newRow("target column") << 5 << "TGT"
+                                 << "TGT";
 }
 
 // Each press toggles the cell of the current column between its letter and empty; in the
@@ -365,7 +380,8 @@ void MainWindowTest::deleteKeyAsksBeforeDeleting() {
       })
       .Then([&](QWidget* box) { RejectLater(box); })
       .Then([&](QWidget* box) { ClickLater(box, "&Ja"); });
-  for (int press = 0; press < 3; ++press) QTest::keyClick(program.Main().StringGrid1, Qt::Key_Delete);
+  for (int press = 0; press < 3; ++press)
+    QTest::keyClick(program.Main().StringGrid1, Qt::Key_Delete);
 
   QVERIFY(script.Done());
   QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
@@ -407,7 +423,8 @@ void MainWindowTest::cellSelectionShowsTheRowInTheMessagesPane() {
 void MainWindowTest::editCommandsChangeTheStatusCells() {
   ProgramUnderTest program;
   const QString list = program.Path("liste.krv");
-  WriteFile(list, "[1]\r\nA\r\nS1\r\nT1\r\n[2]\r\nME\r\nS2\r\nT2\r\n[3]\r\nA\r\nS3\r\nT3\r\n[E]\r\n\r\n");
+  WriteFile(list,
+            "[1]\r\nA\r\nS1\r\nT1\r\n[2]\r\nME\r\nS2\r\nT2\r\n[3]\r\nA\r\nS3\r\nT3\r\n[E]\r\n\r\n");
   program.Layer().SetOpenDialogHook(
       [&](const FileDialogRequest&) { return std::vector<std::string>{ToBytes(list)}; });
   program.Menu("ffnen1")->trigger();
@@ -422,8 +439,7 @@ void MainWindowTest::editCommandsChangeTheStatusCells() {
   QCOMPARE(program.Cell(1, 1) + program.Cell(2, 1) + program.Cell(3, 1), QString());
   program.Menu("Allezurcksetzen1")->trigger();
   QCOMPARE(program.Cell(1, 1), QStringLiteral("M"));
-  QCOMPARE(program.Main().StringGrid1->model()->index(0, 1).data().toString(),
-           QStringLiteral("M"));
+  QCOMPARE(program.Main().StringGrid1->model()->index(0, 1).data().toString(), QStringLiteral("M"));
 }
 
 void MainWindowTest::closeAsksOnlyForAnUnsavedTable() {
@@ -534,9 +550,9 @@ void MainWindowTest::infoWindowShowsLabelsAndOpensLinks() {
   });
   program.Menu("Info1")->trigger();
   QVERIFY(script.Done());
-  QCOMPARE(texts, QStringList({"Korvane-Konverter Ver.: 01.03", "31.10.2008 - 19.11.2008",
-                               QStringLiteral("Autor: ") + AuthorName, MailAddress,
-                               HomePageAddress}));
+  QCOMPARE(texts,
+           QStringList({"Korvane-Konverter Ver.: 01.03", "31.10.2008 - 19.11.2008",
+                        QStringLiteral("Autor: ") + AuthorName, MailAddress, HomePageAddress}));
   QCOMPARE(widths, QList<int>({273, 273, 273, 273, 273}));
   QVERIFY(links_look_like_links);
   QCOMPARE(urls, QStringList({QStringLiteral("mailto:") + MailAddress, HomePageAddress}));
@@ -558,7 +574,8 @@ void MainWindowTest::folderSettingsWindowFeedsNewTargets() {
   script.Then([&](QWidget* window) {
     edits_enabled_again = window->findChild<QLineEdit*>("LabeledEditQuelle")->isEnabled() &&
                           window->findChild<QLineEdit*>("LabeledEditZiel")->isEnabled();
-    third_item_selected = window->findChild<QRadioButton*>("RadioGroupZielordnerItem2")->isChecked();
+    third_item_selected =
+        window->findChild<QRadioButton*>("RadioGroupZielordnerItem2")->isChecked();
     ClickLater(window, "Abbrechen");
   });
   program.Menu("Ordnereinstellungen")->trigger();

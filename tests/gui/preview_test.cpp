@@ -33,7 +33,9 @@ const QColor kYellow(255, 255, 0);
 // "0" in red from (0, 0) to (10, 0), its first vertex with the given bulge.
 std::string BulgedPolylineDxf(const std::string& bulge) {
   return "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n62\n1\n"
-         "0\nVERTEX\n8\n0\n10\n0.0\n20\n0.0\n42\n" + bulge + "\n"
+         "0\nVERTEX\n8\n0\n10\n0.0\n20\n0.0\n42\n" +
+         bulge +
+         "\n"
          "0\nVERTEX\n8\n0\n10\n10.0\n20\n0.0\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
 }
 
@@ -52,7 +54,8 @@ QPointF DevicePoint(PreviewWindow& window, double x, double y) {
 bool ColourNear(const QImage& image, QPointF place, const QColor& colour) {
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
-      const QPoint p(static_cast<int>(std::floor(place.x())) + dx, static_cast<int>(std::floor(place.y())) + dy);
+      const QPoint p(static_cast<int>(std::floor(place.x())) + dx,
+                     static_cast<int>(std::floor(place.y())) + dy);
       if (image.valid(p) && image.pixelColor(p) == colour) return true;
     }
   }
@@ -139,7 +142,8 @@ QString PreviewTest::Convert(const QString& fixture) {
   const QString target = dir_->filePath(QFileInfo(fixture).completeBaseName() + ".dxf");
   engine.TargetFileName = ToBytes(target);
   engine.ConvertFile();
-  if (engine.result_code != 0) qWarning("conversion of %s ended with %d", qPrintable(fixture), engine.result_code);
+  if (engine.result_code != 0)
+    qWarning("conversion of %s ended with %d", qPrintable(fixture), engine.result_code);
   return target;
 }
 
@@ -160,10 +164,12 @@ void PreviewTest::lineCircleAndPointInTheirColours() {
   // The green circle about (50, 30) with radius 20: on it, not inside it.
   for (double angle = 0; angle < 360; angle += 45) {
     const double a = angle * std::numbers::pi / 180;
-    QVERIFY2(ColourNear(image, DevicePoint(*window_, 50 + 20 * std::cos(a), 30 + 20 * std::sin(a)), kGreen),
+    QVERIFY2(ColourNear(image, DevicePoint(*window_, 50 + 20 * std::cos(a), 30 + 20 * std::sin(a)),
+                        kGreen),
              qPrintable(QString::number(angle)));
   }
-  QCOMPARE(image.pixelColor(DevicePoint(*window_, 50, 30).toPoint()), window_->Canvas()->Colours().background);
+  QCOMPARE(image.pixelColor(DevicePoint(*window_, 50, 30).toPoint()),
+           window_->Canvas()->Colours().background);
   // The yellow point as a small cross.
   QVERIFY(ColourNear(image, DevicePoint(*window_, 90, 40), kYellow));
   QVERIFY(ColourNear(image, DevicePoint(*window_, 90, 40) + QPointF(3, 0), kYellow));
@@ -213,7 +219,8 @@ void PreviewTest::opensZoomedToTheExtents() {
   // The drawing is in the middle of the view and fills its width but for a small margin.
   const int left_margin = drawn.left();
   const int right_margin = image.width() - 1 - drawn.right();
-  QVERIFY2(std::abs(left_margin - right_margin) <= 2, qPrintable(QStringLiteral("%1 %2").arg(left_margin).arg(right_margin)));
+  QVERIFY2(std::abs(left_margin - right_margin) <= 2,
+           qPrintable(QStringLiteral("%1 %2").arg(left_margin).arg(right_margin)));
   QVERIFY(std::abs(drawn.top() - (image.height() - 1 - drawn.bottom())) <= 2);
   QVERIFY2(drawn.width() >= 0.9 * image.width() && drawn.width() < image.width(),
            qPrintable(QStringLiteral("%1 of %2").arg(drawn.width()).arg(image.width())));
@@ -222,8 +229,10 @@ void PreviewTest::opensZoomedToTheExtents() {
 void PreviewTest::hiddenLayerDrawsNothing() {
   Open(Convert(QStringLiteral("line_circle_point.fmc")));
   QStringList names;
-  for (int row = 0; row < window_->LayerList()->count(); ++row) names << window_->LayerList()->item(row)->text();
-  QCOMPARE(names, (QStringList{"0", "Korvane", "NC-Programm", "Konstruktion", "KONTUR", "BOHRUNG"}));
+  for (int row = 0; row < window_->LayerList()->count(); ++row)
+    names << window_->LayerList()->item(row)->text();
+  QCOMPARE(names,
+           (QStringList{"0", "Korvane", "NC-Programm", "Konstruktion", "KONTUR", "BOHRUNG"}));
   QVERIFY(CountColour(Render(*window_), kGreen) > 0);
 
   QListWidgetItem* bohrung = LayerItem(*window_, QStringLiteral("BOHRUNG"));
@@ -298,14 +307,16 @@ void PreviewTest::unreadableFileGivesAMessage_data() {
   QTest::newRow("a folder") << "" << QByteArray() << false << cannot_read;
   QTest::newRow("empty") << "leer.dxf" << QByteArray() << true << no_dxf;
   QTest::newRow("plain text") << "text.dxf" << QByteArray("hallo\nwelt\n") << true << no_dxf;
-  QTest::newRow("binary") << "binär.dxf" << QByteArray("\x00\x01\xff\xfe\x00SECTIO", 12) << true << no_dxf;
+  QTest::newRow("binary") << "binär.dxf" << QByteArray("\x00\x01\xff\xfe\x00SECTIO", 12) << true
+                          << no_dxf;
   // A polyline that announces two thousand million vertices: the library asks for more memory
   // than there is and throws.
   if (!kHugeAllocationsThrow) return;
   QTest::newRow("hostile vertex count")
       << "zahl.dxf"
-      << QByteArray("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n2000000000\n70\n1\n10\n0\n20\n0\n"
-                    "0\nENDSEC\n0\nEOF\n")
+      << QByteArray(
+             "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n2000000000\n70\n1\n10\n0\n20\n0\n"
+             "0\nENDSEC\n0\nEOF\n")
       << true << QStringLiteral("Die Datei\n%1\nkann nicht als DXF-Zeichnung gelesen werden.");
 }
 
@@ -335,8 +346,10 @@ void PreviewTest::cutOffFileShowsWhatWasRead() {
   const QString path = dir_->filePath(QStringLiteral("abgeschnitten.dxf"));
   WriteFile(path, whole.substr(0, circle));
   Open(path);
-  QCOMPARE(window_->Canvas()->Notice(),
-           QStringLiteral("Die DXF-Datei ist unvollständig (ohne EOF): gezeigt wird, was gelesen werden konnte."));
+  QCOMPARE(
+      window_->Canvas()->Notice(),
+      QStringLiteral(
+          "Die DXF-Datei ist unvollständig (ohne EOF): gezeigt wird, was gelesen werden konnte."));
   const QImage image = Render(*window_);
   QVERIFY(CountColour(image, kRed) > 0);
   QCOMPARE(CountColour(image, kGreen), 0);

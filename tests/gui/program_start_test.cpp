@@ -48,7 +48,7 @@ void ProgramStartTest::debugArgumentShowsTheDebugPanes() {
   }
   const QString d = debug ? "1" : "0";
   const QStringList expected = {"Panel3 1", "Panel1 1", "Panel4 " + d, "Memo1 " + d, "Memo3 " + d,
-                                "Panel2 1", "Memo2 1",  "Image1 1",    "Image2 1",  "Image3 0"};
+                                "Panel2 1", "Memo2 1",  "Image1 1",    "Image2 1",   "Image3 0"};
   QCOMPARE(shown, expected);
 }
 

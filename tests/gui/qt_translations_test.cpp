@@ -29,7 +29,8 @@ class QtTranslationsTest : public QObject {
 };
 
 void QtTranslationsTest::missingTranslationLeavesEnglish() {
-  QVERIFY(!LoadGermanQtTexts(*QCoreApplication::instance(), QStringLiteral("/nonexistent/translations")));
+  QVERIFY(!LoadGermanQtTexts(*QCoreApplication::instance(),
+                             QStringLiteral("/nonexistent/translations")));
   QCOMPARE(CancelButtonText(), QStringLiteral("Cancel"));
 }
 

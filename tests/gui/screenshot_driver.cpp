@@ -43,7 +43,8 @@ bool ShootPreview(const QDir& examples, const QDir& out) {
   QTest::qWait(300);
   // The pointer on the upper right corner's arc, so that the status line shows its place.
   QWidget* canvas = preview->findChild<QWidget*>(QStringLiteral("PreviewCanvas"));
-  if (canvas != nullptr) QTest::mouseMove(canvas, QPoint(canvas->width() * 88 / 100, canvas->height() / 10));
+  if (canvas != nullptr)
+    QTest::mouseMove(canvas, QPoint(canvas->width() * 88 / 100, canvas->height() / 10));
   QTest::qWait(100);
   return Save(*preview, out.filePath(QStringLiteral("preview-flansch.png")));
 }
@@ -59,8 +60,12 @@ bool ShootBatch(const QDir& out) {
   program.Menu("LCCDateihinzufgen1")->trigger();
   bool saved = false;
   // Once a third of the files are done the estimate has settled.
-  WhenTrue third([&] { return program.Logic().Busy() && program.Main().LabelCounter->text().section(' ', 0, 0).toInt() >= 40; },
-                 [&] { saved = Save(program.Main(), out.filePath(QStringLiteral("batch-progress.png"))); });
+  WhenTrue third(
+      [&] {
+        return program.Logic().Busy() &&
+               program.Main().LabelCounter->text().section(' ', 0, 0).toInt() >= 40;
+      },
+      [&] { saved = Save(program.Main(), out.filePath(QStringLiteral("batch-progress.png"))); });
   program.Menu("Start1")->trigger();
   return saved;
 }

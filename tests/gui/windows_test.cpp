@@ -10,15 +10,15 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "dialogs/folder_settings_window.h"
+#include "dialogs/help_window.h"
+#include "dialogs/options_window.h"
+#include "dialogs/text_bridge.h"
 #include "gui_test_support.h"
 #include "jobs/folder_settings_rules.h"
 #include "mainwindow/add_folder_window.h"
 #include "mainwindow/file_dialog_filter.h"
 #include "mainwindow/overwrite_prompt.h"
-#include "dialogs/folder_settings_window.h"
-#include "dialogs/help_window.h"
-#include "dialogs/options_window.h"
-#include "dialogs/text_bridge.h"
 
 using namespace korvane;
 using namespace korvane::testing;
@@ -75,12 +75,18 @@ void WindowsTest::windowsAreCreatedInOrderWithTheirSizes_data() {
   QTest::addColumn<QString>("title");
   QTest::addColumn<QSize>("size");
   QTest::addColumn<bool>("tool");
-  QTest::newRow("TFormInfo") << "TFormInfo" << "Info" << QSize(556, 464) << false;
-  QTest::newRow("TFormOrdner") << "TFormOrdner" << "Ordnereeinstellungen" << QSize(496, 234) << true;
-  QTest::newRow("TForm2") << "TForm2" << "Hilfe" << QSize(559, 329) << false;
-  QTest::newRow("TForm3") << "TForm3" << "Optionen" << QSize(462, 314) << true;
-  QTest::newRow("TForm4") << "TForm4" << "Add Ordner" << QSize(614, 119) << true;
-  QTest::newRow("TForm5") << "TForm5" << "Dateischreibfehler" << QSize(604, 136) << true;
+  QTest::newRow("TFormInfo") << "TFormInfo"
+                             << "Info" << QSize(556, 464) << false;
+  QTest::newRow("TFormOrdner") << "TFormOrdner"
+                               << "Ordnereeinstellungen" << QSize(496, 234) << true;
+  QTest::newRow("TForm2") << "TForm2"
+                          << "Hilfe" << QSize(559, 329) << false;
+  QTest::newRow("TForm3") << "TForm3"
+                          << "Optionen" << QSize(462, 314) << true;
+  QTest::newRow("TForm4") << "TForm4"
+                          << "Add Ordner" << QSize(614, 119) << true;
+  QTest::newRow("TForm5") << "TForm5"
+                          << "Dateischreibfehler" << QSize(604, 136) << true;
 }
 
 void WindowsTest::windowsAreCreatedInOrderWithTheirSizes() {
@@ -93,7 +99,8 @@ void WindowsTest::windowsAreCreatedInOrderWithTheirSizes() {
   for (QObject* child : program.Main().children()) {
     if (qobject_cast<QDialog*>(child) != nullptr) order << child->objectName();
   }
-  QCOMPARE(order, QStringList({"TFormInfo", "TFormOrdner", "TForm2", "TForm3", "TForm4", "TForm5"}));
+  QCOMPARE(order,
+           QStringList({"TFormInfo", "TFormOrdner", "TForm2", "TForm3", "TForm4", "TForm5"}));
 
   auto* window = program.Main().findChild<QDialog*>(name);
   QCOMPARE(window->windowTitle(), title);
@@ -123,7 +130,8 @@ void WindowsTest::folderSettingsEnableTheEditsBySelectedItem() {
   script.Then([&](QWidget* w) {
     at_show = EnablingOf(w);
     for (int item : {2, 1, 0, 2}) {
-      ClickRadio(w->findChild<QRadioButton*>(QStringLiteral("RadioGroupZielordnerItem%1").arg(item)));
+      ClickRadio(
+          w->findChild<QRadioButton*>(QStringLiteral("RadioGroupZielordnerItem%1").arg(item)));
       after_clicks << EnablingOf(w);
     }
     ClickLater(w, "Abbrechen");
@@ -287,7 +295,8 @@ void WindowsTest::optionsWindowOffersOnlyItsButtons() {
   QVERIFY(window.findChild<QCheckBox*>("CheckBox1")->isChecked());
   QVERIFY(window.findChild<QCheckBox*>("CheckBox2")->isChecked());
   QVERIFY(!window.findChild<QLineEdit*>("Edit1")->isEnabled());
-  QCOMPARE(window.findChild<QLineEdit*>("Edit1")->palette().color(QPalette::Base), QColor(0, 255, 255));
+  QCOMPARE(window.findChild<QLineEdit*>("Edit1")->palette().color(QPalette::Base),
+           QColor(0, 255, 255));
 
   ModalScript script;
   script.Then([&](QWidget* w) { ClickLater(w, "OK"); }).Then([&](QWidget* w) {
@@ -328,16 +337,16 @@ void WindowsTest::helpWindowReplacesItsText() {
 void WindowsTest::fileDialogFilters_data() {
   QTest::addColumn<QString>("filter");
   QTest::addColumn<QStringList>("qt");
-  QTest::newRow("FMC files")
-      << "FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*"
-      << QStringList({"FMC-Dateien (*.fmc)", "Alle Dateiformate (*.*)"});
+  QTest::newRow("FMC files") << "FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*"
+                             << QStringList({"FMC-Dateien (*.fmc)", "Alle Dateiformate (*.*)"});
   // Qt reads the patterns from the closing parenthesis at the very end.
   QTest::newRow("trailing blank") << "KRV-Dateien (*.krv) |*.krv"
                                   << QStringList({"KRV-Dateien (*.krv)"});
   QTest::newRow("description without patterns") << "Texte|*.txt" << QStringList({"Texte (*.txt)"});
-  QTest::newRow("several patterns") << "Zeichnungen|*.fmc;*.dxf"
-                                    << QStringList({"Zeichnungen (*.fmc *.dxf)"});
-  QTest::newRow("other patterns in the text") << "Alt (*.x)|*.y" << QStringList({"Alt (*.x) (*.y)"});
+  QTest::newRow("several patterns")
+      << "Zeichnungen|*.fmc;*.dxf" << QStringList({"Zeichnungen (*.fmc *.dxf)"});
+  QTest::newRow("other patterns in the text")
+      << "Alt (*.x)|*.y" << QStringList({"Alt (*.x) (*.y)"});
 }
 
 void WindowsTest::fileDialogFilters() {

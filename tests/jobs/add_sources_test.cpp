@@ -45,8 +45,10 @@ TEST_F(AddSourcesTest, FileDialogAddsEverySelectionInOrderMarked) {
   EXPECT_EQ(request.filter, "FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*");
   EXPECT_EQ(request.default_extension, "fmc");
   EXPECT_TRUE(request.multi_select);
-  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/data/z.fmc", "/data/A.FMC", "/data/notes.txt"}));
-  EXPECT_EQ(Column(kColTarget), (std::vector<std::string>{"/data/z.dxf", "/data/A.dxf", "/data/notes.dxf"}));
+  EXPECT_EQ(Column(kColSource),
+            (std::vector<std::string>{"/data/z.fmc", "/data/A.FMC", "/data/notes.txt"}));
+  EXPECT_EQ(Column(kColTarget),
+            (std::vector<std::string>{"/data/z.dxf", "/data/A.dxf", "/data/notes.dxf"}));
   EXPECT_EQ(Column(kColMarked), (std::vector<std::string>{"M", "M", "M"}));
   EXPECT_TRUE(logic.Modified());
 }
@@ -217,8 +219,9 @@ class RealFolderScanTest : public ::testing::Test {
 
 TEST_F(RealFolderScanTest, AddsFmcFilesOfEveryLevelOnly) {
   const std::string root = (temp.path() / "tree").string();
-  for (const char* name : {"a.fmc", "B.FMC", "Teil.Fmc", "d.fmc.bak", "e.fmcx", "f.txt", "abc",
-                           "g.fmc.fmc", ".hidden.fmc", "one/h.fmc", "one/two/i.FMC", "one/two/j.dxf"}) {
+  for (const char* name :
+       {"a.fmc", "B.FMC", "Teil.Fmc", "d.fmc.bak", "e.fmcx", "f.txt", "abc", "g.fmc.fmc",
+        ".hidden.fmc", "one/h.fmc", "one/two/i.FMC", "one/two/j.dxf"}) {
     Touch("tree/" + std::string(name));
   }
   std::filesystem::create_directories(temp.path() / "tree" / "folder.fmc");
@@ -233,11 +236,13 @@ TEST_F(RealFolderScanTest, LinkCycleIsNotFollowed) {
   Touch("tree/a.fmc");
   Touch("tree/sub/b.fmc");
   std::filesystem::create_directory_symlink(root, temp.path() / "tree" / "sub" / "back");
-  std::filesystem::create_directory_symlink(root + "/sub", temp.path() / "tree" / "sub" / "loop.fmc");
+  std::filesystem::create_directory_symlink(root + "/sub",
+                                            temp.path() / "tree" / "sub" / "loop.fmc");
   const std::vector<std::string> found = ScanSorted(root);
   // A link to a folder is not a folder to the scan; one named like an FMC file is a job like
   // any other name the user could have picked.
-  EXPECT_EQ(found, (std::vector<std::string>{root + "/a.fmc", root + "/sub/b.fmc", root + "/sub/loop.fmc"}));
+  EXPECT_EQ(found, (std::vector<std::string>{root + "/a.fmc", root + "/sub/b.fmc",
+                                             root + "/sub/loop.fmc"}));
 }
 
 }  // namespace

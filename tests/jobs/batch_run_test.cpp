@@ -5,7 +5,8 @@
 namespace korvane::testing {
 namespace {
 
-constexpr const char* kNoMarkedRows = "Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\r\n";
+constexpr const char* kNoMarkedRows =
+    "Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\r\n";
 constexpr const char* kSource = "[KOPF]\r\nA=1\r\n[NCAD404]\r\nX=1\r\nY=2\r\n";
 constexpr const char* kOldTarget = "old target";
 
@@ -28,7 +29,9 @@ class BatchRunTest : public LogicTest {
 
   void MakeTargetExist(int n) { fs.files[TargetOf(n)] = kOldTarget; }
 
-  std::string PromptText(int n) const { return "Die Datei\r\n" + TargetOf(n) + "\r\nexistiert bereits !"; }
+  std::string PromptText(int n) const {
+    return "Die Datei\r\n" + TargetOf(n) + "\r\nexistiert bereits !";
+  }
 
   // The "Zeile:" lines of the run log.
   std::vector<std::string> LoggedRows() const { return LogLinesStartingWith("Zeile:"); }
@@ -37,7 +40,8 @@ class BatchRunTest : public LogicTest {
   std::vector<std::string> MessageRows() const {
     std::vector<std::string> rows;
     const std::string& text = window.messages;
-    for (std::size_t at = text.find("Zeile:   "); at != std::string::npos; at = text.find("Zeile:   ", at + 1)) {
+    for (std::size_t at = text.find("Zeile:   "); at != std::string::npos;
+         at = text.find("Zeile:   ", at + 1)) {
       rows.push_back(text.substr(at, text.find("\r\n", at) - at));
     }
     return rows;
@@ -81,11 +85,13 @@ TEST_F(BatchRunTest, MissingTargetsAreConvertedWithoutQuestion) {
     EXPECT_EQ(fs.files.count(TargetOf(row)), 1u) << row;
   }
   EXPECT_EQ(window.selected_rows, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0", "Zeile:   2:Fehlerstatus: 0",
-                                                     "Zeile:   3:Fehlerstatus: 0"}));
+  EXPECT_EQ(MessageRows(),
+            (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0", "Zeile:   2:Fehlerstatus: 0",
+                                      "Zeile:   3:Fehlerstatus: 0"}));
   EXPECT_TRUE(window.messages.ends_with(":" + engine.StatusText() + "\r\n"))
       << "a row's text is its StatusText and one more line end";
-  EXPECT_EQ(LoggedRows(), (std::vector<std::string>{"Zeile:   1 / 1A", "Zeile:   2 / 2A", "Zeile:   3 / 3A"}));
+  EXPECT_EQ(LoggedRows(),
+            (std::vector<std::string>{"Zeile:   1 / 1A", "Zeile:   2 / 2A", "Zeile:   3 / 3A"}));
   EXPECT_EQ(LogLinesStartingWith("Tabelle:"), std::vector<std::string>(3, "Tabelle: "));
   EXPECT_TRUE(logic.AnyMarked());
   EXPECT_FALSE(logic.Busy());
@@ -171,8 +177,10 @@ TEST_F(BatchRunTest, SecondRunStartsWithEmptyMessagesAndAsksAgain) {
   logic.MarkAllUnprocessed();
   window.overwrite_answers = {OverwriteAnswer::Skip, OverwriteAnswer::Overwrite};
   logic.RunBatch();
-  EXPECT_EQ(window.overwrite_prompts, (std::vector<std::string>{PromptText(1), PromptText(1), PromptText(2)}));
-  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 12", "Zeile:   2:Fehlerstatus: 0"}));
+  EXPECT_EQ(window.overwrite_prompts,
+            (std::vector<std::string>{PromptText(1), PromptText(1), PromptText(2)}));
+  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 12",
+                                                     "Zeile:   2:Fehlerstatus: 0"}));
   EXPECT_EQ(Status(1), kFailed);
   EXPECT_EQ(Status(2), kConverted);
 }
@@ -186,9 +194,11 @@ TEST_F(BatchRunTest, SkipKeepsTheMarkSetsErrorAndGoesOn) {
   EXPECT_EQ(Status(2), kFailed);
   EXPECT_EQ(Status(3), kConverted);
   EXPECT_EQ(fs.files.at(TargetOf(2)), kOldTarget);
-  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0", "Zeile:   2:Fehlerstatus: 12",
-                                                     "Zeile:   3:Fehlerstatus: 0"}));
-  EXPECT_EQ(LoggedRows(), (std::vector<std::string>{"Zeile:   1 / 1A", "Zeile:   2 / 2M", "Zeile:   3 / 3A"}));
+  EXPECT_EQ(MessageRows(),
+            (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0", "Zeile:   2:Fehlerstatus: 12",
+                                      "Zeile:   3:Fehlerstatus: 0"}));
+  EXPECT_EQ(LoggedRows(),
+            (std::vector<std::string>{"Zeile:   1 / 1A", "Zeile:   2 / 2M", "Zeile:   3 / 3A"}));
   EXPECT_FALSE(engine.StopRequested);
 }
 
@@ -203,7 +213,8 @@ TEST_F(BatchRunTest, CancelAtRowTwoOfFiveEndsTheRun) {
   for (int row = 3; row <= 5; ++row) EXPECT_EQ(Status(row), kUntouched) << row;
   EXPECT_EQ(fs.files.at(TargetOf(2)), kOldTarget);
   EXPECT_EQ(window.overwrite_prompts.size(), 1u);
-  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0", "Zeile:   2:Fehlerstatus: 10"}));
+  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0",
+                                                     "Zeile:   2:Fehlerstatus: 10"}));
   EXPECT_EQ(LoggedRows(), (std::vector<std::string>{"Zeile:   1 / 1A", "Zeile:   2 / 2M"}));
   EXPECT_TRUE(engine.StopRequested);
   EXPECT_FALSE(logic.Busy());
@@ -221,8 +232,9 @@ TEST_F(BatchRunTest, StopDuringRowThreeEndsItWithCodeElevenAndTouchesNoMoreRows)
   EXPECT_EQ(Status(4), kUntouched);
   EXPECT_EQ(Status(5), kUntouched);
   EXPECT_EQ(fs.files.count(TargetOf(4)), 0u);
-  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0", "Zeile:   2:Fehlerstatus: 0",
-                                                     "Zeile:   3:Fehlerstatus: 11"}));
+  EXPECT_EQ(MessageRows(),
+            (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0", "Zeile:   2:Fehlerstatus: 0",
+                                      "Zeile:   3:Fehlerstatus: 11"}));
   EXPECT_EQ(LoggedRows().size(), 3u);
   EXPECT_EQ(window.selected_rows, (std::vector<int>{1, 2, 3}));
 }
@@ -239,9 +251,11 @@ TEST_F(BatchRunTest, UnmarkedRowsBetweenMarkedOnesAreLeftAlone) {
   EXPECT_EQ(Status(3), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(Status(4), kConverted);
   EXPECT_EQ(fs.files.count(TargetOf(2)), 0u);
-  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0", "Zeile:   4:Fehlerstatus: 0"}));
+  EXPECT_EQ(MessageRows(),
+            (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0", "Zeile:   4:Fehlerstatus: 0"}));
   EXPECT_EQ(LoggedRows(), (std::vector<std::string>{"Zeile:   1 / 1A", "Zeile:   4 / 4A"}));
-  EXPECT_EQ(LogLinesStartingWith("Tabelle:"), std::vector<std::string>(2, "Tabelle: /lists/setup.krv"));
+  EXPECT_EQ(LogLinesStartingWith("Tabelle:"),
+            std::vector<std::string>(2, "Tabelle: /lists/setup.krv"));
   EXPECT_TRUE(logic.Modified());
 }
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "conversion/conversion_engine.h"
-#include "support/scripted_window_layer.h"
 #include "jobs/main_window_logic.h"
 #include "jobs/short_description.h"
 #include "persistence/settings_record.h"
 #include "platform/file_system.h"
 #include "support/fixed_clock.h"
+#include "support/scripted_window_layer.h"
 #include "support/temp_folder.h"
 
 namespace korvane::testing {
@@ -33,7 +33,8 @@ class InstalledProgramTest : public ::testing::Test {
 
   // One program run; each run starts with a fresh window and logic.
   struct Run {
-    explicit Run(FileSystem& files, Clock& clock) : engine(files), logic(window, files, clock, engine) {}
+    explicit Run(FileSystem& files, Clock& clock)
+        : engine(files), logic(window, files, clock, engine) {}
     ScriptedWindowLayer window;
     ConversionEngine engine;
     MainWindowLogic logic;
@@ -85,13 +86,29 @@ struct PlaceCase {
 
 TEST_F(InstalledProgramTest, SettingsAndLogGoToThePerUserFoldersOnly) {
   const std::vector<PlaceCase> cases = {
-      {"no XDG variables", "", "", {}, "home/.config/korvane/korvane.set",
+      {"no XDG variables",
+       "",
+       "",
+       {},
+       "home/.config/korvane/korvane.set",
        "home/.local/state/korvane/korvane.log"},
-      {"XDG variables", "xdg/config", "xdg/state", {}, "xdg/config/korvane/korvane.set",
+      {"XDG variables",
+       "xdg/config",
+       "xdg/state",
+       {},
+       "xdg/config/korvane/korvane.set",
        "xdg/state/korvane/korvane.log"},
-      {"both folders cannot be made", "blocked/config", "blocked/state",
-       {"blocked/config", "blocked/state"}, "", ""},
-      {"configuration folder cannot be made", "blocked/config", "", {"blocked/config"}, "",
+      {"both folders cannot be made",
+       "blocked/config",
+       "blocked/state",
+       {"blocked/config", "blocked/state"},
+       "",
+       ""},
+      {"configuration folder cannot be made",
+       "blocked/config",
+       "",
+       {"blocked/config"},
+       "",
        "home/.local/state/korvane/korvane.log"},
   };
   for (const PlaceCase& c : cases) {
@@ -139,7 +156,8 @@ TEST_F(InstalledProgramTest, ReadsTheSettingsFromTheConfigurationFolder) {
   stored.SetTargetFolder("/ziel");
   fs::create_directories(root.path() / "home/.config/korvane");
   WriteFileBytes(root / "home/.config/korvane/korvane.set",
-                 std::string(reinterpret_cast<const char*>(stored.bytes.data()), stored.bytes.size()));
+                 std::string(reinterpret_cast<const char*>(stored.bytes.data()),
+                             stored.bytes.size()));
   Run& r = Start();
   r.logic.AddJob("/data/teil.fmc");
   EXPECT_EQ(r.logic.Table().Cell(kColTarget, 1), "/ziel/teil.dxf");

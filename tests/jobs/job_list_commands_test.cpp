@@ -69,7 +69,8 @@ TEST_F(JobListCommandsTest, FailedSaveReportsKeepsModifiedAndOldFileAndLogsTheCo
   SaveAs(kListPath);
   ASSERT_EQ(window.message_boxes.size(), 1u);
   EXPECT_EQ(window.message_boxes.front(),
-            std::to_string(MemoryFileSystem::kInjectedError) + " / Beim Speichern der Tabelle ist ein Fehler aufgetreten !");
+            std::to_string(MemoryFileSystem::kInjectedError) +
+                " / Beim Speichern der Tabelle ist ein Fehler aufgetreten !");
   EXPECT_TRUE(logic.Modified());
   EXPECT_EQ(logic.ListFileName(), kListPath);
   EXPECT_EQ(fs.files.at(kListPath), "previous list");
@@ -79,7 +80,9 @@ TEST_F(JobListCommandsTest, FailedSaveReportsKeepsModifiedAndOldFileAndLogsTheCo
 }
 
 TEST_F(JobListCommandsTest, SaveAndOpenReproduceEveryCell) {
-  LoadTable({{"M", "", "", "/s1", "/t1"}, {"", "A", "E", "/s2", "/elsewhere/t2"}, {"M", "A", "E", "/s3", "/t3"}});
+  LoadTable({{"M", "", "", "/s1", "/t1"},
+             {"", "A", "E", "/s2", "/elsewhere/t2"},
+             {"M", "A", "E", "/s3", "/t3"}});
   SaveAs(kListPath);
   logic.NewJobList();
   ASSERT_EQ(logic.Table().JobCount(), 0);
@@ -129,14 +132,16 @@ struct LoadErrorCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const LoadErrorCase& c, std::ostream* os) { *os << c.name; }
 
-class OpenErrorTest : public JobListCommandsTest, public ::testing::WithParamInterface<LoadErrorCase> {};
+class OpenErrorTest : public JobListCommandsTest,
+                      public ::testing::WithParamInterface<LoadErrorCase> {};
 
 TEST_P(OpenErrorTest, ShowsTheCodeAndEmptiesTheTable) {
   if (GetParam().content != nullptr) fs.files[kListPath] = GetParam().content;
   Open(kListPath);
   ASSERT_EQ(window.message_boxes.size(), 1u);
-  EXPECT_EQ(window.message_boxes.front(), "Beim lesen der Datei\r\n\r\n/lists/jobs.krv\r\n\r\nist ein Fehler aufgetreten (" +
-                                              std::to_string(GetParam().code) + ") !");
+  EXPECT_EQ(window.message_boxes.front(),
+            "Beim lesen der Datei\r\n\r\n/lists/jobs.krv\r\n\r\nist ein Fehler aufgetreten (" +
+                std::to_string(GetParam().code) + ") !");
   EXPECT_EQ(logic.Table().RowCount(), 2);
   EXPECT_EQ(logic.Table().Cell(kColSource, 1), "");
   EXPECT_EQ(logic.ListFileName(), "");
@@ -145,8 +150,10 @@ TEST_P(OpenErrorTest, ShowsTheCodeAndEmptiesTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, OpenErrorTest,
     ::testing::Values(LoadErrorCase{"missing_file", nullptr, 10},
-                      LoadErrorCase{"blank_before_bracket", "[1]\r\nM\r\n/s\r\n/t\r\n [2]\r\nM\r\n/s\r\n/t\r\n", 30},
-                      LoadErrorCase{"no_closing_bracket", "[1]\r\nM\r\n/s\r\n/t\r\n[2\r\nM\r\n/s\r\n/t\r\n", 31},
+                      LoadErrorCase{"blank_before_bracket",
+                                    "[1]\r\nM\r\n/s\r\n/t\r\n [2]\r\nM\r\n/s\r\n/t\r\n", 30},
+                      LoadErrorCase{"no_closing_bracket",
+                                    "[1]\r\nM\r\n/s\r\n/t\r\n[2\r\nM\r\n/s\r\n/t\r\n", 31},
                       LoadErrorCase{"ends_after_flags", "[1]\r\nM\r\n", 40}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -30,16 +30,18 @@ TEST(JobTable, StartsWithHeaderAndEmptyTrailingRow) {
   EXPECT_EQ(t.JobCount(), 0);
   EXPECT_EQ(RowCells(t, 1), kEmptyRow);
   t.WriteHeaderRow();
-  EXPECT_EQ(RowCells(t, 0),
-            (std::vector<std::string>{"", "Markiert", "Abgearbeitet", "Fehler", "Quelldatei", "Zieldatei"}));
+  EXPECT_EQ(RowCells(t, 0), (std::vector<std::string>{"", "Markiert", "Abgearbeitet", "Fehler",
+                                                      "Quelldatei", "Zieldatei"}));
 }
 
 TEST(JobTable, AddJobAppendsMarkedNumberedRowsAndKeepsTrailingRowEmpty) {
   JobTable t = TableWith({"/a/x.fmc", "/a/x.fmc"});
   EXPECT_EQ(t.RowCount(), 4);
-  EXPECT_EQ(RowCells(t, 1), (std::vector<std::string>{"1", "M", "", "", "/a/x.fmc", "/a/x.fmc.dxf"}));
+  EXPECT_EQ(RowCells(t, 1),
+            (std::vector<std::string>{"1", "M", "", "", "/a/x.fmc", "/a/x.fmc.dxf"}));
   // The same source twice gives two equal rows apart from the number.
-  EXPECT_EQ(RowCells(t, 2), (std::vector<std::string>{"2", "M", "", "", "/a/x.fmc", "/a/x.fmc.dxf"}));
+  EXPECT_EQ(RowCells(t, 2),
+            (std::vector<std::string>{"2", "M", "", "", "/a/x.fmc", "/a/x.fmc.dxf"}));
   EXPECT_EQ(RowCells(t, 3), kEmptyRow);
 }
 
@@ -49,7 +51,8 @@ TEST(JobTable, InitRowOnJobRowMarksItAndKeepsPaths) {
   t.SetCell(kColProcessed, 1, "A");
   t.SetCell(kColError, 1, "E");
   t.InitRow(1);
-  EXPECT_EQ(RowCells(t, 1), (std::vector<std::string>{"1", "M", "", "", "/a/x.fmc", "/a/x.fmc.dxf"}));
+  EXPECT_EQ(RowCells(t, 1),
+            (std::vector<std::string>{"1", "M", "", "", "/a/x.fmc", "/a/x.fmc.dxf"}));
 }
 
 TEST(JobTable, InitRowOnLastRowEmptiesAllSixCells) {
@@ -101,7 +104,8 @@ TEST(JobTable, ClearKeepsHeaderAndEmptiesEverythingElse) {
 TEST(JobTable, AppendRowTakesCellsAsGiven) {
   JobTable t;
   t.AppendRow("", "A", "E", "/s1", "/elsewhere/t1.dxf");
-  EXPECT_EQ(RowCells(t, 1), (std::vector<std::string>{"1", "", "A", "E", "/s1", "/elsewhere/t1.dxf"}));
+  EXPECT_EQ(RowCells(t, 1),
+            (std::vector<std::string>{"1", "", "A", "E", "/s1", "/elsewhere/t1.dxf"}));
   EXPECT_EQ(RowCells(t, 2), kEmptyRow);
 }
 

@@ -56,7 +56,8 @@ class LogicTest : public ::testing::Test {
 
   std::vector<std::string> Column(int col) const {
     std::vector<std::string> cells;
-    for (int row = 1; row <= logic.Table().JobCount(); ++row) cells.push_back(logic.Table().Cell(col, row));
+    for (int row = 1; row <= logic.Table().JobCount(); ++row)
+      cells.push_back(logic.Table().Cell(col, row));
     return cells;
   }
 

@@ -12,11 +12,14 @@ class StartUpTest : public LogicTest {};
 TEST_F(StartUpTest, FormCreateSetsCaptionCommentsFileNamesAndIdleState) {
   logic.OnCreate({}, kProgramPath);
   EXPECT_EQ(window.caption, "Korvane    Ver.: 01.03");
-  EXPECT_EQ(engine.GeneratorComment, "Generator: Korvane Ver.01.03 / Infos: https://korvane.example.org");
+  EXPECT_EQ(engine.GeneratorComment,
+            "Generator: Korvane Ver.01.03 / Infos: https://korvane.example.org");
   EXPECT_FALSE(engine.SecondComment.empty());
   EXPECT_LT(engine.SecondComment.size(), 80u);
-  for (char c : engine.SecondComment) EXPECT_GT(static_cast<unsigned char>(c), 0x1F) << "not plain ASCII";
-  for (char c : engine.SecondComment) EXPECT_LT(static_cast<unsigned char>(c), 0x7F) << "not plain ASCII";
+  for (char c : engine.SecondComment)
+    EXPECT_GT(static_cast<unsigned char>(c), 0x1F) << "not plain ASCII";
+  for (char c : engine.SecondComment)
+    EXPECT_LT(static_cast<unsigned char>(c), 0x7F) << "not plain ASCII";
   EXPECT_EQ(logic.LogFileName(), kLogFile);
   EXPECT_EQ(logic.SettingsFileName(), kSettingsFile);
   EXPECT_EQ(logic.ListFileName(), "");
@@ -70,7 +73,8 @@ TEST_P(DebugArgumentTest, OnlyExactFirstArgumentSwitchesDebugModeAndPanes) {
 INSTANTIATE_TEST_SUITE_P(Args, DebugArgumentTest,
                          ::testing::Values(DebugArgCase{{}, false}, DebugArgCase{{"debug"}, true},
                                            DebugArgCase{{"debug", "more"}, true},
-                                           DebugArgCase{{"Debug"}, false}, DebugArgCase{{"DEBUG"}, false},
+                                           DebugArgCase{{"Debug"}, false},
+                                           DebugArgCase{{"DEBUG"}, false},
                                            DebugArgCase{{"debug "}, false},
                                            DebugArgCase{{"other", "debug"}, false}));
 
@@ -97,17 +101,17 @@ TEST_F(StartUpTest, SetBusyAndSetIdleSwitchTheWindowInTableOrder) {
   window.calls.clear();
   logic.SetBusy();
   EXPECT_TRUE(logic.Busy());
-  EXPECT_EQ(window.calls, (std::vector<std::string>{"disable Liste1", "disable Editieren1",
-                                                    "disable Einstellungen1", "disable Start1",
-                                                    "hide Image1", "hide Image2", "show Image3",
-                                                    "enable Stop1"}));
+  EXPECT_EQ(window.calls,
+            (std::vector<std::string>{"disable Liste1", "disable Editieren1",
+                                      "disable Einstellungen1", "disable Start1", "hide Image1",
+                                      "hide Image2", "show Image3", "enable Stop1"}));
   window.calls.clear();
   logic.SetIdle();
   EXPECT_FALSE(logic.Busy());
-  EXPECT_EQ(window.calls, (std::vector<std::string>{"enable Liste1", "enable Editieren1",
-                                                    "enable Einstellungen1", "enable Start1",
-                                                    "show Image1", "show Image2", "hide Image3",
-                                                    "disable Stop1"}));
+  EXPECT_EQ(window.calls,
+            (std::vector<std::string>{"enable Liste1", "enable Editieren1", "enable Einstellungen1",
+                                      "enable Start1", "show Image1", "show Image2", "hide Image3",
+                                      "disable Stop1"}));
   EXPECT_EQ(window.menu_enabled.count(MenuItem::HelpMenu), 0u) << "help stays usable";
 }
 
@@ -157,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CloseQueryTest,
     ::testing::Values(CloseCase{"busy_refused_silently", true, true, {}, false, true},
                       CloseCase{"busy_unmodified_refused", true, false, {}, false, false},
-                      CloseCase{"unmodified_closes_without_question", false, false, {}, true, false},
+                      CloseCase{
+                          "unmodified_closes_without_question", false, false, {}, true, false},
                       CloseCase{"modified_ok_closes", false, true, {true}, true, false},
                       CloseCase{"modified_abbrechen_stays", false, true, {false}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });

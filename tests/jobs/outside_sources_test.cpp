@@ -59,17 +59,21 @@ TEST(AbsolutePathFrom, RelativePathsStartAtTheWorkingFolder) {
       {"C:\\CNC", "\\\\server\\share\\a.fmc", PathStyle::Windows, "\\\\server\\share\\a.fmc"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AbsolutePathFrom(c.folder, c.path, c.style), c.expected) << c.folder << " + " << c.path;
+    EXPECT_EQ(AbsolutePathFrom(c.folder, c.path, c.style), c.expected)
+        << c.folder << " + " << c.path;
   }
 }
 
 TEST(IsJobListFileName, EndsInKrvInAnyCase) {
-  for (const char* name : {"a.krv", "/x/Auftrag.KRV", "b.Krv"}) EXPECT_TRUE(IsJobListFileName(name)) << name;
-  for (const char* name : {"a.krv.bak", "krv", "a.fmc", ""}) EXPECT_FALSE(IsJobListFileName(name)) << name;
+  for (const char* name : {"a.krv", "/x/Auftrag.KRV", "b.Krv"})
+    EXPECT_TRUE(IsJobListFileName(name)) << name;
+  for (const char* name : {"a.krv.bak", "krv", "a.fmc", ""})
+    EXPECT_FALSE(IsJobListFileName(name)) << name;
 }
 
 TEST(IgnoredPathsText, CountsInGerman) {
-  EXPECT_EQ(IgnoredPathsText(1), "1 Datei wurde nicht hinzugefügt (keine FMC-Datei und kein Ordner).\r\n");
+  EXPECT_EQ(IgnoredPathsText(1),
+            "1 Datei wurde nicht hinzugefügt (keine FMC-Datei und kein Ordner).\r\n");
   EXPECT_EQ(IgnoredPathsText(3),
             "3 Dateien wurden nicht hinzugefügt (keine FMC-Dateien und keine Ordner).\r\n");
 }
@@ -79,9 +83,9 @@ TEST(IgnoredPathsText, CountsInGerman) {
 class DropTest : public LogicTest {
  protected:
   void SetUp() override {
-    for (const char* path : {"/data/a.fmc", "/data/B.FMC", "/data/notes.txt", "/data/list.krv",
-                             "/data/tree/x.fmc", "/data/tree/sub/y.Fmc", "/data/tree/z.dxf",
-                             "/data/more/w.fmc"}) {
+    for (const char* path :
+         {"/data/a.fmc", "/data/B.FMC", "/data/notes.txt", "/data/list.krv", "/data/tree/x.fmc",
+          "/data/tree/sub/y.Fmc", "/data/tree/z.dxf", "/data/more/w.fmc"}) {
       fs.files[path] = "x";
     }
     Start();
@@ -105,7 +109,11 @@ TEST_F(DropTest, SortsDroppedPathsLikeTheAddCommands) {
     std::string messages;
   };
   const Case cases[] = {
-      {"files in drop order", {"/data/B.FMC", "/data/a.fmc"}, {"/data/B.FMC", "/data/a.fmc"}, true, ""},
+      {"files in drop order",
+       {"/data/B.FMC", "/data/a.fmc"},
+       {"/data/B.FMC", "/data/a.fmc"},
+       true,
+       ""},
       {"a file not there yet", {"/data/new.fmc"}, {"/data/new.fmc"}, true, ""},
       {"a folder's tree", {"/data/tree"}, {"/data/tree/sub/y.Fmc", "/data/tree/x.fmc"}, false, ""},
       {"folders and files mixed",
@@ -113,7 +121,10 @@ TEST_F(DropTest, SortsDroppedPathsLikeTheAddCommands) {
        {"/data/more/w.fmc", "/data/a.fmc", "/data/tree/sub/y.Fmc", "/data/tree/x.fmc"},
        true,
        ""},
-      {"others counted", {"/data/notes.txt", "/data/a.fmc", "/data/list.krv"}, {"/data/a.fmc"}, true,
+      {"others counted",
+       {"/data/notes.txt", "/data/a.fmc", "/data/list.krv"},
+       {"/data/a.fmc"},
+       true,
        IgnoredPathsText(2)},
       {"only others", {"/data/notes.txt"}, {}, false, IgnoredPathsText(1)},
   };
@@ -202,7 +213,8 @@ TEST(RealFolderDrop, LinkCycleIsNotFollowed) {
   logic.OnFirstShow();
   logic.DropPaths({root});
   std::vector<std::string> rows;
-  for (int row = 1; row <= logic.Table().JobCount(); ++row) rows.push_back(logic.Table().Cell(kColSource, row));
+  for (int row = 1; row <= logic.Table().JobCount(); ++row)
+    rows.push_back(logic.Table().Cell(kColSource, row));
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (Paths{root + "/a.fmc", root + "/sub/b.fmc"}));
 }
@@ -212,11 +224,12 @@ TEST(RealFolderDrop, LinkCycleIsNotFollowed) {
 class StartPathsTest : public LogicTest {
  protected:
   void SetUp() override {
-    for (const char* path : {"/work/a.fmc", "/work/sub/b.fmc", "/data/tree/x.fmc", "/data/notes.txt"}) {
+    for (const char* path :
+         {"/work/a.fmc", "/work/sub/b.fmc", "/data/tree/x.fmc", "/data/notes.txt"}) {
       fs.files[path] = "x";
     }
-    fs.files["/lists/job.krv"] = FormatJobList({{"M", "", "", "/data/p.fmc", "/data/p.dxf"},
-                                                {"", "A", "", "/data/q.fmc", "/data/q.dxf"}});
+    fs.files["/lists/job.krv"] = FormatJobList(
+        {{"M", "", "", "/data/p.fmc", "/data/p.dxf"}, {"", "A", "", "/data/q.fmc", "/data/q.dxf"}});
     fs.files["/lists/other.krv"] = FormatJobList({{"M", "", "", "/data/r.fmc", "/data/r.dxf"}});
     fs.files["/lists/broken.krv"] = "kein Kopf\r\n";
     logic.SetWorkingFolder("/work");
@@ -246,7 +259,13 @@ TEST_F(StartPathsTest, ArgumentsBecomeTheFirstTable) {
   const Case cases[] = {
       {"no arguments", {}, false, {}, "", false, ""},
       {"debug alone", {"debug"}, true, {}, "", false, ""},
-      {"a job list", {"/lists/job.krv"}, false, {"/data/p.fmc", "/data/q.fmc"}, "/lists/job.krv", false, ""},
+      {"a job list",
+       {"/lists/job.krv"},
+       false,
+       {"/data/p.fmc", "/data/q.fmc"},
+       "/lists/job.krv",
+       false,
+       ""},
       {"files and a folder after debug",
        {"debug", "a.fmc", "./sub/b.fmc", "/data/tree"},
        true,
@@ -268,7 +287,12 @@ TEST_F(StartPathsTest, ArgumentsBecomeTheFirstTable) {
        "/lists/job.krv",
        false,
        IgnoredPathsText(2)},
-      {"debug in second place is a name", {"a.fmc", "debug"}, false, {"/work/a.fmc"}, "", true,
+      {"debug in second place is a name",
+       {"a.fmc", "debug"},
+       false,
+       {"/work/a.fmc"},
+       "",
+       true,
        IgnoredPathsText(1)},
   };
   for (const Case& c : cases) {
@@ -286,7 +310,8 @@ TEST_F(StartPathsTest, ArgumentsBecomeTheFirstTable) {
 TEST_F(StartPathsTest, AJobListThatDoesNotLoadIsReportedAndTheFilesStillCome) {
   StartWith({"/lists/broken.krv", "/work/a.fmc"});
   ASSERT_EQ(window.message_boxes.size(), 1u);
-  EXPECT_EQ(window.message_boxes.front(), JobListLoadErrorText("/lists/broken.krv", kJobListHeadWithoutBracket));
+  EXPECT_EQ(window.message_boxes.front(),
+            JobListLoadErrorText("/lists/broken.krv", kJobListHeadWithoutBracket));
   EXPECT_EQ(Column(kColSource), (Paths{"/work/a.fmc"}));
   EXPECT_EQ(logic.ListFileName(), "");
 }
@@ -321,8 +346,18 @@ TEST_F(PreviewRequestTest, OpensAnExistingTargetOrSaysItIsMissing) {
   const Case cases[] = {
       {"double-click on a converted row", 1, false, false, {"/data/done.dxf"}, {}},
       {"Enter on a converted row", 1, true, false, {"/data/done.dxf"}, {}},
-      {"a target not written yet", 2, false, false, {}, {"Die Zieldatei\r\n/data/new.dxf\r\nexistiert nicht !"}},
-      {"Enter on a target not written yet", 2, true, false, {}, {"Die Zieldatei\r\n/data/new.dxf\r\nexistiert nicht !"}},
+      {"a target not written yet",
+       2,
+       false,
+       false,
+       {},
+       {"Die Zieldatei\r\n/data/new.dxf\r\nexistiert nicht !"}},
+      {"Enter on a target not written yet",
+       2,
+       true,
+       false,
+       {},
+       {"Die Zieldatei\r\n/data/new.dxf\r\nexistiert nicht !"}},
       {"the trailing row", 3, false, false, {}, {}},
       {"the header row", 0, true, false, {}, {}},
       {"while busy", 1, false, true, {}, {}},
@@ -353,9 +388,11 @@ TEST(EstimatedSecondsLeft, AveragePaceOfTheFilesDone) {
     std::int64_t elapsed_ms, expected;
   };
   const Case cases[] = {
-      {0, 10, 0, -1},       {2, 10, 4000, -1},      {3, 10, 3000, 7},  {3, 10, 2999, 7},
-      {5, 10, 10000, 10},   {9, 10, 9000, 1},       {10, 10, 9000, 0}, {3, 0, 3000, -1},
-      {4, 3, 1000, -1},     {120, 1000000, 12000, 99988},
+      {0, 10, 0, -1},     {2, 10, 4000, -1},
+      {3, 10, 3000, 7},   {3, 10, 2999, 7},
+      {5, 10, 10000, 10}, {9, 10, 9000, 1},
+      {10, 10, 9000, 0},  {3, 0, 3000, -1},
+      {4, 3, 1000, -1},   {120, 1000000, 12000, 99988},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EstimatedSecondsLeft(c.done, c.total, c.elapsed_ms), c.expected)
@@ -409,7 +446,8 @@ TEST_F(BatchProgressTest, CountsTheMarkedRowsAndEstimatesOnceAFewAreDone) {
 }
 
 TEST_F(BatchProgressTest, HiddenAfterAStoppedRunAndAfterARunWithoutMarks) {
-  LoadTable({{"M", "", "", "/data/a.fmc", "/out/a.dxf"}, {"M", "", "", "/data/b.fmc", "/out/b.dxf"}});
+  LoadTable(
+      {{"M", "", "", "/data/a.fmc", "/out/a.dxf"}, {"M", "", "", "/data/b.fmc", "/out/b.dxf"}});
   fs.files["/data/a.fmc"] = "[NCAD404]\r\nX=1\r\nY=2\r\n[NCAD404]\r\nX=3\r\nY=4\r\n";
   window.on_process_events = [&] { logic.Stop(); };
   logic.RunBatch();

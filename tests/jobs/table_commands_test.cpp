@@ -79,7 +79,8 @@ struct InertKeyCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const InertKeyCase& c, std::ostream* os) { *os << c.name; }
 
-class InertKeyTest : public TableCommandsTest, public ::testing::WithParamInterface<InertKeyCase> {};
+class InertKeyTest : public TableCommandsTest,
+                     public ::testing::WithParamInterface<InertKeyCase> {};
 
 TEST_P(InertKeyTest, LeavesTableAndModifiedAlone) {
   const InertKeyCase& c = GetParam();
@@ -89,7 +90,8 @@ TEST_P(InertKeyTest, LeavesTableAndModifiedAlone) {
   PressOn(c.key, c.row, 1);
   EXPECT_FALSE(logic.Modified());
   EXPECT_EQ(logic.Table().JobCount(), c.jobs);
-  for (int row = 1; row <= c.jobs; ++row) EXPECT_EQ(Status(row), (std::vector<std::string>{"M", "A", ""}));
+  for (int row = 1; row <= c.jobs; ++row)
+    EXPECT_EQ(Status(row), (std::vector<std::string>{"M", "A", ""}));
   EXPECT_TRUE(window.questions.empty());
   EXPECT_EQ(window.open_dialogs.size(), 1u) << "only the dialog that loaded the table";
   EXPECT_EQ(window.table_changes, changes);
@@ -168,7 +170,8 @@ TEST_F(TableCommandsTest, DeleteOfTheOnlyRowEmptiesTheTable) {
 TEST_F(TableCommandsTest, MarkAllMarksEveryRowAndClearsStatusWithoutModified) {
   LoadRows({"", "A", "E", "MAE"});
   logic.MarkAllUnprocessed();
-  for (int row = 1; row <= 4; ++row) EXPECT_EQ(Status(row), (std::vector<std::string>{"M", "", ""}));
+  for (int row = 1; row <= 4; ++row)
+    EXPECT_EQ(Status(row), (std::vector<std::string>{"M", "", ""}));
   EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s1", "/s2", "/s3", "/s4"}));
   EXPECT_FALSE(logic.Modified());
 }

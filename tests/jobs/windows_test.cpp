@@ -16,8 +16,8 @@ TEST(FolderSettingsRules, EditsEnabledBySelectedItem) {
     int index;
     bool source_folder, target_folder;
   };
-  for (const Case& c : {Case{-1, false, false}, Case{0, false, false}, Case{1, false, true},
-                        Case{2, true, true}}) {
+  for (const Case& c :
+       {Case{-1, false, false}, Case{0, false, false}, Case{1, false, true}, Case{2, true, true}}) {
     const FolderEditEnabling e = FolderEditsEnabled(c.index);
     EXPECT_EQ(e.source_folder, c.source_folder) << c.index;
     EXPECT_EQ(e.target_folder, c.target_folder) << c.index;
@@ -95,7 +95,8 @@ TEST_F(FolderSettingsTest, FailedWriteShowsTheMessageAndKeepsTheNewValues) {
   window.folder_settings_results.push_back({true, {"", "/out", 1}});
   logic.EditFolderSettings();
   EXPECT_EQ(window.message_boxes,
-            (std::vector<std::string>{"Beim speichern der Datei\r\n/prog/korvane.set\r\nist ein Fehler aufgetreten !!"}));
+            (std::vector<std::string>{
+                "Beim speichern der Datei\r\n/prog/korvane.set\r\nist ein Fehler aufgetreten !!"}));
   EXPECT_EQ(logic.Settings().TargetFolder(), "/out");
   EXPECT_EQ(logic.Settings().TargetFolderMode(), 1);
 }
@@ -105,7 +106,8 @@ TEST_F(FolderSettingsTest, FailedWriteShowsTheMessageAndKeepsTheNewValues) {
 std::vector<std::string> SplitCrLf(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
-  for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+       end = text.find("\r\n", start)) {
     lines.push_back(text.substr(start, end - start));
     start = end + 2;
   }
@@ -117,8 +119,10 @@ TEST(ShortDescription, ThirtyEightLinesWithTheLogFileInLine35) {
   const std::vector<std::string> lines = SplitCrLf(ShortDescriptionText("/opt/tools/conv.log"));
   ASSERT_EQ(lines.size(), 38u);
   EXPECT_EQ(lines[0], "");
-  EXPECT_EQ(lines[1], "Mit diesem Programm können bestimmte Bestandteile von FMC- Dateien konvertiert und");
-  EXPECT_EQ(lines[9], "- Einfg fügt am Ende der Tabelle einen oder mehrere Einträge  hinzu (wie \"Add\",");
+  EXPECT_EQ(lines[1],
+            "Mit diesem Programm können bestimmte Bestandteile von FMC- Dateien konvertiert und");
+  EXPECT_EQ(lines[9],
+            "- Einfg fügt am Ende der Tabelle einen oder mehrere Einträge  hinzu (wie \"Add\",");
   EXPECT_EQ(lines[16], "Korvane kann z.Z. folgende Elemente mit Angabe von absoluten Parametern");
   EXPECT_EQ(lines[33], "Um Fehlern beim Konvertieren auf die Spur zu kommen, kann die Datei");
   EXPECT_EQ(lines[34], ">> /opt/tools/conv.log <<");

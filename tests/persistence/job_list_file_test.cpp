@@ -41,7 +41,9 @@ TEST(FormatJobList, TwoRowsMatchGoldenFile) {
 }
 
 TEST(FormatJobList, FlagsAreJoinedInColumnOrder) {
-  const std::vector<JobListRow> rows = {{"M", "A", "E", "s", "t"}, {"", "", "", "s", "t"}, {"M", "", "E", "s", "t"}};
+  const std::vector<JobListRow> rows = {{"M", "A", "E", "s", "t"},
+                                        {"", "", "", "s", "t"},
+                                        {"M", "", "E", "s", "t"}};
   EXPECT_EQ(FormatJobList(rows),
             "[1]\r\nMAE\r\ns\r\nt\r\n[2]\r\n\r\ns\r\nt\r\n[3]\r\nME\r\ns\r\nt\r\n[E]\r\n\r\n");
 }
@@ -54,11 +56,12 @@ class JobListOnDisk : public ::testing::Test {
 };
 
 TEST_F(JobListOnDisk, SaveThenLoadReproducesEveryCell) {
-  const std::vector<JobListRow> rows = {
-      {"M", "", "", "/cnc/fmc/Teil1.FMC", "/cnc/dxf/Teil1.dxf"},
-      {"", "A", "", "/cnc/fmc/Kunde \xC3\x84rger/Teil2.fmc", "/cnc/dxf/Kunde \xC3\x84rger/Teil2.dxf"},
-      {"M", "A", "E", " /mit Leerzeichen ", "C:\\Windows\\M\xFCller.dxf"},
-      {"", "", "", "[E]", "x"}};
+  const std::vector<JobListRow> rows = {{"M", "", "", "/cnc/fmc/Teil1.FMC", "/cnc/dxf/Teil1.dxf"},
+                                        {"", "A", "", "/cnc/fmc/Kunde \xC3\x84rger/Teil2.fmc",
+                                         "/cnc/dxf/Kunde \xC3\x84rger/Teil2.dxf"},
+                                        {"M", "A", "E", " /mit Leerzeichen ",
+                                         "C:\\Windows\\M\xFCller.dxf"},
+                                        {"", "", "", "[E]", "x"}};
   ASSERT_EQ(SaveJobList(*fs, file, rows), 0);
   EXPECT_EQ(ReadFileBytes(file), FormatJobList(rows));
 
@@ -102,7 +105,8 @@ TEST_F(JobListOnDisk, SaveIntoMissingFolderFailsWithErrorNumber) {
 TEST_F(JobListOnDisk, FailedSaveKeepsOldList) {
   const std::string old_list = ReadFileBytes(FixturePath("persistence/two_rows.krv"));
   WriteFileBytes(file, old_list);
-  std::vector<JobListRow> many(200, JobListRow{"M", "", "", std::string(100, 's'), std::string(100, 't')});
+  std::vector<JobListRow> many(200, JobListRow{"M", "", "", std::string(100, 's'),
+                                               std::string(100, 't')});
   IoResult result = 0;
   {
     testing::FileSizeLimit limit(4096);
@@ -111,7 +115,9 @@ TEST_F(JobListOnDisk, FailedSaveKeepsOldList) {
   }
   EXPECT_EQ(result, EFBIG);
   EXPECT_EQ(ReadFileBytes(file), old_list);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(JobListWithFaults, FailedReplaceKeepsOldList) {
@@ -125,7 +131,8 @@ TEST(JobListWithFaults, FailedReplaceKeepsOldList) {
 TEST(JobListWithFaults, ReadErrorGivesCode20AndKeepsCompleteBlocks) {
   MemoryFileSystem fs;
   // Fourteen lines; the failing read delivers the first seven: one block and part of the next.
-  fs.files["/l/a.krv"] = FormatJobList({{"M", "", "", "s1", "t1"}, {"M", "", "", "s2", "t2"}, {"M", "", "", "s3", "t3"}});
+  fs.files["/l/a.krv"] = FormatJobList(
+      {{"M", "", "", "s1", "t1"}, {"M", "", "", "s2", "t2"}, {"M", "", "", "s3", "t3"}});
   fs.faults.fail_read = true;
   std::vector<JobListRow> rows;
   EXPECT_EQ(LoadJobList(fs, "/l/a.krv", rows), 20);
@@ -178,14 +185,23 @@ const JobListRow kAll{"M", "A", "E", "s", "t"};
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadJobListContent,
     ::testing::Values(
-        LoadCase{"ZeroBytes", "", 0, {}},
-        LoadCase{"EndMarkerOnly", "[E]\r\n\r\n", 0, {}},
-        LoadCase{"TwoRowsExample", ReadFileBytes(FixturePath("persistence/two_rows.krv")), 0, TwoRows()},
+        LoadCase{"ZeroBytes", "", 0, {}}, LoadCase{"EndMarkerOnly", "[E]\r\n\r\n", 0, {}},
+        LoadCase{"TwoRowsExample", ReadFileBytes(FixturePath("persistence/two_rows.krv")), 0,
+                 TwoRows()},
         LoadCase{"LineFeedOnly", "[1]\nM\ns\nt\n[E]\n\n", 0, {kMarked}},
-        LoadCase{"NoEndMarkerLoadsAllBlocks", "[1]\r\nM\r\ns\r\nt\r\n[2]\r\n\r\ns\r\nt\r\n", 0, {kMarked, kNone}},
+        LoadCase{"NoEndMarkerLoadsAllBlocks",
+                 "[1]\r\nM\r\ns\r\nt\r\n[2]\r\n\r\ns\r\nt\r\n",
+                 0,
+                 {kMarked, kNone}},
         LoadCase{"NoFinalLineEnd", "[1]\r\nM\r\ns\r\nt", 0, {kMarked}},
-        LoadCase{"LinesAfterEndMarkerUnread", "[1]\r\nM\r\ns\r\nt\r\n[E]\r\n\r\nMüll\r\n[", 0, {kMarked}},
-        LoadCase{"BracketNumbersIgnored", "[7]\r\nM\r\ns\r\nt\r\n[3]\r\n\r\ns\r\nt\r\n", 0, {kMarked, kNone}},
+        LoadCase{"LinesAfterEndMarkerUnread",
+                 "[1]\r\nM\r\ns\r\nt\r\n[E]\r\n\r\nMüll\r\n[",
+                 0,
+                 {kMarked}},
+        LoadCase{"BracketNumbersIgnored",
+                 "[7]\r\nM\r\ns\r\nt\r\n[3]\r\n\r\ns\r\nt\r\n",
+                 0,
+                 {kMarked, kNone}},
         LoadCase{"EmptyBrackets", "[]\r\nM\r\ns\r\nt\r\n", 0, {kMarked}},
         LoadCase{"LetterInBrackets", "[x]\r\nM\r\ns\r\nt\r\n", 0, {kMarked}},
         LoadCase{"EndMarkerWithBlankIsABlock", "[E] \r\nM\r\ns\r\nt\r\n[E]\r\n\r\n", 0, {kMarked}},
@@ -193,26 +209,35 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"FlagsInAnyOrder", "[1]\r\nEMA\r\ns\r\nt\r\n", 0, {kAll}},
         LoadCase{"FlagsAmongOtherCharacters", "[1]\r\nxMxAxE\r\ns\r\nt\r\n", 0, {kAll}},
         LoadCase{"LowerCaseFlagsSetNothing", "[1]\r\nma\r\ns\r\nt\r\n", 0, {kNone}},
-        LoadCase{"PathsTakenAsRead", "[1]\r\nM\r\n  s \r\n\tt\r\n", 0, {{"M", "", "", "  s ", "\tt"}}},
+        LoadCase{
+            "PathsTakenAsRead", "[1]\r\nM\r\n  s \r\n\tt\r\n", 0, {{"M", "", "", "  s ", "\tt"}}},
         LoadCase{"BlankBeforeHead", " [1]\r\nM\r\ns\r\nt\r\n", 30, {}},
         LoadCase{"CloseBracketWithoutOpen", "1]\r\nM\r\ns\r\nt\r\n", 30, {}},
         LoadCase{"MissingCloseBracket", "[1\r\nM\r\ns\r\nt\r\n", 31, {}},
         LoadCase{"NumberAlone", "1\r\nM\r\ns\r\nt\r\n", 31, {}},
-        LoadCase{"EmptyLineBetweenBlocks", "[1]\r\nM\r\ns\r\nt\r\n\r\n[2]\r\nM\r\ns\r\nt\r\n", 31, {kMarked}},
+        LoadCase{"EmptyLineBetweenBlocks",
+                 "[1]\r\nM\r\ns\r\nt\r\n\r\n[2]\r\nM\r\ns\r\nt\r\n",
+                 31,
+                 {kMarked}},
         LoadCase{"MissingBracketWinsOverEmptyPath", "1\r\nM\r\n\r\n\r\n", 31, {}},
         LoadCase{"FileEndsAfterFlagsLine", "[1]\r\nM\r\n", 40, {}},
         LoadCase{"FileEndsAfterSourceLine", "[1]\r\nM\r\ns\r\n", 40, {}},
         LoadCase{"EmptySourceLine", "[1]\r\nM\r\n\r\nt\r\n", 40, {}},
-        LoadCase{"EmptyTargetLineInSecondBlock", "[1]\r\nM\r\ns\r\nt\r\n[2]\r\nM\r\ns\r\n\r\n", 40, {kMarked}}),
+        LoadCase{"EmptyTargetLineInSecondBlock",
+                 "[1]\r\nM\r\ns\r\nt\r\n[2]\r\nM\r\ns\r\n\r\n",
+                 40,
+                 {kMarked}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JobListTexts, LoadErrorMessageHasFiveLines) {
-  EXPECT_EQ(JobListLoadErrorText("/home/u/liste.krv", 31),
-            "Beim lesen der Datei\r\n\r\n/home/u/liste.krv\r\n\r\nist ein Fehler aufgetreten (31) !");
+  EXPECT_EQ(
+      JobListLoadErrorText("/home/u/liste.krv", 31),
+      "Beim lesen der Datei\r\n\r\n/home/u/liste.krv\r\n\r\nist ein Fehler aufgetreten (31) !");
 }
 
 TEST(JobListTexts, SaveErrorMessageStartsWithCode) {
-  EXPECT_EQ(JobListSaveErrorText(28), "28 / Beim Speichern der Tabelle ist ein Fehler aufgetreten !");
+  EXPECT_EQ(JobListSaveErrorText(28),
+            "28 / Beim Speichern der Tabelle ist ein Fehler aufgetreten !");
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ const std::string kFailedStatus =
     "Fehlerstatus: 55\r\n Quelldatei: /cnc/fmc/Kurz.FMC\r\n Zieldatei:  /cnc/dxf/Kurz.dxf\r\n"
     " Quelldatei hat weniger als 3 Zeilen!\r\n([NCAD400])\r\n";
 
-std::string Golden(const char* name) { return ReadFileBytes(FixturePath(std::string("persistence/") + name)); }
+std::string Golden(const char* name) {
+  return ReadFileBytes(FixturePath(std::string("persistence/") + name));
+}
 
 class RunLogOnDisk : public ::testing::Test {
  protected:
@@ -160,7 +162,8 @@ TEST_F(RunLogWithFaults, FailedWriteDoesNotStopTheEntry) {
   fs.ResetCounters();
   fs.faults.fail_write_number = 1;  // the entry's date-time line
   log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
-  const std::string expected_entry = "Tabelle: \r\nZeile:   3 / 3A\r\n" + kOkStatus + "\r\n\r\n\r\n";
+  const std::string expected_entry =
+      "Tabelle: \r\nZeile:   3 / 3A\r\n" + kOkStatus + "\r\n\r\n\r\n";
   EXPECT_EQ(fs.files["/opt/korvane/korvane.log"], Golden("run_log_start.log") + expected_entry);
 }
 

@@ -67,7 +67,9 @@ TEST(SettingsRecord, FieldsSitAtTheirOffsets) {
   EXPECT_EQ(bytes.substr(4, 1), std::string(1, '\0'));
   EXPECT_EQ(bytes.substr(260, 3), "\x02Q1");
   EXPECT_EQ(bytes.substr(516, 4), "\x03Z12");
-  EXPECT_EQ(bytes.substr(772, 2), "\x01" "A");
+  EXPECT_EQ(bytes.substr(772, 2),
+            "\x01"
+            "A");
   EXPECT_EQ(bytes.substr(1028, 4), std::string("\x02\x00\x00\x00", 4));
 }
 
@@ -78,7 +80,8 @@ TEST(SettingsRecord, ReadsEveryFieldOfAForeignRecord) {
   EXPECT_EQ(record.Reserved(), "Reserviert von Hand");
   EXPECT_EQ(record.SourceFolder(), "C:\\CNC\\FMC");
   EXPECT_EQ(record.TargetFolder(), "C:\\CNC\\DXF");
-  EXPECT_EQ(record.LastAddedFolder(), "D:\\Import\\Kunde M\xFCller");  // cp1252 bytes, not transcoded
+  EXPECT_EQ(record.LastAddedFolder(),
+            "D:\\Import\\Kunde M\xFCller");  // cp1252 bytes, not transcoded
   EXPECT_EQ(record.TargetFolderMode(), 2);
 }
 
@@ -133,11 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"Exactly255Kept", As(255), PathStyle::Posix, 255},
         CutCase{"TwoByteCharacterAcrossLimit", As(254) + "\xC3\xA4" + "b", PathStyle::Posix, 254},
         CutCase{"ThreeByteCharacterAcrossLimit", As(253) + "\xE2\x82\xAC", PathStyle::Posix, 253},
-        CutCase{"FourByteCharacterAcrossLimit", As(252) + "\xF0\x9F\x98\x80", PathStyle::Posix, 252},
-        CutCase{"FourByteCharacterEndingAtLimit", As(251) + "\xF0\x9F\x98\x80" + "b", PathStyle::Posix, 255},
-        CutCase{"TwoByteCharacterEndingAtLimit", As(253) + "\xC3\xA4" + "\xC3\xA4", PathStyle::Posix, 255},
+        CutCase{"FourByteCharacterAcrossLimit", As(252) + "\xF0\x9F\x98\x80", PathStyle::Posix,
+                252},
+        CutCase{"FourByteCharacterEndingAtLimit", As(251) + "\xF0\x9F\x98\x80" + "b",
+                PathStyle::Posix, 255},
+        CutCase{"TwoByteCharacterEndingAtLimit", As(253) + "\xC3\xA4" + "\xC3\xA4",
+                PathStyle::Posix, 255},
         // Bytes that are no UTF-8 are plain bytes: cut where the limit falls.
-        CutCase{"StrayContinuationBytesCutAtLimit", As(254) + "\x80\x80\x80", PathStyle::Posix, 255},
+        CutCase{"StrayContinuationBytesCutAtLimit", As(254) + "\x80\x80\x80", PathStyle::Posix,
+                255},
         CutCase{"BrokenSequenceCutAtLimit", As(254) + "\xE2\x82" + "b", PathStyle::Posix, 255},
         // Windows text is one byte per character, and 0xC3 is a character there.
         CutCase{"WindowsCutsAtLimit", As(254) + "\xC3\xA4" + "b", PathStyle::Windows, 255}),
@@ -185,13 +192,18 @@ TEST_P(UnusableSettingsFile, GivesDefaultsSilently) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusableSettingsFile,
-    ::testing::Values(FileCase{"Empty", ""}, FileCase{"OneByteShort", ForeignRecord().substr(0, 1031)},
-                      FileCase{"VersionOne", WithVersionBytes(ForeignRecord(), std::string("\x01\x00\x00\x00", 4))},
-                      FileCase{"VersionThree", WithVersionBytes(ForeignRecord(), std::string("\x03\x00\x00\x00", 4))},
-                      // 2 in the low byte alone, or 2 in big-endian order, is not version 2.
-                      FileCase{"VersionWithHighBytes", WithVersionBytes(ForeignRecord(), std::string("\x02\x01\x00\x00", 4))},
-                      FileCase{"VersionBigEndian", WithVersionBytes(ForeignRecord(), std::string("\x00\x00\x00\x02", 4))},
-                      FileCase{"VersionMinusOne", WithVersionBytes(ForeignRecord(), "\xFF\xFF\xFF\xFF")}),
+    ::testing::Values(
+        FileCase{"Empty", ""}, FileCase{"OneByteShort", ForeignRecord().substr(0, 1031)},
+        FileCase{"VersionOne",
+                 WithVersionBytes(ForeignRecord(), std::string("\x01\x00\x00\x00", 4))},
+        FileCase{"VersionThree",
+                 WithVersionBytes(ForeignRecord(), std::string("\x03\x00\x00\x00", 4))},
+        // 2 in the low byte alone, or 2 in big-endian order, is not version 2.
+        FileCase{"VersionWithHighBytes",
+                 WithVersionBytes(ForeignRecord(), std::string("\x02\x01\x00\x00", 4))},
+        FileCase{"VersionBigEndian",
+                 WithVersionBytes(ForeignRecord(), std::string("\x00\x00\x00\x02", 4))},
+        FileCase{"VersionMinusOne", WithVersionBytes(ForeignRecord(), "\xFF\xFF\xFF\xFF")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadSettingsFile, MissingFileGivesDefaults) {
@@ -236,7 +248,9 @@ TEST_F(ReadSettingsFile, ReservedFieldFillerAndLeftoversAreWrittenBackExactly) {
   ASSERT_EQ(WriteSettings(*fs, file, record), 0);
 
   std::string expected = ForeignRecord();
-  expected.replace(516, 7, "\x06" "C:\\NEU");
+  expected.replace(516, 7,
+                   "\x06"
+                   "C:\\NEU");
   expected[1028] = '\x01';
   EXPECT_EQ(ReadFileBytes(file), expected);
 }
@@ -271,7 +285,9 @@ TEST_F(ReadSettingsFile, FailedWriteKeepsOldFile) {
   EXPECT_NE(result, 0);
   EXPECT_EQ(ReadFileBytes(file), ForeignRecord());
   // Nothing is left beside it either.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 // Settings an administrator shares read-only are used: reading never asks for write access.
@@ -302,8 +318,9 @@ TEST(SettingsWithFaults, FailedReplaceReportsAndKeepsOldFile) {
 }
 
 TEST(SettingsTexts, WriteErrorMessageHasThreeLines) {
-  EXPECT_EQ(SettingsWriteErrorText("/opt/korvane/korvane.set"),
-            "Beim speichern der Datei\r\n/opt/korvane/korvane.set\r\nist ein Fehler aufgetreten !!");
+  EXPECT_EQ(
+      SettingsWriteErrorText("/opt/korvane/korvane.set"),
+      "Beim speichern der Datei\r\n/opt/korvane/korvane.set\r\nist ein Fehler aufgetreten !!");
 }
 
 }  // namespace

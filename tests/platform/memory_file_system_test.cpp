@@ -44,7 +44,7 @@ TEST_F(MemoryFileSystemTest, NthWriteFailsWritesNothingAndStaysPending) {
   writer->Write("2;");
   EXPECT_EQ(writer->TakeIoResult(), 0);
   writer->WriteJoined("3", ";");  // fails as a whole
-  writer->Write("4;");  // a later success does not clear the failure
+  writer->Write("4;");            // a later success does not clear the failure
   EXPECT_EQ(writer->TakeIoResult(), MemoryFileSystem::kInjectedError);
   EXPECT_EQ(writer->TakeIoResult(), 0);
   writer->Write("5");
@@ -199,70 +199,74 @@ TEST_P(FaultFlags, FailTheirOperationOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FaultFlags,
-    ::testing::Values(
-        FaultCase{"Create", &MemoryFileSystem::Faults::fail_create,
-                  [](MemoryFileSystem& f) {
-                    IoResult r = -1;
-                    auto w = f.CreateText("/new.dxf", r);
-                    return OpenedAndClosed(std::move(w), r);
-                  }},
-        FaultCase{"Close", &MemoryFileSystem::Faults::fail_close,
-                  [](MemoryFileSystem& f) {
-                    IoResult r = -1;
-                    auto w = f.CreateText("/new.dxf", r);
-                    return OpenedAndClosed(std::move(w), r);
-                  }},
-        FaultCase{"Append", &MemoryFileSystem::Faults::fail_append,
-                  [](MemoryFileSystem& f) {
-                    IoResult r = -1;
-                    auto w = f.AppendText("/out.dxf", r);
-                    return OpenedAndClosed(std::move(w), r);
-                  }},
-        FaultCase{"OpenRead", &MemoryFileSystem::Faults::fail_open_read,
-                  [](MemoryFileSystem& f) {
-                    TextLines lines;
-                    return f.CanOpenForReading("/in.fmc") && f.ReadTextLines("/in.fmc", lines) == ReadStatus::Ok;
-                  }},
-        FaultCase{"Read", &MemoryFileSystem::Faults::fail_read,
-                  [](MemoryFileSystem& f) {
-                    TextLines lines;
-                    return f.ReadTextLines("/in.fmc", lines) == ReadStatus::Ok;
-                  }},
-        FaultCase{"CloseRead", &MemoryFileSystem::Faults::fail_close_read,
-                  [](MemoryFileSystem& f) {
-                    TextLines lines;
-                    return f.ReadTextLines("/in.fmc", lines) == ReadStatus::Ok;
-                  }},
-        FaultCase{"OpenBytes", &MemoryFileSystem::Faults::fail_open_bytes,
-                  [](MemoryFileSystem& f) {
-                    IoResult r = -1;
-                    return f.OpenBytesForUpdate("/out.dxf", r) != nullptr && r == 0;
-                  }},
-        FaultCase{"WriteAt", &MemoryFileSystem::Faults::fail_write_at,
-                  [](MemoryFileSystem& f) {
-                    IoResult r = -1;
-                    auto b = f.OpenBytesForUpdate("/out.dxf", r);
-                    return b && b->WriteAt(1, "9") == 0 && f.files["/out.dxf"] == "0900";
-                  }},
-        FaultCase{"CloseBytes", &MemoryFileSystem::Faults::fail_close_bytes,
-                  [](MemoryFileSystem& f) {
-                    IoResult r = -1;
-                    auto b = f.OpenBytesForUpdate("/out.dxf", r);
-                    return b && b->Close() == 0;
-                  }},
-        FaultCase{"CreateFolders", &MemoryFileSystem::Faults::fail_create_folders,
-                  [](MemoryFileSystem& f) { return f.CreateFolders("/x/y"); }},
-        FaultCase{"Replace", &MemoryFileSystem::Faults::fail_replace,
-                  [](MemoryFileSystem& f) {
-                    return f.ReplaceFileContent("/out.dxf", "new") == 0 && f.files["/out.dxf"] == "new";
-                  }},
-        FaultCase{"Delete", &MemoryFileSystem::Faults::fail_delete,
-                  [](MemoryFileSystem& f) { return f.DeleteFile("/out.dxf") && !f.files.count("/out.dxf"); }},
-        FaultCase{"ListFolder", &MemoryFileSystem::Faults::fail_list_folder,
-                  [](MemoryFileSystem& f) {
-                    std::vector<FolderEntry> entries;
-                    return f.ListFolder("/", entries);
-                  }}),
+    ::testing::Values(FaultCase{"Create", &MemoryFileSystem::Faults::fail_create,
+                                [](MemoryFileSystem& f) {
+                                  IoResult r = -1;
+                                  auto w = f.CreateText("/new.dxf", r);
+                                  return OpenedAndClosed(std::move(w), r);
+                                }},
+                      FaultCase{"Close", &MemoryFileSystem::Faults::fail_close,
+                                [](MemoryFileSystem& f) {
+                                  IoResult r = -1;
+                                  auto w = f.CreateText("/new.dxf", r);
+                                  return OpenedAndClosed(std::move(w), r);
+                                }},
+                      FaultCase{"Append", &MemoryFileSystem::Faults::fail_append,
+                                [](MemoryFileSystem& f) {
+                                  IoResult r = -1;
+                                  auto w = f.AppendText("/out.dxf", r);
+                                  return OpenedAndClosed(std::move(w), r);
+                                }},
+                      FaultCase{"OpenRead", &MemoryFileSystem::Faults::fail_open_read,
+                                [](MemoryFileSystem& f) {
+                                  TextLines lines;
+                                  return f.CanOpenForReading("/in.fmc") &&
+                                         f.ReadTextLines("/in.fmc", lines) == ReadStatus::Ok;
+                                }},
+                      FaultCase{"Read", &MemoryFileSystem::Faults::fail_read,
+                                [](MemoryFileSystem& f) {
+                                  TextLines lines;
+                                  return f.ReadTextLines("/in.fmc", lines) == ReadStatus::Ok;
+                                }},
+                      FaultCase{"CloseRead", &MemoryFileSystem::Faults::fail_close_read,
+                                [](MemoryFileSystem& f) {
+                                  TextLines lines;
+                                  return f.ReadTextLines("/in.fmc", lines) == ReadStatus::Ok;
+                                }},
+                      FaultCase{"OpenBytes", &MemoryFileSystem::Faults::fail_open_bytes,
+                                [](MemoryFileSystem& f) {
+                                  IoResult r = -1;
+                                  return f.OpenBytesForUpdate("/out.dxf", r) != nullptr && r == 0;
+                                }},
+                      FaultCase{"WriteAt", &MemoryFileSystem::Faults::fail_write_at,
+                                [](MemoryFileSystem& f) {
+                                  IoResult r = -1;
+                                  auto b = f.OpenBytesForUpdate("/out.dxf", r);
+                                  return b && b->WriteAt(1, "9") == 0 &&
+                                         f.files["/out.dxf"] == "0900";
+                                }},
+                      FaultCase{"CloseBytes", &MemoryFileSystem::Faults::fail_close_bytes,
+                                [](MemoryFileSystem& f) {
+                                  IoResult r = -1;
+                                  auto b = f.OpenBytesForUpdate("/out.dxf", r);
+                                  return b && b->Close() == 0;
+                                }},
+                      FaultCase{"CreateFolders", &MemoryFileSystem::Faults::fail_create_folders,
+                                [](MemoryFileSystem& f) { return f.CreateFolders("/x/y"); }},
+                      FaultCase{"Replace", &MemoryFileSystem::Faults::fail_replace,
+                                [](MemoryFileSystem& f) {
+                                  return f.ReplaceFileContent("/out.dxf", "new") == 0 &&
+                                         f.files["/out.dxf"] == "new";
+                                }},
+                      FaultCase{"Delete", &MemoryFileSystem::Faults::fail_delete,
+                                [](MemoryFileSystem& f) {
+                                  return f.DeleteFile("/out.dxf") && !f.files.count("/out.dxf");
+                                }},
+                      FaultCase{"ListFolder", &MemoryFileSystem::Faults::fail_list_folder,
+                                [](MemoryFileSystem& f) {
+                                  std::vector<FolderEntry> entries;
+                                  return f.ListFolder("/", entries);
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoryFileSystemFaults, FailedReplaceAndWriteAtLeaveTheFileAlone) {

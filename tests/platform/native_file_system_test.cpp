@@ -24,7 +24,7 @@ using testing::WriteFileBytes;
 namespace fs = std::filesystem;
 
 mode_t PermissionBits(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   stat(path.c_str(), &info);
   return info.st_mode & 07777;
 }
@@ -239,7 +239,8 @@ TEST_F(NativeFileSystemTest, ReadTextLinesReadsTheWholeFile) {
 }
 
 TEST_F(NativeFileSystemTest, ReadTextLinesStopsAtCtrlZ) {
-  WriteFileBytes(temp_ / "a.fmc", std::string(100000, 'a') + "\r\nb\x1A" + std::string(100000, 'c'));
+  WriteFileBytes(temp_ / "a.fmc",
+                 std::string(100000, 'a') + "\r\nb\x1A" + std::string(100000, 'c'));
   TextLines lines;
   ASSERT_EQ(files_->ReadTextLines(temp_ / "a.fmc", lines), ReadStatus::Ok);
   ASSERT_EQ(lines.size(), 2u);
@@ -257,12 +258,16 @@ TEST_F(NativeFileSystemTest, ReadTextLinesFailsToOpenAndEmptiesTheLines) {
 }
 
 TEST_F(NativeFileSystemTest, ReadBytesReadsAtMostTheLimit) {
-  WriteFileBytes(temp_ / "b.bin", std::string("ab\0\x1A" "cd", 6));
+  WriteFileBytes(temp_ / "b.bin", std::string("ab\0\x1A"
+                                              "cd",
+                                              6));
   std::string bytes;
   EXPECT_EQ(files_->ReadBytes(temp_ / "b.bin", 3, bytes), 0);
   EXPECT_EQ(bytes, std::string("ab\0", 3));
   EXPECT_EQ(files_->ReadBytes(temp_ / "b.bin", 1000, bytes), 0);
-  EXPECT_EQ(bytes, std::string("ab\0\x1A" "cd", 6));
+  EXPECT_EQ(bytes, std::string("ab\0\x1A"
+                               "cd",
+                               6));
   EXPECT_EQ(files_->ReadBytes(temp_ / "missing", 10, bytes), ENOENT);
   EXPECT_TRUE(bytes.empty());
 }
@@ -341,7 +346,7 @@ TEST_F(NativeFileSystemTest, ReplaceFileContentRefusesAFolderAndAFifo) {
 TEST_F(NativeFileSystemTest, CreateFoldersMakesEveryMissingParent) {
   EXPECT_TRUE(files_->CreateFolders(temp_ / "a/b/c"));
   EXPECT_TRUE(fs::is_directory(temp_.path() / "a/b/c"));
-  EXPECT_TRUE(files_->CreateFolders(temp_ / "a/b/c"));  // already there
+  EXPECT_TRUE(files_->CreateFolders(temp_ / "a/b/c"));   // already there
   EXPECT_TRUE(files_->CreateFolders(temp_ / "a/x/y/"));  // a folder part with its separator
   EXPECT_TRUE(fs::is_directory(temp_.path() / "a/x/y"));
   EXPECT_TRUE(files_->CreateFolders(temp_.path().string()));
@@ -367,7 +372,8 @@ struct DeleteCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
 
-class NativeDelete : public NativeFileSystemTest, public ::testing::WithParamInterface<DeleteCase> {};
+class NativeDelete : public NativeFileSystemTest,
+                     public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(NativeDelete, RemovesOnlyFilesAndLinks) {
   WriteFileBytes(temp_ / "target.txt", "keep me");
@@ -384,13 +390,23 @@ TEST_P(NativeDelete, RemovesOnlyFilesAndLinks) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NativeDelete,
     ::testing::Values(
-        DeleteCase{"RegularFile", [](const TempFolder& t) { WriteFileBytes(t / "victim", "x"); }, true, false},
-        DeleteCase{"LinkToFile", [](const TempFolder& t) { fs::create_symlink(t / "target.txt", t / "victim"); }, true, false},
+        DeleteCase{"RegularFile", [](const TempFolder& t) { WriteFileBytes(t / "victim", "x"); },
+                   true, false},
+        DeleteCase{"LinkToFile",
+                   [](const TempFolder& t) { fs::create_symlink(t / "target.txt", t / "victim"); },
+                   true, false},
         DeleteCase{"LinkToFolder",
-                   [](const TempFolder& t) { fs::create_directory_symlink(t / "target_folder", t / "victim"); }, true, false},
-        DeleteCase{"DanglingLink", [](const TempFolder& t) { fs::create_symlink(t / "nowhere", t / "victim"); }, true, false},
-        DeleteCase{"EmptyFolder", [](const TempFolder& t) { fs::create_directory(t / "victim"); }, false, true},
-        DeleteCase{"Fifo", [](const TempFolder& t) { mkfifo((t / "victim").c_str(), 0600); }, false, true},
+                   [](const TempFolder& t) {
+                     fs::create_directory_symlink(t / "target_folder", t / "victim");
+                   },
+                   true, false},
+        DeleteCase{"DanglingLink",
+                   [](const TempFolder& t) { fs::create_symlink(t / "nowhere", t / "victim"); },
+                   true, false},
+        DeleteCase{"EmptyFolder", [](const TempFolder& t) { fs::create_directory(t / "victim"); },
+                   false, true},
+        DeleteCase{"Fifo", [](const TempFolder& t) { mkfifo((t / "victim").c_str(), 0600); }, false,
+                   true},
         DeleteCase{"Missing", [](const TempFolder&) {}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -425,7 +441,8 @@ TEST_F(NativeFileSystemTest, ListFolderReportsOnlyRealFoldersAsFolders) {
   std::vector<std::string> folders, others;
   for (const FolderEntry& e : entries) (e.is_directory ? folders : others).push_back(e.name);
   EXPECT_THAT(folders, ::testing::UnorderedElementsAre(".", "..", "sub"));
-  EXPECT_THAT(others, ::testing::UnorderedElementsAre("a.FMC", "linked_folder", "linked_file.fmc", "pipe"));
+  EXPECT_THAT(others,
+              ::testing::UnorderedElementsAre("a.FMC", "linked_folder", "linked_file.fmc", "pipe"));
 
   // A trailing separator names the same folder.
   std::vector<FolderEntry> again;

@@ -36,9 +36,9 @@ TEST(NativeSourceRead, WholeFilesOfManySizes) {
   const std::string path = temp / "source.fmc";
   const auto fs = MakeNativeFileSystem();
   // Around the first read's room and around the 2 MiB from which the room is on huge pages.
-  for (std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65536},
-                           std::size_t{65537}, std::size_t{2097151}, std::size_t{2097152},
-                           std::size_t{3000000}}) {
+  for (std::size_t size :
+       {std::size_t{1}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537},
+        std::size_t{2097151}, std::size_t{2097152}, std::size_t{3000000}}) {
     std::vector<std::string> expected;
     WriteFileBytes(path, NumberedLines(size, expected));
     TextLines lines;
@@ -75,7 +75,9 @@ TEST(NativeSourceRead, NothingAfterCtrlZCountsAndLinesCanBeAppended) {
   TempFolder temp;
   const std::string path = temp / "source.fmc";
   std::string text(200000, 'x');
-  text += "\r\nlast\x1A" "after\r\nmore\r\n";
+  text +=
+      "\r\nlast\x1A"
+      "after\r\nmore\r\n";
   WriteFileBytes(path, text);
   TextLines lines;
   ASSERT_EQ(MakeNativeFileSystem()->ReadTextLines(path, lines), ReadStatus::Ok);
@@ -83,7 +85,8 @@ TEST(NativeSourceRead, NothingAfterCtrlZCountsAndLinesCanBeAppended) {
   EXPECT_EQ(lines[0], std::string(200000, 'x'));
   EXPECT_EQ(lines[1], "last");
   lines.push_back("added");
-  EXPECT_EQ(lines.ToStrings(), (std::vector<std::string>{std::string(200000, 'x'), "last", "added"}));
+  EXPECT_EQ(lines.ToStrings(),
+            (std::vector<std::string>{std::string(200000, 'x'), "last", "added"}));
 }
 
 }  // namespace

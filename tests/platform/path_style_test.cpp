@@ -30,15 +30,16 @@ TEST_P(PathParts, SplitAtTheLastSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, PathParts,
-    ::testing::Values(PathCase{PathStyle::Windows, "c:\\fmc\\teil.fmc", "teil.fmc", "c:\\fmc\\", false},
-                      PathCase{PathStyle::Windows, "c:\\fmc\\", "", "c:\\fmc\\", true},
-                      PathCase{PathStyle::Windows, "c:teil.fmc", "teil.fmc", "c:", false},
-                      PathCase{PathStyle::Windows, "c:", "", "c:", true},
-                      PathCase{PathStyle::Windows, "teil.fmc", "teil.fmc", "", false},
-                      PathCase{PathStyle::Windows, "", "", "", false},
-                      PathCase{PathStyle::Windows, "\\\\srv\\share\\a.fmc", "a.fmc", "\\\\srv\\share\\", false},
-                      // A slash is part of a name in this style.
-                      PathCase{PathStyle::Windows, "c:\\a/b.fmc", "a/b.fmc", "c:\\", false}));
+    ::testing::Values(
+        PathCase{PathStyle::Windows, "c:\\fmc\\teil.fmc", "teil.fmc", "c:\\fmc\\", false},
+        PathCase{PathStyle::Windows, "c:\\fmc\\", "", "c:\\fmc\\", true},
+        PathCase{PathStyle::Windows, "c:teil.fmc", "teil.fmc", "c:", false},
+        PathCase{PathStyle::Windows, "c:", "", "c:", true},
+        PathCase{PathStyle::Windows, "teil.fmc", "teil.fmc", "", false},
+        PathCase{PathStyle::Windows, "", "", "", false},
+        PathCase{PathStyle::Windows, "\\\\srv\\share\\a.fmc", "a.fmc", "\\\\srv\\share\\", false},
+        // A slash is part of a name in this style.
+        PathCase{PathStyle::Windows, "c:\\a/b.fmc", "a/b.fmc", "c:\\", false}));
 
 INSTANTIATE_TEST_SUITE_P(
     Posix, PathParts,
@@ -58,7 +59,9 @@ struct ExtensionCase {
   std::string_view result;
 };
 
-void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << '"' << c.path << "\" + \"" << c.ext << '"'; }
+void PrintTo(const ExtensionCase& c, std::ostream* os) {
+  *os << '"' << c.path << "\" + \"" << c.ext << '"';
+}
 
 class ExtensionReplacement : public ::testing::TestWithParam<ExtensionCase> {};
 
@@ -69,20 +72,21 @@ TEST_P(ExtensionReplacement, ReplacesOnlyTheFileNamesExtension) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtensionReplacement,
-    ::testing::Values(ExtensionCase{PathStyle::Windows, "c:\\fmc\\teil.fmc", ".dxf", "c:\\fmc\\teil.dxf"},
-                      ExtensionCase{PathStyle::Windows, "c:\\prog\\korvane.exe", ".set", "c:\\prog\\korvane.set"},
-                      ExtensionCase{PathStyle::Windows, "c:\\fmc.alt\\teil", ".dxf", "c:\\fmc.alt\\teil.dxf"},
-                      ExtensionCase{PathStyle::Windows, "c:teil", ".dxf", "c:teil.dxf"},
-                      ExtensionCase{PathStyle::Windows, "teil.tar.fmc", ".dxf", "teil.tar.dxf"},
-                      ExtensionCase{PathStyle::Windows, "teil.", ".dxf", "teil.dxf"},
-                      ExtensionCase{PathStyle::Windows, "teil.FMC", "", "teil"},
-                      ExtensionCase{PathStyle::Posix, "/opt/k/korvane", ".set", "/opt/k/korvane.set"},
-                      ExtensionCase{PathStyle::Posix, "/opt/k.1/korvane", ".log", "/opt/k.1/korvane.log"},
-                      ExtensionCase{PathStyle::Posix, "/opt/k/korvane.bin", ".log", "/opt/k/korvane.log"},
-                      ExtensionCase{PathStyle::Posix, "/home/u/.hidden", ".set", "/home/u/.set"},
-                      // The dot before a backslash belongs to the file name in this style.
-                      ExtensionCase{PathStyle::Posix, "a.b\\c", ".dxf", "a.dxf"},
-                      ExtensionCase{PathStyle::Posix, "", ".set", ".set"}));
+    ::testing::Values(
+        ExtensionCase{PathStyle::Windows, "c:\\fmc\\teil.fmc", ".dxf", "c:\\fmc\\teil.dxf"},
+        ExtensionCase{PathStyle::Windows, "c:\\prog\\korvane.exe", ".set", "c:\\prog\\korvane.set"},
+        ExtensionCase{PathStyle::Windows, "c:\\fmc.alt\\teil", ".dxf", "c:\\fmc.alt\\teil.dxf"},
+        ExtensionCase{PathStyle::Windows, "c:teil", ".dxf", "c:teil.dxf"},
+        ExtensionCase{PathStyle::Windows, "teil.tar.fmc", ".dxf", "teil.tar.dxf"},
+        ExtensionCase{PathStyle::Windows, "teil.", ".dxf", "teil.dxf"},
+        ExtensionCase{PathStyle::Windows, "teil.FMC", "", "teil"},
+        ExtensionCase{PathStyle::Posix, "/opt/k/korvane", ".set", "/opt/k/korvane.set"},
+        ExtensionCase{PathStyle::Posix, "/opt/k.1/korvane", ".log", "/opt/k.1/korvane.log"},
+        ExtensionCase{PathStyle::Posix, "/opt/k/korvane.bin", ".log", "/opt/k/korvane.log"},
+        ExtensionCase{PathStyle::Posix, "/home/u/.hidden", ".set", "/home/u/.set"},
+        // The dot before a backslash belongs to the file name in this style.
+        ExtensionCase{PathStyle::Posix, "a.b\\c", ".dxf", "a.dxf"},
+        ExtensionCase{PathStyle::Posix, "", ".set", ".set"}));
 
 TEST(PathStyle, SeparatorsOfBothStyles) {
   EXPECT_EQ(PathSeparator(PathStyle::Windows), '\\');

@@ -28,7 +28,8 @@ namespace fsys = std::filesystem;
 
 std::vector<std::string> FolderNames(const fsys::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fsys::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : fsys::directory_iterator(folder))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -171,8 +172,8 @@ TEST_P(NativePendingFile, ReadOnlyTargetIsRefusedLikeARewriteInPlace) {
   fsys::permissions(open_folder, fsys::perms::all);
   const std::string protected_target = open_folder + "/teil.dxf";
   WriteFileBytes(protected_target, "alt");
-  fsys::permissions(protected_target, fsys::perms::owner_read | fsys::perms::group_read |
-                                          fsys::perms::others_read);
+  fsys::permissions(protected_target,
+                    fsys::perms::owner_read | fsys::perms::group_read | fsys::perms::others_read);
   ::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {

@@ -43,10 +43,18 @@ std::string RandomContent(std::mt19937_64& random, bool only_cr_lf) {
       continue;
     }
     switch (random() % 6) {
-      case 0: text += "\n"; break;
-      case 1: text += "\r"; break;  // a lone CR inside a line
-      case 2: text += "\r\r\n"; break;
-      default: text += "\r\n"; break;
+      case 0:
+        text += "\n";
+        break;
+      case 1:
+        text += "\r";
+        break;  // a lone CR inside a line
+      case 2:
+        text += "\r\r\n";
+        break;
+      default:
+        text += "\r\n";
+        break;
     }
   }
   if (random() % 4 == 0 && !text.empty()) text.pop_back();  // no final LF, or a final lone CR
@@ -78,7 +86,8 @@ TEST(TextLinesIndex, LongLinesInsideAndAcrossGroups) {
   TextLines lines;
   lines.AssignFileContent(content);
   ASSERT_EQ(lines.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(lines[i], expected[i]) << "line " << i;
 }
 
 TEST(TextLinesIndex, ManyLinesReachEveryGroup) {
@@ -101,7 +110,8 @@ TEST(TextLinesIndex, PushBackAfterEachKindOfLineEnd) {
     lines.push_back("c");
     lines.push_back("");
     lines.push_back("d");
-    EXPECT_EQ(lines.ToStrings(), (std::vector<std::string>{ReferenceLines(content)[0], b, "c", "", "d"}))
+    EXPECT_EQ(lines.ToStrings(),
+              (std::vector<std::string>{ReferenceLines(content)[0], b, "c", "", "d"}))
         << content;
   }
 }

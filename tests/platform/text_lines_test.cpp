@@ -35,15 +35,24 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LoneCrInsideLineIsDropped", "ab\rcd\r\nef\n", {"abcd", "ef"}},
         SplitCase{"CrBeforeLfOnLastLine", "a\r\nb\r", {"a", "b"}},
         SplitCase{"FinalLfStartsNoFurtherLine", "one\n", {"one"}},
-        SplitCase{"NoLineEndAtAll", "only", {"only"}},
-        SplitCase{"EmptyFile", "", {}},
+        SplitCase{"NoLineEndAtAll", "only", {"only"}}, SplitCase{"EmptyFile", "", {}},
         SplitCase{"JustOneLf", "\n", {""}},
         SplitCase{"EmptyLinesInside", "a\n\n\nb", {"a", "", "", "b"}},
-        SplitCase{"CtrlZEndsTheText", "a\r\nbc\x1A" "de\r\nf\r\n", {"a", "bc"}},
-        SplitCase{"CtrlZAtLineStart", "a\r\n\x1A" "b\r\n", {"a"}},
-        SplitCase{"CtrlZFirst", "\x1A" "abc", {}},
+        SplitCase{"CtrlZEndsTheText",
+                  "a\r\nbc\x1A"
+                  "de\r\nf\r\n",
+                  {"a", "bc"}},
+        SplitCase{"CtrlZAtLineStart",
+                  "a\r\n\x1A"
+                  "b\r\n",
+                  {"a"}},
+        SplitCase{"CtrlZFirst",
+                  "\x1A"
+                  "abc",
+                  {}},
         SplitCase{"OnlyCarriageReturns", "\r\r\r", {}},
-        SplitCase{"OtherControlBytesStay", std::string("a\tb\0c\n", 6), {std::string("a\tb\0c", 5)}},
+        SplitCase{
+            "OtherControlBytesStay", std::string("a\tb\0c\n", 6), {std::string("a\tb\0c", 5)}},
         SplitCase{"EightBitBytesStay", "K\xF6rper\xB0\n", {"K\xF6rper\xB0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -17,16 +17,29 @@ std::string Dxf(std::initializer_list<std::pair<int, std::string>> pairs) {
   return text;
 }
 
-const std::string kLayers = Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
-                                 {0, "LAYER"}, {2, "Kontur"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"},
-                                 {0, "LAYER"}, {2, "Aus"}, {70, "0"}, {62, "-3"}, {6, "CONTINUOUS"},
-                                 {0, "ENDTAB"}, {0, "ENDSEC"}});
+const std::string kLayers = Dxf({{0, "SECTION"},
+                                 {2, "TABLES"},
+                                 {0, "TABLE"},
+                                 {2, "LAYER"},
+                                 {0, "LAYER"},
+                                 {2, "Kontur"},
+                                 {70, "0"},
+                                 {62, "1"},
+                                 {6, "CONTINUOUS"},
+                                 {0, "LAYER"},
+                                 {2, "Aus"},
+                                 {70, "0"},
+                                 {62, "-3"},
+                                 {6, "CONTINUOUS"},
+                                 {0, "ENDTAB"},
+                                 {0, "ENDSEC"}});
 const std::string kEnd = Dxf({{0, "ENDSEC"}, {0, "EOF"}});
 const std::string kEntitiesStart = Dxf({{0, "SECTION"}, {2, "ENTITIES"}});
 
 const PenGroup* GroupOf(const PreviewDrawing& drawing, const std::string& layer, int aci) {
   for (const PenGroup& group : drawing.groups) {
-    if (drawing.layers[static_cast<std::size_t>(group.layer)].name == layer && group.aci == aci) return &group;
+    if (drawing.layers[static_cast<std::size_t>(group.layer)].name == layer && group.aci == aci)
+      return &group;
   }
   return nullptr;
 }
@@ -52,13 +65,21 @@ TEST(PreviewReader, EntityColoursResolvedAgainstTheirLayer) {
     int aci;
   };
   const Case cases[] = {
-      {"own colour", Dxf({{0, "LINE"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {62, "5"}}), "Kontur", 5},
-      {"by layer", Dxf({{0, "LINE"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}), "Kontur", 1},
-      {"by layer, name in other letter case", Dxf({{0, "LINE"}, {8, "KONTUR"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}), "Kontur", 1},
-      {"by block", Dxf({{0, "POINT"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {62, "0"}}), "Kontur", kForegroundAci},
-      {"white", Dxf({{0, "POINT"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {62, "7"}}), "Kontur", kForegroundAci},
-      {"out of range", Dxf({{0, "POINT"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {62, "300"}}), "Kontur", kForegroundAci},
-      {"a layer not in the table", Dxf({{0, "CIRCLE"}, {8, "Neu"}, {10, "0"}, {20, "0"}, {40, "2"}}), "Neu", kForegroundAci},
+      {"own colour",
+       Dxf({{0, "LINE"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {62, "5"}}),
+       "Kontur", 5},
+      {"by layer", Dxf({{0, "LINE"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}),
+       "Kontur", 1},
+      {"by layer, name in other letter case",
+       Dxf({{0, "LINE"}, {8, "KONTUR"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}), "Kontur", 1},
+      {"by block", Dxf({{0, "POINT"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {62, "0"}}), "Kontur",
+       kForegroundAci},
+      {"white", Dxf({{0, "POINT"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {62, "7"}}), "Kontur",
+       kForegroundAci},
+      {"out of range", Dxf({{0, "POINT"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {62, "300"}}),
+       "Kontur", kForegroundAci},
+      {"a layer not in the table",
+       Dxf({{0, "CIRCLE"}, {8, "Neu"}, {10, "0"}, {20, "0"}, {40, "2"}}), "Neu", kForegroundAci},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,13 +100,32 @@ TEST(PreviewReader, PolylinesBecomeStraightAndBulgedPieces) {
   };
   const std::string vertex_a = Dxf({{0, "VERTEX"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {42, "1"}});
   const std::string vertex_b = Dxf({{0, "VERTEX"}, {8, "Kontur"}, {10, "10"}, {20, "0"}});
-  const std::string vertex_c = Dxf({{0, "VERTEX"}, {8, "Kontur"}, {10, "10"}, {20, "10"}, {42, "-1"}});
+  const std::string vertex_c =
+      Dxf({{0, "VERTEX"}, {8, "Kontur"}, {10, "10"}, {20, "10"}, {42, "-1"}});
   const std::string seqend = Dxf({{0, "SEQEND"}, {8, "Kontur"}});
   const Case cases[] = {
-      {"open: arc and line", Dxf({{0, "POLYLINE"}, {8, "Kontur"}, {66, "1"}, {70, "0"}}) + vertex_a + vertex_b + vertex_c + seqend, 1, 1, -5},
-      {"closed: the last vertex's bulge closes it", Dxf({{0, "POLYLINE"}, {8, "Kontur"}, {66, "1"}, {70, "1"}}) + vertex_a + vertex_b + vertex_c + seqend, 1, 2, -5},
-      {"light polyline", Dxf({{0, "LWPOLYLINE"}, {8, "Kontur"}, {90, "2"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "10"}, {20, "0"}, {42, "1"}}), 0, 2, -5},
-      {"one vertex", Dxf({{0, "POLYLINE"}, {8, "Kontur"}, {66, "1"}, {70, "0"}}) + vertex_b + seqend, 0, 0, 0},
+      {"open: arc and line",
+       Dxf({{0, "POLYLINE"}, {8, "Kontur"}, {66, "1"}, {70, "0"}}) + vertex_a + vertex_b +
+           vertex_c + seqend,
+       1, 1, -5},
+      {"closed: the last vertex's bulge closes it",
+       Dxf({{0, "POLYLINE"}, {8, "Kontur"}, {66, "1"}, {70, "1"}}) + vertex_a + vertex_b +
+           vertex_c + seqend,
+       1, 2, -5},
+      {"light polyline",
+       Dxf({{0, "LWPOLYLINE"},
+            {8, "Kontur"},
+            {90, "2"},
+            {70, "1"},
+            {10, "0"},
+            {20, "0"},
+            {42, "1"},
+            {10, "10"},
+            {20, "0"},
+            {42, "1"}}),
+       0, 2, -5},
+      {"one vertex",
+       Dxf({{0, "POLYLINE"}, {8, "Kontur"}, {66, "1"}, {70, "0"}}) + vertex_b + seqend, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,11 +141,26 @@ TEST(PreviewReader, PolylinesBecomeStraightAndBulgedPieces) {
 }
 
 TEST(PreviewReader, EntitiesOfBlocksAreNotDrawnAndArcsTurnCounterClockwise) {
-  const std::string blocks =
-      Dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"},
-           {0, "LINE"}, {8, "0"}, {10, "500"}, {20, "500"}, {11, "600"}, {21, "600"}, {0, "ENDBLK"}, {0, "ENDSEC"}});
-  const std::string arc = Dxf({{0, "ARC"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {40, "10"}, {50, "350"}, {51, "10"}});
-  const PreviewReadResult read = ParsePreviewDrawing(kLayers + blocks + kEntitiesStart + arc + kEnd);
+  const std::string blocks = Dxf({{0, "SECTION"},
+                                  {2, "BLOCKS"},
+                                  {0, "BLOCK"},
+                                  {8, "0"},
+                                  {2, "B"},
+                                  {70, "0"},
+                                  {10, "0"},
+                                  {20, "0"},
+                                  {0, "LINE"},
+                                  {8, "0"},
+                                  {10, "500"},
+                                  {20, "500"},
+                                  {11, "600"},
+                                  {21, "600"},
+                                  {0, "ENDBLK"},
+                                  {0, "ENDSEC"}});
+  const std::string arc =
+      Dxf({{0, "ARC"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {40, "10"}, {50, "350"}, {51, "10"}});
+  const PreviewReadResult read =
+      ParsePreviewDrawing(kLayers + blocks + kEntitiesStart + arc + kEnd);
   ASSERT_EQ(read.status, PreviewReadStatus::Ok);
   EXPECT_EQ(read.drawing.entity_count, 1);
   ASSERT_EQ(read.drawing.groups.size(), 1u);
@@ -124,18 +179,26 @@ TEST(PreviewReader, HowFarABrokenTextGets) {
     int entities;
     bool asks_for_all_memory = false;
   };
-  const std::string line = Dxf({{0, "LINE"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+  const std::string line =
+      Dxf({{0, "LINE"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
   const Case cases[] = {
       {"empty", "", PreviewReadStatus::NotDxf, 0},
       {"plain text", "Teil 4711\nKontur\n", PreviewReadStatus::NotDxf, 0},
       {"numbers only", "0\r\n1\r\n2\r\n", PreviewReadStatus::NotDxf, 0},
       // An entity is complete when the next one begins: the last one of a cut text is lost.
       {"no end mark", kLayers + kEntitiesStart + line + line, PreviewReadStatus::Incomplete, 1},
-      {"cut inside an entity", kLayers + kEntitiesStart + line + line.substr(0, line.size() / 2), PreviewReadStatus::Incomplete, 1},
-      {"a value that is no number", kEntitiesStart + Dxf({{0, "LINE"}, {10, "abc"}, {20, "1e999"}, {11, "1"}, {21, "1"}}) + kEnd, PreviewReadStatus::Ok, 1},
-      {"a vertex count beyond memory", kEntitiesStart + Dxf({{0, "LWPOLYLINE"}, {90, "2000000000"}, {10, "0"}, {20, "0"}}) + kEnd, PreviewReadStatus::ReaderFailed, 0, true},
+      {"cut inside an entity", kLayers + kEntitiesStart + line + line.substr(0, line.size() / 2),
+       PreviewReadStatus::Incomplete, 1},
+      {"a value that is no number",
+       kEntitiesStart + Dxf({{0, "LINE"}, {10, "abc"}, {20, "1e999"}, {11, "1"}, {21, "1"}}) + kEnd,
+       PreviewReadStatus::Ok, 1},
+      {"a vertex count beyond memory",
+       kEntitiesStart + Dxf({{0, "LWPOLYLINE"}, {90, "2000000000"}, {10, "0"}, {20, "0"}}) + kEnd,
+       PreviewReadStatus::ReaderFailed, 0, true},
       // Read right after the library threw: nothing of the text before may be left over.
-      {"a negative vertex count", kEntitiesStart + Dxf({{0, "LWPOLYLINE"}, {90, "-5"}, {10, "0"}, {20, "0"}}) + kEnd, PreviewReadStatus::Ok, 1},
+      {"a negative vertex count",
+       kEntitiesStart + Dxf({{0, "LWPOLYLINE"}, {90, "-5"}, {10, "0"}, {20, "0"}}) + kEnd,
+       PreviewReadStatus::Ok, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

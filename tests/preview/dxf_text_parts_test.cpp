@@ -13,17 +13,22 @@
 namespace korvane {
 namespace {
 
-std::string Pair(const std::string& code, const std::string& value) { return code + "\r\n" + value + "\r\n"; }
+std::string Pair(const std::string& code, const std::string& value) {
+  return code + "\r\n" + value + "\r\n";
+}
 
 // A drawing as Korvane writes it, with every kind of entity it writes, some on layers that are
 // not in the table, in turns of colours; polylines with many vertices make the cuts' job hard.
 std::string MixedDrawing(int entities) {
-  std::string text = Pair("999", "Test") + Pair("0", "SECTION") + Pair("2", "HEADER") + Pair("0", "ENDSEC");
+  std::string text =
+      Pair("999", "Test") + Pair("0", "SECTION") + Pair("2", "HEADER") + Pair("0", "ENDSEC");
   text += Pair("0", "SECTION") + Pair("2", "TABLES") + Pair("0", "TABLE") + Pair("2", "LAYER");
   for (const char* layer : {"0", "KONTUR", "BOHRUNG"}) {
-    text += Pair("  0", "LAYER") + Pair("  2", layer) + Pair(" 70", "     0") + Pair(" 62", "3") + Pair("  6", "CONTINUOUS");
+    text += Pair("  0", "LAYER") + Pair("  2", layer) + Pair(" 70", "     0") + Pair(" 62", "3") +
+            Pair("  6", "CONTINUOUS");
   }
-  text += Pair("  0", "ENDTAB") + Pair("  0", "ENDSEC") + Pair("  0", "SECTION") + Pair("2", "ENTITIES");
+  text += Pair("  0", "ENDTAB") + Pair("  0", "ENDSEC") + Pair("  0", "SECTION") +
+          Pair("2", "ENTITIES");
   unsigned seed = 12345;
   const auto next = [&seed](int n) {
     seed = seed * 1103515245u + 12345u;
@@ -36,20 +41,25 @@ std::string MixedDrawing(int entities) {
     const std::string x = std::to_string(next(1000)), y = std::to_string(next(1000));
     switch (next(4)) {
       case 0:
-        text += Pair("  0", "LINE") + Pair("  8", layer) + Pair(" 10", x) + Pair(" 20", y) + Pair(" 11", y) + Pair(" 21", x) + Pair(" 62", colour);
+        text += Pair("  0", "LINE") + Pair("  8", layer) + Pair(" 10", x) + Pair(" 20", y) +
+                Pair(" 11", y) + Pair(" 21", x) + Pair(" 62", colour);
         break;
       case 1:
-        text += Pair("  0", "POINT") + Pair("  8", layer) + Pair(" 10", x) + Pair(" 20", y) + Pair(" 62", colour);
+        text += Pair("  0", "POINT") + Pair("  8", layer) + Pair(" 10", x) + Pair(" 20", y) +
+                Pair(" 62", colour);
         break;
       case 2:
-        text += Pair("  0", "CIRCLE") + Pair("  8", layer) + Pair(" 10", x) + Pair(" 20", y) + Pair(" 40", "7.5") + Pair(" 62", colour);
+        text += Pair("  0", "CIRCLE") + Pair("  8", layer) + Pair(" 10", x) + Pair(" 20", y) +
+                Pair(" 40", "7.5") + Pair(" 62", colour);
         break;
       default: {
-        text += Pair("  0", "POLYLINE") + Pair("  8", layer) + Pair(" 66", "1") + Pair(" 70", std::to_string(next(2))) + Pair(" 62", colour);
+        text += Pair("  0", "POLYLINE") + Pair("  8", layer) + Pair(" 66", "1") +
+                Pair(" 70", std::to_string(next(2))) + Pair(" 62", colour);
         const int vertices = 2 + next(30);
         for (int v = 0; v < vertices; ++v) {
-          text += Pair("  0", "VERTEX") + Pair("  8", layer) + Pair(" 10", std::to_string(next(1000))) +
-                  Pair(" 20", std::to_string(next(1000))) + Pair(" 42", next(2) == 0 ? "0" : "-0.5");
+          text +=
+              Pair("  0", "VERTEX") + Pair("  8", layer) + Pair(" 10", std::to_string(next(1000))) +
+              Pair(" 20", std::to_string(next(1000))) + Pair(" 42", next(2) == 0 ? "0" : "-0.5");
         }
         text += Pair("  0", "SEQEND") + Pair("  8", layer);
       }
@@ -66,7 +76,8 @@ void ExpectSameDrawing(const PreviewDrawing& a, const PreviewDrawing& b) {
   }
   ASSERT_EQ(a.groups.size(), b.groups.size());
   const auto same = [](const auto& x, const auto& y) {
-    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
+    return x.size() == y.size() &&
+           std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
              return std::memcmp(&p, &q, sizeof p) == 0;
            });
   };
@@ -102,7 +113,9 @@ TEST(CutDxfText, CutsOnlyAtTopLevelEntities) {
       EXPECT_LT(at, cut->entities_end);
       ASSERT_EQ(text.compare(at, 5, "  0\r\n"), 0) << at;
       const std::string entity = text.substr(at + 5, text.find('\r', at + 5) - at - 5);
-      EXPECT_TRUE(entity == "LINE" || entity == "POINT" || entity == "CIRCLE" || entity == "POLYLINE") << entity;
+      EXPECT_TRUE(entity == "LINE" || entity == "POINT" || entity == "CIRCLE" ||
+                  entity == "POLYLINE")
+          << entity;
       last = at;
     }
   }
@@ -116,13 +129,15 @@ TEST(CutDxfText, LeavesUncuttableTextsWhole) {
     std::string text;
   };
   const Case cases[] = {
-      {"no entities section", Pair("0", "SECTION") + Pair("2", "TABLES") + Pair("0", "ENDSEC") + Pair("0", "EOF")},
+      {"no entities section",
+       Pair("0", "SECTION") + Pair("2", "TABLES") + Pair("0", "ENDSEC") + Pair("0", "EOF")},
       {"entities section never closed", good.substr(0, good.size() - 30)},
       {"a code with a leading zero", Pair("00", "SECTION") + good},
       {"a code that is no number", Pair("x", "y") + good},
       {"a line the reader splits", Pair("999", std::string(1100, 'x')) + good},
       {"a NUL byte", good.substr(0, entities) + std::string(1, '\0') + good.substr(entities)},
-      {"no entity", Pair("0", "SECTION") + Pair("2", "ENTITIES") + Pair("0", "ENDSEC") + Pair("0", "EOF")},
+      {"no entity",
+       Pair("0", "SECTION") + Pair("2", "ENTITIES") + Pair("0", "ENDSEC") + Pair("0", "EOF")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,8 +173,9 @@ TEST(ParsePreviewDrawing, ThePartsReportWhatTheWholeWouldReport) {
   // A count beyond memory in the last part fails the whole.
   if (!testing::kHugeAllocationsThrow) return;
   const std::size_t close = text.rfind("  0\r\nENDSEC");
-  const std::string hostile = text.substr(0, close) + Pair("  0", "LWPOLYLINE") + Pair(" 90", "2000000000") +
-                              Pair(" 10", "0") + Pair(" 20", "0") + text.substr(close);
+  const std::string hostile = text.substr(0, close) + Pair("  0", "LWPOLYLINE") +
+                              Pair(" 90", "2000000000") + Pair(" 10", "0") + Pair(" 20", "0") +
+                              text.substr(close);
   EXPECT_EQ(ParsePreviewDrawing(hostile, 1).status, PreviewReadStatus::ReaderFailed);
   EXPECT_EQ(ParsePreviewDrawing(hostile, 3).status, PreviewReadStatus::ReaderFailed);
 }

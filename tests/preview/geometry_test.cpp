@@ -42,9 +42,12 @@ TEST(ArcFromBulge, CentreRadiusSweepAndBox) {
   const BulgeCase cases[] = {
       {"half circle counter-clockwise", 0, 0, 10, 0, 1, 5, 0, 5, kPi, 0, -5, 10, 0},
       {"half circle clockwise", 0, 0, 10, 0, -1, 5, 0, 5, -kPi, 0, 0, 10, 5},
-      {"quarter about the origin", 10, 0, 0, 10, std::tan(kPi / 8), 0, 0, 10, kPi / 2, 0, 0, 10, 10},
-      {"quarter to the right of the chord", 0, 0, 10, 0, -std::tan(kPi / 8), 5, -5, r2, -kPi / 2, 0, 0, 10, r2 - 5},
-      {"three quarters through three axes", 10, 0, 0, -10, std::tan(3 * kPi / 8), 0, 0, 10, 3 * kPi / 2, -10, -10, 10, 10},
+      {"quarter about the origin", 10, 0, 0, 10, std::tan(kPi / 8), 0, 0, 10, kPi / 2, 0, 0, 10,
+       10},
+      {"quarter to the right of the chord", 0, 0, 10, 0, -std::tan(kPi / 8), 5, -5, r2, -kPi / 2, 0,
+       0, 10, r2 - 5},
+      {"three quarters through three axes", 10, 0, 0, -10, std::tan(3 * kPi / 8), 0, 0, 10,
+       3 * kPi / 2, -10, -10, 10, 10},
   };
   for (const BulgeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,8 +22,8 @@ namespace korvane {
 namespace {
 
 namespace fsys = std::filesystem;
-using testing::ScriptedWindowLayer;
 using testing::ReadFileBytes;
+using testing::ScriptedWindowLayer;
 using testing::TempFolder;
 using testing::WriteFileBytes;
 
@@ -31,7 +31,8 @@ const std::string kDrawing = "[KOPF]\r\nA=1\r\n[NCAD404]\r\nX=1\r\nY=2\r\n";
 
 int Occurrences(const std::string& text, const std::string& piece) {
   int count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
   return count;
 }
 
@@ -82,7 +83,8 @@ class LogicOnDisk : public ::testing::Test {
 
 // ------------------------------------------------------------ target is the source
 
-class TargetIsTheSource : public LogicOnDisk, public ::testing::WithParamInterface<OverwriteAnswer> {};
+class TargetIsTheSource : public LogicOnDisk,
+                          public ::testing::WithParamInterface<OverwriteAnswer> {};
 
 TEST_P(TargetIsTheSource, EveryRowFailsWith60AndEverySourceStays) {
   Start(dir / "prog/korvane");
@@ -105,7 +107,8 @@ TEST_P(TargetIsTheSource, EveryRowFailsWith60AndEverySourceStays) {
     EXPECT_EQ(logic.Table().Cell(kColError, row), "E") << "row " << row;
     EXPECT_EQ(logic.Table().Cell(kColProcessed, row), "") << "row " << row;
   }
-  for (const std::string& source : {beside, spelled, linked}) EXPECT_EQ(ReadFileBytes(source), kDrawing) << source;
+  for (const std::string& source : {beside, spelled, linked})
+    EXPECT_EQ(ReadFileBytes(source), kDrawing) << source;
   EXPECT_TRUE(fsys::is_symlink(dir / "link.dxf"));
   EXPECT_EQ(Occurrences(window.messages, "Fehlerstatus: 60\r\n"), 3);
   EXPECT_EQ(Occurrences(window.messages, " Fehler beim Schreiben der DXF-Datei!\r\n"), 3);
@@ -117,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, TargetIsTheSource,
                                            OverwriteAnswer::OverwriteAll),
                          [](const ::testing::TestParamInfo<OverwriteAnswer>& info) {
                            return info.param == OverwriteAnswer::Overwrite ? "Overwrite"
-                                                                                 : "OverwriteAll";
+                                                                           : "OverwriteAll";
                          });
 
 // ------------------------------------------------------------ source vanishes
@@ -200,7 +203,8 @@ struct UnwritableSettings {
 // Test names and failure reports show the case by its name.
 void PrintTo(const UnwritableSettings& c, std::ostream* os) { *os << c.name; }
 
-class SettingsNotWritable : public LogicOnDisk, public ::testing::WithParamInterface<UnwritableSettings> {};
+class SettingsNotWritable : public LogicOnDisk,
+                            public ::testing::WithParamInterface<UnwritableSettings> {};
 
 TEST_P(SettingsNotWritable, ShowsTheMessageWithThePathAndKeepsTheNewValues) {
   const UnwritableSettings& c = GetParam();
@@ -227,12 +231,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsNotWritable,
     ::testing::Values(
         UnwritableSettings{"FolderPartIsAFile", "datei/korvane",
-                           [](const TempFolder& d) { WriteFileBytes(d / "datei", "kein Ordner"); }, false},
-        UnwritableSettings{"SettingsFileIsAFolder", "prog/korvane",
-                           [](const TempFolder& d) { fsys::create_directory(d / "prog/korvane.set"); }, false},
+                           [](const TempFolder& d) { WriteFileBytes(d / "datei", "kein Ordner"); },
+                           false},
+        UnwritableSettings{
+            "SettingsFileIsAFolder", "prog/korvane",
+            [](const TempFolder& d) { fsys::create_directory(d / "prog/korvane.set"); }, false},
         UnwritableSettings{"ProgramFolderRemovedAfterStart", "prog/korvane",
                            [](const TempFolder& d) { fsys::remove_all(d / "prog"); }, true}),
-    [](const ::testing::TestParamInfo<UnwritableSettings>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UnwritableSettings>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace korvane

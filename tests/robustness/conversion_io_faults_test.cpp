@@ -54,8 +54,8 @@ class ConversionOnDisk : public ::testing::Test {
 
 struct TargetInTheWay {
   const char* name;
-  const char* target;       // inside the temporary folder
-  const char* blocker;      // what is there already
+  const char* target;   // inside the temporary folder
+  const char* blocker;  // what is there already
   bool blocker_is_folder;
   int expected_code;
   const char* message;
@@ -64,7 +64,8 @@ struct TargetInTheWay {
 // Test names and failure reports show the case by its name.
 void PrintTo(const TargetInTheWay& c, std::ostream* os) { *os << c.name; }
 
-class TargetFault : public ConversionOnDisk, public ::testing::WithParamInterface<TargetInTheWay> {};
+class TargetFault : public ConversionOnDisk,
+                    public ::testing::WithParamInterface<TargetInTheWay> {};
 
 TEST_P(TargetFault, FailsWithItsCodeAndLeavesWhatWasThere) {
   const TargetInTheWay& c = GetParam();
@@ -91,14 +92,15 @@ TEST_P(TargetFault, FailsWithItsCodeAndLeavesWhatWasThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TargetFault,
-    ::testing::Values(
-        TargetInTheWay{"FolderPartIsAFile", "datei/teil.dxf", "datei", false, 70,
-                       " Fehler! Kann Zielordner nicht erstellen!\r\n"},
-        TargetInTheWay{"FolderPartBelowAFile", "datei/unter/teil.dxf", "datei", false, 70,
-                       " Fehler! Kann Zielordner nicht erstellen!\r\n"},
-        TargetInTheWay{"TargetIsAFolder", "ziel/teil.dxf", "ziel/teil.dxf", true, 60,
-                       " Fehler beim Schreiben der DXF-Datei!\r\n"}),
-    [](const ::testing::TestParamInfo<TargetInTheWay>& info) { return std::string(info.param.name); });
+    ::testing::Values(TargetInTheWay{"FolderPartIsAFile", "datei/teil.dxf", "datei", false, 70,
+                                     " Fehler! Kann Zielordner nicht erstellen!\r\n"},
+                      TargetInTheWay{"FolderPartBelowAFile", "datei/unter/teil.dxf", "datei", false,
+                                     70, " Fehler! Kann Zielordner nicht erstellen!\r\n"},
+                      TargetInTheWay{"TargetIsAFolder", "ziel/teil.dxf", "ziel/teil.dxf", true, 60,
+                                     " Fehler beim Schreiben der DXF-Datei!\r\n"}),
+    [](const ::testing::TestParamInfo<TargetInTheWay>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(ConversionOnDisk, SourceThatIsAFolderCannotBeRead) {
   engine.SourceFileName = dir / "ordner.fmc";
@@ -158,14 +160,18 @@ TEST_P(DiskFullDuringTheTarget, FailsWithTheCodeOfTheUnitAndLeavesNoTarget) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DiskFullDuringTheTarget,
     ::testing::Values(
-        FullDisk{"Lines", Blocks("[NCAD400]\r\nSPX=#\r\nSPY=0\r\nEPX=#.5\r\nEPY=1\r\n", 10000), 64 * 1024, 80},
+        FullDisk{"Lines", Blocks("[NCAD400]\r\nSPX=#\r\nSPY=0\r\nEPX=#.5\r\nEPY=1\r\n", 10000),
+                 64 * 1024, 80},
         FullDisk{"Points", Blocks("[NCAD404]\r\nX=#\r\nY=#\r\n", 20000), 64 * 1024, 84},
-        FullDisk{"Circles", Blocks("[NCAD403]\r\nMPX=#\r\nMPY=0\r\nRAD=2\r\n", 20000), 64 * 1024, 81},
+        FullDisk{"Circles", Blocks("[NCAD403]\r\nMPX=#\r\nMPY=0\r\nRAD=2\r\n", 20000), 64 * 1024,
+                 81},
         FullDisk{"ClosedPolylines",
-                 Blocks("[NCAD403]\r\nSPX=#\r\nSPY=0\r\nEPX=#\r\nEPY=0\r\nMPX=0\r\nMPY=0\r\n", 5000),
+                 Blocks("[NCAD403]\r\nSPX=#\r\nSPY=0\r\nEPX=#\r\nEPY=0\r\nMPX=0\r\nMPY=0\r\n",
+                        5000),
                  64 * 1024, 82},
         FullDisk{"Arcs",
-                 Blocks("[NCAD403]\r\nSPX=#\r\nSPY=0\r\nEPX=0\r\nEPY=#\r\nMPX=0\r\nMPY=0\r\n", 5000),
+                 Blocks("[NCAD403]\r\nSPX=#\r\nSPY=0\r\nEPX=0\r\nEPY=#\r\nMPX=0\r\nMPY=0\r\n",
+                        5000),
                  64 * 1024, 83},
         // A small document leaves the writer's buffer only at its end.
         FullDisk{"EndOfASmallDocument", kDrawing, 100, 66}),

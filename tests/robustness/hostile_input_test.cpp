@@ -37,7 +37,7 @@ struct HostileCase {
   const char* name;
   std::string source;
   int expected_code;
-  const char* entity;      // entity type to count
+  const char* entity;  // entity type to count
   int expected_entities;
   std::string expected_text = {};  // a piece the document must contain
 };
@@ -87,14 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"OneLongLineWithoutEnd", std::string(10 * 1024 * 1024, 'X'), 55, "POINT", 0},
         // Long numbers: too large is a parse error, too small is zero, scaled back is exact.
         HostileCase{"TenThousandDigitNumber", Point(kDigits10000, "2") + "ende\r\n", 0, "POINT", 0},
-        HostileCase{"TenThousandDigitsScaledBack", Point(kDigits10000 + "E-9999", "2"), 0, "POINT", 1,
-                    " 10\r\n1\r\n 20\r\n2\r\n"},
-        HostileCase{"TenThousandDigitFraction", Point("0." + std::string(9998, '0') + "1", "-0." + std::string(9999, '0')), 0,
+        HostileCase{"TenThousandDigitsScaledBack", Point(kDigits10000 + "E-9999", "2"), 0, "POINT",
+                    1, " 10\r\n1\r\n 20\r\n2\r\n"},
+        HostileCase{"TenThousandDigitFraction",
+                    Point("0." + std::string(9998, '0') + "1", "-0." + std::string(9999, '0')), 0,
                     "POINT", 1, " 10\r\n0\r\n 20\r\n0\r\n"},
         HostileCase{"ExponentPlus100000", Point("1E+100000", "2") + "ende\r\n", 0, "POINT", 0},
         HostileCase{"ExponentMinus100000", Point("1E-100000", "-5E-100000"), 0, "POINT", 1,
                     " 10\r\n0\r\n 20\r\n0\r\n"},
-        HostileCase{"ExponentBeyond32Bits", Point("1E2147483648", "2") + Point("1E-99999999999", "2"), 0, "POINT", 1},
+        HostileCase{"ExponentBeyond32Bits",
+                    Point("1E2147483648", "2") + Point("1E-99999999999", "2"), 0, "POINT", 1},
         // Nine hex digits do not fit: the colour value stays unparsed, so the element gets 0.
         HostileCase{"ColourOfNineHexDigits", "[NCAD404]\r\nFCOL=$123456789\r\nX=1\r\nY=2\r\n", 0,
                     "POINT", 1, " 20\r\n2\r\n 62\r\n0\r\n  0\r\n"},
@@ -104,14 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "[NCAD400]\r\nSPX=-1E308\r\nSPY=-1E308\r\nEPX=1E308\r\nEPY=1E308\r\n"
                     "[NCAD404]\r\nX=1.7976931348623157E308\r\nY=-1.7976931348623157E308\r\n",
                     0, "LINE", 1},
-        HostileCase{"CircleOfRadius1E308", "[NCAD403]\r\nMPX=1E308\r\nMPY=-1E308\r\nRAD=1E308\r\nende\r\n", 0,
-                    "CIRCLE", 1},
-        HostileCase{"ArcAcross1E308",
-                    "[NCAD403]\r\nSPX=-1E308\r\nSPY=0\r\nEPX=1E308\r\nEPY=0\r\nMPX=0\r\nMPY=0\r\n"
-                    "[NCAD403]\r\nSPX=1E308\r\nSPY=1E308\r\nEPX=-1E308\r\nEPY=-1E308\r\nMPX=0\r\nMPY=0\r\n",
-                    0, "POLYLINE", 2},
+        HostileCase{"CircleOfRadius1E308",
+                    "[NCAD403]\r\nMPX=1E308\r\nMPY=-1E308\r\nRAD=1E308\r\nende\r\n", 0, "CIRCLE",
+                    1},
+        HostileCase{
+            "ArcAcross1E308",
+            "[NCAD403]\r\nSPX=-1E308\r\nSPY=0\r\nEPX=1E308\r\nEPY=0\r\nMPX=0\r\nMPY=0\r\n"
+            "[NCAD403]\r\nSPX=1E308\r\nSPY=1E308\r\nEPX=-1E308\r\nEPY=-1E308\r\nMPX=0\r\nMPY=0\r\n",
+            0, "POLYLINE", 2},
         HostileCase{"FullCircleAt1E308",
-                    "[NCAD403]\r\nSPX=1E308\r\nSPY=-1E308\r\nEPX=1E308\r\nEPY=-1E308\r\nMPX=-1E308\r\nMPY=1E308\r\n",
+                    "[NCAD403]\r\nSPX=1E308\r\nSPY=-1E308\r\nEPX=1E308\r\nEPY=-1E308\r\nMPX=-"
+                    "1E308\r\nMPY=1E308\r\n",
                     0, "POLYLINE", 1},
         // Spelled-out specials are parse errors: nothing is drawn from them.
         HostileCase{"NanAndInfSpelledOut",

@@ -1,8 +1,8 @@
 // Inputs far beyond any real drawing: two million layer blocks, a line of 100 MB, a file of
-// 1 GB and one of a billion empty lines. They take minutes and gigabytes, so they run only when KORVANE_HUGE_INPUT=1 is set
-// (the extra CI stage in scripts/ci-extra.sh does). Each conversion runs in a child process,
-// whose peak memory and time are measured and reported; the bounds are generous guards against
-// runaway growth, not speed targets.
+// 1 GB and one of a billion empty lines. They take minutes and gigabytes, so they run only when
+// KORVANE_HUGE_INPUT=1 is set (the extra CI stage in scripts/ci-extra.sh does). Each conversion
+// runs in a child process, whose peak memory and time are measured and reported; the bounds are
+// generous guards against runaway growth, not speed targets.
 
 #include <gtest/gtest.h>
 
@@ -91,12 +91,13 @@ TEST_F(HugeInput, TwoMillionLayerBlocksKeepTheFirst21) {
   StreamFile(source, [&](std::string& piece) {
     if (next == kLayers) return false;
     for (int end = std::min(next + 10'000, kLayers); next < end; ++next) {
-      piece += "[LAYER]\r\nNAME=Schicht" + std::to_string(next) + "\r\nFCOL=" +
-               std::to_string(next % 16) + "\r\n";
+      piece += "[LAYER]\r\nNAME=Schicht" + std::to_string(next) +
+               "\r\nFCOL=" + std::to_string(next % 16) + "\r\n";
     }
     if (next == kLayers) {
-      piece += "[NCAD404]\r\nLAYER=Schicht20\r\nX=1\r\nY=2\r\n"
-               "[NCAD404]\r\nLAYER=Schicht21\r\nX=3\r\nY=4\r\n";
+      piece +=
+          "[NCAD404]\r\nLAYER=Schicht20\r\nX=1\r\nY=2\r\n"
+          "[NCAD404]\r\nLAYER=Schicht21\r\nX=3\r\nY=4\r\n";
     }
     return true;
   });
@@ -121,12 +122,23 @@ TEST_F(HugeInput, LinesOf100MegabytesAreValuesLikeAnyOther) {
   int step = 0;
   StreamFile(source, [&](std::string& piece) {
     switch (step++) {
-      case 0: piece = "[NCAD404]\r\nLAYER="; return true;
-      case 1: piece.assign(kLong, 'a'); return true;  // a layer nobody defined
-      case 2: piece = "\r\nX=1\r\nY=2\r\n[NCAD404]\r\nX="; return true;
-      case 3: piece.assign(kLong, '7'); return true;  // a number far too large
-      case 4: piece = "\r\nY=3\r\n"; return true;
-      default: return false;
+      case 0:
+        piece = "[NCAD404]\r\nLAYER=";
+        return true;
+      case 1:
+        piece.assign(kLong, 'a');
+        return true;  // a layer nobody defined
+      case 2:
+        piece = "\r\nX=1\r\nY=2\r\n[NCAD404]\r\nX=";
+        return true;
+      case 3:
+        piece.assign(kLong, '7');
+        return true;  // a number far too large
+      case 4:
+        piece = "\r\nY=3\r\n";
+        return true;
+      default:
+        return false;
     }
   });
 
@@ -143,7 +155,8 @@ TEST_F(HugeInput, LinesOf100MegabytesAreValuesLikeAnyOther) {
 
 TEST_F(HugeInput, AFileOfOneGigabyte) {
   // A drawing of ordinary elements on a few layers, repeated up to 1 GiB.
-  const std::string layers = "[LAYER]\r\nNAME=Kontur\r\nFCOL=12\r\n[LAYER]\r\nNAME=Bohrung\r\nFCOL=10\r\n";
+  const std::string layers =
+      "[LAYER]\r\nNAME=Kontur\r\nFCOL=12\r\n[LAYER]\r\nNAME=Bohrung\r\nFCOL=10\r\n";
   std::uintmax_t written = 0;
   long long n = 0;
   StreamFile(source, [&](std::string& piece) {
@@ -151,9 +164,13 @@ TEST_F(HugeInput, AFileOfOneGigabyte) {
     if (n == 0) piece = layers;
     while (piece.size() < 4 * kMiB) {
       const std::string i = std::to_string(n++ % 100000);
-      piece += "[NCAD400]\r\nLAYER=Kontur\r\nSPX=" + i + "\r\nSPY=0\r\nEPX=" + i + ".5\r\nEPY=10\r\n"
-               "[NCAD403]\r\nLAYER=Bohrung\r\nMPX=" + i + "\r\nMPY=5\r\nRAD=0.25\r\n"
-               "[NCAD404]\r\nX=" + i + "\r\nY=-5\r\n[CAM]\r\nWZ=3\r\n";
+      piece += "[NCAD400]\r\nLAYER=Kontur\r\nSPX=" + i + "\r\nSPY=0\r\nEPX=" + i +
+               ".5\r\nEPY=10\r\n"
+               "[NCAD403]\r\nLAYER=Bohrung\r\nMPX=" +
+               i +
+               "\r\nMPY=5\r\nRAD=0.25\r\n"
+               "[NCAD404]\r\nX=" +
+               i + "\r\nY=-5\r\n[CAM]\r\nWZ=3\r\n";
     }
     written += piece.size();
     return true;

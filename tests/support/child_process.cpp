@@ -36,8 +36,7 @@ ChildOutcome RunInChild(const std::function<int()>& work, std::size_t file_size_
   do {
     waited = ::wait4(pid, &status, 0, &usage);
   } while (waited < 0 && errno == EINTR);
-  outcome.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (waited != pid) return outcome;
   outcome.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(status)) {

@@ -7,11 +7,11 @@ namespace korvane::testing {
 
 // What a piece of work run in a child process reported, and what it cost.
 struct ChildOutcome {
-  bool exited = false;   // ended through exit, not by a signal
-  int exit_code = -1;    // the work's result, 0 to 255
-  int signal = 0;        // the signal that ended it, if any
-  long max_rss_kb = 0;   // peak resident memory of the child
-  double seconds = 0;    // wall-clock time
+  bool exited = false;  // ended through exit, not by a signal
+  int exit_code = -1;   // the work's result, 0 to 255
+  int signal = 0;       // the signal that ended it, if any
+  long max_rss_kb = 0;  // peak resident memory of the child
+  double seconds = 0;   // wall-clock time
 };
 
 // Runs work in a forked child and reports its result through the exit status, so that a limit

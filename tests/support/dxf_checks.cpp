@@ -8,7 +8,6 @@
 namespace korvane::testing {
 namespace {
 
-
 // The lines of the document; false when a line is not ended by CR LF.
 bool SplitLines(const std::string& dxf, std::vector<std::string_view>& lines) {
   std::string_view rest(dxf);
@@ -69,14 +68,15 @@ std::string HeaderSlotFault(const std::string& dxf) {
     const std::size_t slot = header_slot.offset;
     if (dxf.size() < slot + kSlotWidth + 2) return "document shorter than its head";
     if (dxf.compare(slot + kSlotWidth, 2, "\r\n") != 0) {
-      return "header slot at " + std::to_string(slot) + " is not ten bytes: " + dxf.substr(slot, 20);
+      return "header slot at " + std::to_string(slot) +
+             " is not ten bytes: " + dxf.substr(slot, 20);
     }
     if (dxf.compare(slot, kSlotWidth, dxf_head::kSlotPlaceholder) == 0) {
       return "header slot at " + std::to_string(slot) + " still holds its placeholder";
     }
     if (!IsNumberText(std::string_view(dxf).substr(slot, kSlotWidth))) {
-      return "header slot at " + std::to_string(slot) + " holds no number: " +
-             dxf.substr(slot, kSlotWidth);
+      return "header slot at " + std::to_string(slot) +
+             " holds no number: " + dxf.substr(slot, kSlotWidth);
     }
   }
   return {};
@@ -89,7 +89,8 @@ std::string StructureFault(const std::string& dxf) {
   for (std::size_t i = 0; i < lines.size(); i += 2) {
     int code = 0;
     if (!ParseGroupCode(lines[i], code)) {
-      return "line " + std::to_string(i + 1) + " is no group code: " + std::string(lines[i].substr(0, 40));
+      return "line " + std::to_string(i + 1) +
+             " is no group code: " + std::string(lines[i].substr(0, 40));
     }
   }
   if (lines.size() < 2 || lines[lines.size() - 1] != "EOF") return "no end-of-file record";

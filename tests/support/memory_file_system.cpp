@@ -16,7 +16,9 @@ std::string ChildPrefix(const std::string& folder_key) {
   return folder_key == "/" ? folder_key : folder_key + "/";
 }
 
-const std::string& KeyOf(const std::pair<const std::string, std::string>& file) { return file.first; }
+const std::string& KeyOf(const std::pair<const std::string, std::string>& file) {
+  return file.first;
+}
 const std::string& KeyOf(const std::string& folder) { return folder; }
 
 // Calls visit(rest) for every key below the prefix, rest being the text after it.
@@ -197,7 +199,8 @@ ReadStatus MemoryFileSystem::ReadTextLines(const std::string& path, TextLines& l
   return ReadStatus::Ok;
 }
 
-IoResult MemoryFileSystem::ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) {
+IoResult MemoryFileSystem::ReadBytes(const std::string& path, std::size_t max_bytes,
+                                     std::string& bytes) {
   bytes.clear();
   auto file = files.find(path);
   if (faults.fail_open_read) return kInjectedError;
@@ -207,7 +210,8 @@ IoResult MemoryFileSystem::ReadBytes(const std::string& path, std::size_t max_by
   return faults.fail_close_read ? kInjectedError : 0;
 }
 
-std::unique_ptr<TextWriter> MemoryFileSystem::CreateText(const std::string& path, IoResult& result) {
+std::unique_ptr<TextWriter> MemoryFileSystem::CreateText(const std::string& path,
+                                                         IoResult& result) {
   if (faults.fail_create) {
     result = kInjectedError;
     return nullptr;
@@ -221,7 +225,8 @@ std::unique_ptr<TextWriter> MemoryFileSystem::CreateText(const std::string& path
   return std::make_unique<MemoryTextWriter>(*this, path);
 }
 
-std::unique_ptr<TextWriter> MemoryFileSystem::AppendText(const std::string& path, IoResult& result) {
+std::unique_ptr<TextWriter> MemoryFileSystem::AppendText(const std::string& path,
+                                                         IoResult& result) {
   if (faults.fail_append) {
     result = kInjectedError;
     return nullptr;
@@ -234,7 +239,8 @@ std::unique_ptr<TextWriter> MemoryFileSystem::AppendText(const std::string& path
   return std::make_unique<MemoryTextWriter>(*this, path);
 }
 
-std::unique_ptr<ByteFile> MemoryFileSystem::OpenBytesForUpdate(const std::string& path, IoResult& result) {
+std::unique_ptr<ByteFile> MemoryFileSystem::OpenBytesForUpdate(const std::string& path,
+                                                               IoResult& result) {
   if (faults.fail_open_bytes) {
     result = kInjectedError;
     return nullptr;
@@ -248,7 +254,7 @@ std::unique_ptr<ByteFile> MemoryFileSystem::OpenBytesForUpdate(const std::string
 }
 
 std::unique_ptr<PendingFile> MemoryFileSystem::CreatePendingFile(const std::string& path,
-                                                                   IoResult& result) {
+                                                                 IoResult& result) {
   if (faults.fail_create) {
     result = kInjectedError;
     return nullptr;
@@ -276,7 +282,8 @@ bool MemoryFileSystem::CreateFolders(const std::string& path) {
   if (faults.fail_create_folders || path.empty()) return false;
   const std::string key = FolderKey(path);
   std::vector<std::string> chain;
-  for (std::size_t slash = key.find('/', 1); slash != std::string::npos; slash = key.find('/', slash + 1)) {
+  for (std::size_t slash = key.find('/', 1); slash != std::string::npos;
+       slash = key.find('/', slash + 1)) {
     chain.push_back(key.substr(0, slash));
   }
   chain.push_back(key);

@@ -17,8 +17,8 @@ class MemoryFileSystem : public FileSystem {
  public:
   // Every flag makes each call of its operation fail until it is cleared again.
   struct Faults {
-    // The Nth Write or WriteJoined call (1-based, counted over all writers of this file system since the last
-    // ResetCounters) fails and writes nothing; 0 fails none.
+    // The Nth Write or WriteJoined call (1-based, counted over all writers of this file system
+    // since the last ResetCounters) fails and writes nothing; 0 fails none.
     int fail_write_number = 0;
     bool fail_create = false;
     bool fail_close = false;
@@ -57,7 +57,8 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<ByteFile> OpenBytesForUpdate(const std::string& path, IoResult& result) override;
   // The pending file lives under a hidden name in `files` until it is published, as on a file
   // system without unnamed files, so that tests can see both names.
-  std::unique_ptr<PendingFile> CreatePendingFile(const std::string& path, IoResult& result) override;
+  std::unique_ptr<PendingFile> CreatePendingFile(const std::string& path,
+                                                 IoResult& result) override;
   IoResult ReplaceFileContent(const std::string& path, std::string_view content) override;
   bool CreateFolders(const std::string& path) override;
   bool DeleteFile(const std::string& path) override;

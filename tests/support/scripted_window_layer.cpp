@@ -20,22 +20,33 @@ bool TakeScripted(std::deque<T>& queue, T& value, const char* what) {
 
 const char* MenuItemName(MenuItem item) {
   switch (item) {
-    case MenuItem::Start: return "Start1";
-    case MenuItem::Stop: return "Stop1";
-    case MenuItem::ListMenu: return "Liste1";
-    case MenuItem::EditMenu: return "Editieren1";
-    case MenuItem::SettingsMenu: return "Einstellungen1";
-    case MenuItem::HelpMenu: return "Hilfe1";
-    default: return "other menu item";
+    case MenuItem::Start:
+      return "Start1";
+    case MenuItem::Stop:
+      return "Stop1";
+    case MenuItem::ListMenu:
+      return "Liste1";
+    case MenuItem::EditMenu:
+      return "Editieren1";
+    case MenuItem::SettingsMenu:
+      return "Einstellungen1";
+    case MenuItem::HelpMenu:
+      return "Hilfe1";
+    default:
+      return "other menu item";
   }
 }
 
 const char* ControlName(Control control) {
   switch (control) {
-    case Control::AddPicture: return "Image1";
-    case Control::ConvertPicture: return "Image2";
-    case Control::StopPicture: return "Image3";
-    case Control::DebugPanes: return "Panel4";
+    case Control::AddPicture:
+      return "Image1";
+    case Control::ConvertPicture:
+      return "Image2";
+    case Control::StopPicture:
+      return "Image3";
+    case Control::DebugPanes:
+      return "Panel4";
   }
   return "?";
 }

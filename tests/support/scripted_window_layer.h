@@ -36,7 +36,7 @@ class ScriptedWindowLayer : public WindowLayer {
   std::string caption;
   std::map<MenuItem, bool> menu_enabled;
   std::map<Control, bool> control_visible;
-  std::string messages;  // the messages pane
+  std::string messages;            // the messages pane
   std::vector<std::string> calls;  // state switches and questions, in order
   std::vector<Question> questions;
   std::vector<std::string> message_boxes;
