@@ -41,7 +41,7 @@ void JobTable::AddJob(const std::string& source, const TargetDeriver& derive_tar
   rows_[row][kColTarget] = derive_target(source);
 }
 
-void JobTable::AppendRow(std::string marked, std::string processed, std::string fehler,
+void JobTable::AppendRow(std::string marked, std::string processed, std::string error,
                          std::string source, std::string target) {
   SetRowCount(RowCount() + 1);
   InitRow(RowCount() - 1);
@@ -50,7 +50,7 @@ void JobTable::AppendRow(std::string marked, std::string processed, std::string 
   Row& cells = rows_[row];
   cells[kColMarked] = std::move(marked);
   cells[kColProcessed] = std::move(processed);
-  cells[kColError] = std::move(fehler);
+  cells[kColError] = std::move(error);
   cells[kColSource] = std::move(source);
   cells[kColTarget] = std::move(target);
 }

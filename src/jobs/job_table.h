@@ -43,7 +43,7 @@ class JobTable {
   // Appends a marked job row for the source, with the target from derive_target.
   void AddJob(const std::string& source, const TargetDeriver& derive_target);
   // Appends a job row with the given cells, as a loaded job list does.
-  void AppendRow(std::string marked, std::string processed, std::string fehler, std::string source,
+  void AppendRow(std::string marked, std::string processed, std::string error, std::string source,
                  std::string target);
   // Removes a job row: the rows below move up in columns 1 to 5 while the numbers stay.
   void DeleteRow(int row);
