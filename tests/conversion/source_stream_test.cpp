@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct StreamCase {
   const char* name;
   std::string text;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 std::string LongLine() {
   return "[NCAD404]\r\nLAYER=" + std::string(300, 'a') + "\r\nX=1\r\nY=2\r\n";
