@@ -80,12 +80,6 @@ std::uint64_t ContentHash::Value() const {
 
 ReadStatus SourceStream::Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes) {
   Close();
-  buffer_bytes = std::max<std::size_t>(buffer_bytes, 1);
-  // A buffer grown for a large block of an earlier source goes back to its usual size.
-  if (capacity_ != buffer_bytes) {
-    buffer_ = AllocateHugePageBuffer(buffer_bytes);
-    capacity_ = buffer_ ? buffer_bytes : 0;
-  }
   used_ = 0;
   cut_ = 0;
   end_of_text_ = false;
@@ -102,8 +96,20 @@ ReadStatus SourceStream::Open(FileSystem& fs, const std::string& path, std::size
   file_ = fs.OpenForReading(path, opened);
   if (!file_) return ReadStatus::OpenFailed;
   stamp_ = file_->Stamp();
+  PrepareBuffer(buffer_bytes);
   // The size test needs to know whether the text holds three lines.
   return Fill(3) ? ReadStatus::Ok : ReadStatus::ReadFailed;
+}
+
+// A small source gets a small buffer; the buffer is kept for the next source unless it is too
+// small for it or larger than buffer_bytes (grown for a large block).
+void SourceStream::PrepareBuffer(std::size_t buffer_bytes) {
+  buffer_bytes = std::max<std::size_t>(buffer_bytes, 1);
+  const std::size_t wanted =
+      std::min<std::size_t>(buffer_bytes, std::max<std::uint64_t>(stamp_.size + 1, kSmallBuffer));
+  if (capacity_ >= wanted && capacity_ <= buffer_bytes) return;
+  buffer_ = AllocateHugePageBuffer(wanted);
+  capacity_ = buffer_ ? wanted : 0;
 }
 
 bool SourceStream::Next() {

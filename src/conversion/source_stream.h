@@ -38,9 +38,12 @@ class ContentHash {
 class SourceStream {
  public:
   static constexpr std::size_t kDefaultBufferBytes = 4 * 1024 * 1024;
+  // The least room given to a source smaller than the buffer.
+  static constexpr std::size_t kSmallBuffer = 64 * 1024;
 
   // Opens the file and reads its first window, which holds at least three lines unless the
-  // whole text holds fewer. The buffer gets buffer_bytes of room (more only for a large block).
+  // whole text holds fewer. The buffer gets at most buffer_bytes of room (more only for a large
+  // block), less for a smaller file.
   ReadStatus Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes);
   // Moves to the next window. False after the last window, or when a read failed: then the
   // window holds the lines read before the failure and Failed() is true.
@@ -62,6 +65,7 @@ class SourceStream {
   const ContentHash& Content() const { return content_; }
 
  private:
+  void PrepareBuffer(std::size_t buffer_bytes);
   bool Fill(std::size_t min_lines);
   void ReadMore();
   bool Grow();
