@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Times korvane-convert against the physical limit (cat of the same bytes), against an ezdxf
+# Times korvane-convert against the least work of any two-pass converter (bench/io_floor: the
+# same file read twice, its line ends found, as many bytes written as korvane's document has),
+# against an ezdxf
 # script that writes the same entities, and against itself on many small files with -j 1 and
 # -j 2; prints throughput, ratios, the -j speed-up, peak memory and a linearity check, each
 # from the median of its runs.
 #
 #   bench/compare.sh [BUILD_DIR] [WORK_DIR]
 #
-# BUILD_DIR holds src/cli/korvane-convert and bench/make_fmc (default: build). WORK_DIR is
+# BUILD_DIR holds src/cli/korvane-convert, bench/make_fmc and bench/io_floor (default: build). WORK_DIR is
 # where the inputs and outputs go; it must lie below /tmp and is created if missing (default:
 # a fresh folder made by mktemp). Settings through the environment:
 #   SIZE_MB=200         the large input; a tenth of it is the linearity partner
@@ -20,6 +22,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 convert="$build/src/cli/korvane-convert"
 make_fmc="$build/bench/make_fmc"
+io_floor="$build/bench/io_floor"
 python=/usr/bin/python3  # the system interpreter: Debian's python3-ezdxf lives there
 size_mb=${SIZE_MB:-200}
 small_files=${SMALL_FILES:-2000}
@@ -27,7 +30,7 @@ small_size=${SMALL_SIZE:-8K}
 runs=${RUNS:-5}
 ezdxf_mb=${EZDXF_MB:-$size_mb}
 
-for tool in "$convert" "$make_fmc"; do
+for tool in "$convert" "$make_fmc" "$io_floor"; do
   [[ -x $tool ]] || { echo "compare.sh: $tool is missing; build it first" >&2; exit 2; }
 done
 for tool in hyperfine /usr/bin/time "$python"; do
@@ -75,11 +78,6 @@ json() { echo "$work/$1.json"; }
 fresh="rm -f '$work'/*.out '$work'/*.dxf; rm -rf '$small_out'; mkdir -p '$small_out'; sync"
 convert_cmd() { echo "'$convert' '$1' -o '$2' --overwrite -q --no-progress"; }
 
-echo; echo "== one large file: cat vs korvane-convert"
-hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json large)" \
-  -n cat "cat '$large' > '$work/cat.out'" \
-  -n korvane "$(convert_cmd "$large" "$work/large.dxf")"
-
 # Ratios between two commands come from pairs: each run of the second command right after a
 # run of the first. On a virtual machine whose speed drifts with its host by up to 30 % within
 # a minute, two series taken one after the other compare the moments, not the programs.
@@ -101,6 +99,17 @@ paired_runs() {
     ((run == 0)) || echo "$a_seconds $b_seconds" >>"$1"
   done
 }
+
+echo; echo "== one large file: io_floor vs korvane-convert"
+# io_floor writes as many bytes as korvane's document of the same file has.
+bash -c "$fresh"
+eval "$(convert_cmd "$large" "$work/large.dxf")"
+floor_cmd="'$io_floor' '$large' '$work/floor.out' $(stat -c %s "$work/large.dxf") >/dev/null"
+hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json large)" \
+  -n io_floor "$floor_cmd" \
+  -n korvane "$(convert_cmd "$large" "$work/large.dxf")"
+echo "io_floor and korvane-convert, in pairs"
+paired_runs "$work/floor_pairs.txt" "$floor_cmd" "$(convert_cmd "$large" "$work/large.dxf")"
 
 echo; echo "== linearity: ${tenth_mb} MB vs ${size_mb} MB, in pairs"
 paired_runs "$work/linear_pairs.txt" "$(convert_cmd "$tenth" "$work/tenth.dxf")" \
@@ -174,19 +183,22 @@ ez = medians("ezdxf")["ezdxf"]
 ezk = medians("ezdxf_korvane")["korvane"]
 tenth_s, large_s, linear, linear_paired = paired_ratios("linear_pairs.txt")
 j1, j2, slowdown, slowdown_paired = paired_ratios("jobs_pairs.txt")
-limit_mb = 1.3 * os.path.getsize(large) / 2**20 + 32
+floor_s, korvane_s, over_floor, over_floor_paired = paired_ratios("floor_pairs.txt")
+limit_mb = 64
 
 rows = [
     ("input", f"{large_mb:.0f} MB FMC -> {dxf_mb:.0f} MB DXF", ""),
-    ("cat (a)", f"{t['cat']:.3f} s", f"{large_mb / t['cat']:.0f} MB/s"),
-    ("korvane-convert (b)", f"{t['korvane']:.3f} s", f"{large_mb / t['korvane']:.0f} MB/s (target >= 150)"),
-    ("b / a", f"{t['korvane'] / t['cat']:.2f}", "target <= 8"),
+    ("io_floor (a)", f"{t['io_floor']:.3f} s", f"{large_mb / t['io_floor']:.0f} MB/s"),
+    ("korvane-convert (b)", f"{t['korvane']:.3f} s", f"{large_mb / t['korvane']:.0f} MB/s (target >= 200)"),
+    ("b / a, in pairs", f"{over_floor:.2f}",
+     f"{floor_s:.3f} s and {korvane_s:.3f} s in pairs; median of the pairs' ratios "
+     f"{over_floor_paired:.2f} (target <= 2.5)"),
     ("ezdxf script (c)", f"{ez:.2f} s", f"korvane on the same input: {ezk:.3f} s"),
     ("c / b", f"{ez / ezk:.1f}", "target >= 30"),
     (f"time {size_mb} MB / {tenth_mb} MB", f"{linear:.2f}",
      f"{tenth_s:.3f} s and {large_s:.3f} s in pairs; median of the pairs' ratios "
      f"{linear_paired:.2f} (target 10 +- 15 %: 8.5 to 11.5)"),
-    ("peak memory korvane", f"{int(korvane_kb) / 1024:.0f} MiB", f"limit 1.3 x input + 32 MiB = {limit_mb:.0f} MiB"),
+    ("peak memory korvane", f"{int(korvane_kb) / 1024:.0f} MiB", f"limit {limit_mb} MiB"),
     ("peak memory ezdxf", f"{int(ezdxf_kb) / 1024:.0f} MiB", ""),
     ("small files -j 1", f"{j1:.3f} s", ""),
     ("small files -j 2", f"{j2:.3f} s",

@@ -121,10 +121,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK(engine.result_code == 0);
-  FUZZ_CHECK(engine.SourceLines.size() == lines.size());
+  FUZZ_CHECK(engine.SourceLineCount == lines.size());
   FUZZ_CHECK(fs.files.count(kTarget) == 1);
   CheckFinishedDocument(fs.files[kTarget]);
   FUZZ_CHECK(!engine.StatusText().empty());
+
+  // Read through a buffer of a few bytes, the source comes in many windows: the same document.
+  const std::string whole_read = fs.files[kTarget];
+  const std::string last_line = engine.LastSourceLine;
+  const int whole_read_writes = fs.write_count();
+  fs.ResetCounters();
+  engine.SourceBufferBytes = 1 + std::hash<std::string>{}(content) % 24;
+  engine.ConvertFile();
+  FUZZ_CHECK(engine.result_code == 0);
+  FUZZ_CHECK(fs.files[kTarget] == whole_read);
+  FUZZ_CHECK(engine.LastSourceLine == last_line);
+  FUZZ_CHECK(engine.SourceLineCount == lines.size());
+  FUZZ_CHECK(fs.write_count() == whole_read_writes);  // the same units, as below
+  engine.SourceBufferBytes = korvane::SourceStream::kDefaultBufferBytes;
 
   // The same input again, with one of its writes failing: the unit's code, and no target.
   const int writes = fs.write_count();

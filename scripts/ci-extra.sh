@@ -5,7 +5,8 @@
 #   tsan        the programs that start threads, built with ThreadSanitizer
 #   fuzz        each libFuzzer target for a minute (clang); any finding fails the stage
 #   valgrind    the core test programs once under memcheck
-#   huge        the huge hostile inputs (a 1 GiB file, lines of 100 MB, two million layers)
+#   huge        the huge hostile inputs (a 1 GiB file, lines of 100 MB, two million layers), and
+#               the peak memory of korvane-convert on a drawing of 1 GiB
 #   package     the Debian package built in Release and checked unpacked (scripts/check-package.sh)
 #   slurm       a throwaway single-node Slurm cluster runs the job array of deploy/slurm over
 #               1,200 files, once straight through and once cancelled and resubmitted
@@ -157,6 +158,17 @@ stage_valgrind() {
 
 stage_huge() {
   KORVANE_HUGE_INPUT=1 "$build/tests/robustness_tests" --gtest_filter='HugeInput.*'
+  # korvane-convert reads a source of any size through a buffer of a few MiB: a drawing of
+  # 1 GiB may take no more than 64 MiB of peak memory.
+  local work peak_kb seconds
+  work="$(mktemp -d /tmp/korvane-huge.XXXXXX)"
+  "$build/bench/make_fmc" --seed 1 --size 1024M "$work/gross.fmc"
+  /usr/bin/time -f '%M %e' -o "$work/peak" \
+    "$build/src/cli/korvane-convert" "$work/gross.fmc" -o "$work/gross.dxf" -q --no-progress
+  read -r peak_kb seconds <"$work/peak"
+  rm -rf -- "$work"
+  echo "korvane-convert, 1 GiB drawing: peak memory $((peak_kb / 1024)) MiB, $seconds s (limit 64 MiB)"
+  [ "$peak_kb" -le $((64 * 1024)) ]
 }
 
 stage_package() {

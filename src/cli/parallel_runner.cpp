@@ -110,7 +110,7 @@ JobResult ConvertJob(ConversionEngine& engine, const PlannedJob& job, bool overw
   bool overwrite_all = overwrite;
   const bool converted =
       ConvertBatchJob(engine, overwrite_all, [] { return OverwriteAnswer::Skip; });
-  const bool read_source = converted && !engine.SourceLines.empty();
+  const bool read_source = converted && engine.SourceLineCount != 0;
   return {engine.result_code, engine.StatusText(), read_source, engine.LastSourceLine};
 }
 

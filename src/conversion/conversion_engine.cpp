@@ -90,8 +90,8 @@ void ConversionEngine::ConvertFile() {
   }
 
   FmcCommand command;
-  if (PhaseMayRun(result_code)) ReadSource();
-  if (PhaseMayRun(result_code) && SourceLines.size() < 3) result_code = rc::kSourceTooShort;
+  if (PhaseMayRun(result_code)) OpenSource();
+  if (PhaseMayRun(result_code) && SourceTooShort()) result_code = rc::kSourceTooShort;
   if (PhaseMayRun(result_code)) InitLayerTable(Layers);
   if (PhaseMayRun(result_code)) FirstPass(command);
 
@@ -128,6 +128,7 @@ void ConversionEngine::ConvertFile() {
   if (PhaseMayRun(result_code)) SecondPass(command, *out);
   if (PhaseMayRun(result_code)) ContourEndMark();
   if (PhaseMayRun(result_code)) record(WriteDxfEnd(*out));
+  stream_.Close();
 
   if (out && out->Close() != 0 && PhaseMayRun(result_code)) result_code = rc::kTargetCloseFailed;
 
@@ -163,8 +164,22 @@ void ConversionEngine::CleanUpFailedTarget(std::unique_ptr<PendingFile>& target,
   target.reset();
 }
 
-void ConversionEngine::ReadSource() {
+// In debug mode the whole source is read at once and held for the debug panes; otherwise each
+// pass reads it window by window.
+void ConversionEngine::OpenSource() {
   SourceLines.clear();
+  if (DebugMode) {
+    ReadSource();
+    SourceLineCount = SourceLines.size();
+    return;
+  }
+  const ReadStatus status = stream_.Open(fs_, SourceFileName, SourceBufferBytes);
+  NoteLinesRead();
+  if (status == ReadStatus::OpenFailed) result_code = rc::kSourceOpenFailed;
+  if (status == ReadStatus::ReadFailed) result_code = rc::kSourceReadFailed;
+}
+
+void ConversionEngine::ReadSource() {
   const ReadStatus status = fs_.ReadTextLines(SourceFileName, SourceLines);
   if (!SourceLines.empty()) LastSourceLine = std::string(SourceLines[SourceLines.size() - 1]);
   switch (status) {
@@ -183,29 +198,79 @@ void ConversionEngine::ReadSource() {
   }
 }
 
+void ConversionEngine::NoteLinesRead() {
+  SourceLineCount = stream_.LinesSoFar();
+  if (SourceLineCount > 0) LastSourceLine = stream_.LastLine();
+}
+
+// The first window holds three lines unless it is the whole text.
+bool ConversionEngine::SourceTooShort() const {
+  if (DebugMode) return SourceLines.size() < 3;
+  return stream_.AtEnd() && stream_.LinesSoFar() < 3;
+}
+
 // Only the layers are collected here, so the blocks are skimmed; the record still leaves this
 // pass as a full read would have left it, since the second pass goes on from there.
 void ConversionEngine::FirstPass(FmcCommand& command) {
-  std::int32_t line_index = 0;
   SkimmedValues skimmed;
-  while (SkimNextCommand(SourceLines, line_index, CommandLines, command, skimmed) &&
-         result_code == 0) {
-    if (ProcessEvents) ProcessEvents();
-    if (StopRequested) result_code = rc::kStopped;
-    if (command.Code == fmc_code::kLayer) RegisterLayer(Layers, command);
+  const TextLines& window = DebugMode ? SourceLines : stream_.Window();
+  for (;;) {
+    std::int32_t line_index = 0;
+    while (SkimNextCommand(window, line_index, CommandLines, command, skimmed) &&
+           result_code == 0) {
+      if (ProcessEvents) ProcessEvents();
+      if (StopRequested) result_code = rc::kStopped;
+      if (command.Code == fmc_code::kLayer) RegisterLayer(Layers, command);
+    }
+    if (DebugMode || result_code != 0) break;
+    skimmed.KeepTexts();
+    if (!stream_.Next()) {
+      if (stream_.Failed()) result_code = rc::kSourceReadFailed;
+      break;
+    }
+  }
+  if (!DebugMode) {
+    NoteLinesRead();
+    first_stamp_ = stream_.Stamp();
+    first_content_ = stream_.Content();
+    if (result_code == 0 && stream_.Close() != 0) result_code = rc::kSourceCloseFailed;
   }
   SettleSkimmedValues(skimmed, command);
   ApplyColourFallback(Layers);
 }
 
+// The second pass reads the source again, unless its one window is still in the buffer. It
+// must read what the first pass read: the same size and time, and in the end the same bytes.
+bool ConversionEngine::ReadSourceAgain() {
+  if (stream_.WholeTextInWindow()) return true;
+  return stream_.Open(fs_, SourceFileName, SourceBufferBytes) == ReadStatus::Ok &&
+         stream_.Stamp() == first_stamp_;
+}
+
 void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
   JobExtents.Empty = true;
   LayerIndexLookup layers(Layers);
-  std::int32_t line_index = 0;
-  while (ReadNextCommand(SourceLines, line_index, CommandLines, command) && result_code == 0) {
-    if (ProcessEvents) ProcessEvents();
-    if (StopRequested) result_code = rc::kStopped;
-    ActOnCommand(command, layers, out);
+  if (!DebugMode && !ReadSourceAgain()) {
+    result_code = rc::kSourceReadFailed;
+    return;
+  }
+  const TextLines& window = DebugMode ? SourceLines : stream_.Window();
+  for (;;) {
+    std::int32_t line_index = 0;
+    while (ReadNextCommand(window, line_index, CommandLines, command) && result_code == 0) {
+      if (ProcessEvents) ProcessEvents();
+      if (StopRequested) result_code = rc::kStopped;
+      ActOnCommand(command, layers, out);
+    }
+    if (DebugMode || result_code != 0) break;
+    if (!stream_.Next()) {
+      const ContentHash& read = stream_.Content();
+      if (stream_.Failed() || read.Length() != first_content_.Length() ||
+          read.Value() != first_content_.Value()) {
+        result_code = rc::kSourceReadFailed;
+      }
+      break;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "layer_table.h"
 #include "platform/text_lines.h"
 #include "result_code.h"
+#include "source_stream.h"
 
 namespace korvane {
 
@@ -38,10 +39,16 @@ class ConversionEngine {
   std::string SecondComment;
   // Called once per command block in each pass, so that a GUI stays live.
   std::function<void()> ProcessEvents;
+  // Outside debug mode each pass reads the source through a buffer of this many bytes, which
+  // grows only for a command block larger than it; a source that fits is read once.
+  std::size_t SourceBufferBytes = SourceStream::kDefaultBufferBytes;
 
   // Job results; they keep their values until the next job.
   ResultCode result_code = result_code::kConverted;
+  // The whole source, held in debug mode only (for the debug panes).
   TextLines SourceLines;
+  // The lines of the source read (0 when it could not be opened).
+  std::size_t SourceLineCount = 0;
   LineRange CommandLines;
   std::string LastSourceLine;
   LayerTable Layers;
@@ -55,7 +62,11 @@ class ConversionEngine {
   const std::string& JobTarget() const { return job_target_; }
 
  private:
+  void OpenSource();
   void ReadSource();
+  void NoteLinesRead();
+  bool SourceTooShort() const;
+  bool ReadSourceAgain();
   void FirstPass(FmcCommand& command);
   void SecondPass(FmcCommand& command, class TextWriter& out);
   void ActOnCommand(const FmcCommand& command, LayerIndexLookup& layers, TextWriter& out);
@@ -64,6 +75,10 @@ class ConversionEngine {
 
   FileSystem& fs_;
   std::string job_target_;
+  // Outside debug mode: the source's reader, and what its first pass saw.
+  SourceStream stream_;
+  FileStamp first_stamp_;
+  ContentHash first_content_;
 };
 
 // Hook for contour elements; it writes nothing and changes no state.

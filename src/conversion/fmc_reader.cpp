@@ -426,6 +426,14 @@ bool SkimNextCommand(const TextLines& source_lines, std::int32_t& line_index,
                        });
 }
 
+void SkimmedValues::KeepTexts() {
+  for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+    if (texts[slot].data() == nullptr) continue;
+    if (texts[slot].data() != kept_[slot].data()) kept_[slot].assign(texts[slot]);
+    texts[slot] = kept_[slot];
+  }
+}
+
 void SettleSkimmedValues(const SkimmedValues& skimmed, FmcCommand& command) {
   using Slot = SkimmedValues::Slot;
   // A failed conversion stores its value too; only the block's own flags tell success, and the

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "fmc_command.h"
@@ -20,6 +21,11 @@ bool ReadNextCommand(const TextLines& source_lines, std::int32_t& line_index,
 struct SkimmedValues {
   enum Slot { kStartX, kStartY, kEndX, kEndY, kCentreX, kCentreY, kLayer, kSlotCount };
   std::array<std::string_view, kSlotCount> texts{};
+  // Copies the noted texts out of the source lines before those are reused.
+  void KeepTexts();
+
+ private:
+  std::array<std::string, kSlotCount> kept_{};
 };
 
 // Reads the next block like ReadNextCommand, but for collecting the layers only: the code, the

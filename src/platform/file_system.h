@@ -76,6 +76,24 @@ class PendingFile {
   virtual IoResult Publish(bool sync) = 0;
 };
 
+// What tells a file's content apart cheaply: its size and the time it was last modified.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// A file open for reading from its start to its end, piece by piece.
+class ReadingFile {
+ public:
+  virtual ~ReadingFile() = default;
+  // The file's stamp as it was when opened.
+  virtual const FileStamp& Stamp() const = 0;
+  // Reads up to max_bytes into bytes; got is 0 at the end of the file.
+  virtual IoResult Read(char* bytes, std::size_t max_bytes, std::size_t& got) = 0;
+  virtual IoResult Close() = 0;
+};
+
 struct FolderEntry {
   std::string name;
   bool is_directory = false;  // a real folder, never a link to one
@@ -92,6 +110,9 @@ class FileSystem {
   // Reads a whole text file into lines (see TextLines::AssignFileContent). On ReadFailed the
   // lines read before the failure are kept.
   virtual ReadStatus ReadTextLines(const std::string& path, TextLines& lines) = 0;
+  // Opens a file (not a folder) for reading it piece by piece; nullptr and result on failure.
+  virtual std::unique_ptr<ReadingFile> OpenForReading(const std::string& path,
+                                                      IoResult& result) = 0;
   // Reads up to max_bytes of a file as bytes.
   virtual IoResult ReadBytes(const std::string& path, std::size_t max_bytes,
                              std::string& bytes) = 0;

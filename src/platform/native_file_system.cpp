@@ -214,6 +214,39 @@ IoResult ReadRawContent(int fd, std::size_t size_hint, RawContent& content) {
   }
 }
 
+// A file read from start to end; its stamp is taken right after the open.
+class NativeReadingFile : public ReadingFile {
+ public:
+  NativeReadingFile(int fd, const FileStamp& stamp) : fd_(fd), stamp_(stamp) {}
+  ~NativeReadingFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  const FileStamp& Stamp() const override { return stamp_; }
+
+  IoResult Read(char* bytes, std::size_t max_bytes, std::size_t& got) override {
+    got = 0;
+    for (;;) {
+      const ssize_t read = ::read(fd_, bytes, max_bytes);
+      if (read >= 0) {
+        got = static_cast<std::size_t>(read);
+        return 0;
+      }
+      if (errno != EINTR) return LastError();
+    }
+  }
+
+  IoResult Close() override {
+    const IoResult result = CloseFd(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+  FileStamp stamp_;
+};
+
 std::string JoinName(const std::string& folder, const char* name) {
   std::string path = folder;
   if (!EndsWithSeparator(path, PathStyle::Posix)) path += '/';
@@ -392,6 +425,28 @@ class NativeFileSystem : public FileSystem {
     if (read_result != 0) return ReadStatus::ReadFailed;
     if (close_result != 0) return ReadStatus::CloseFailed;
     return ReadStatus::Ok;
+  }
+
+  std::unique_ptr<ReadingFile> OpenForReading(const std::string& path, IoResult& result) override {
+    int fd = OpenFd(path, O_RDONLY);
+    if (fd < 0) {
+      result = LastError();
+      return nullptr;
+    }
+    struct stat info;
+    const bool stated = ::fstat(fd, &info) == 0;
+    if (!stated || S_ISDIR(info.st_mode)) {
+      result = stated ? EISDIR : LastError();
+      ::close(fd);
+      return nullptr;
+    }
+    // Both passes read the file from start to end.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const FileStamp stamp{static_cast<std::uint64_t>(info.st_size),
+                          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                              info.st_mtim.tv_nsec};
+    result = 0;
+    return std::make_unique<NativeReadingFile>(fd, stamp);
   }
 
   IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) override {

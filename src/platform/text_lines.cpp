@@ -150,6 +150,13 @@ void TextLines::AssignFileContent(RawContent content) {
   raw_ = std::move(content.bytes);
 }
 
+void TextLines::AssignBorrowedContent(char* data, std::size_t size) {
+  clear();
+  Split(data, size);
+  // Shared with no owner: nothing frees the bytes.
+  raw_ = std::shared_ptr<const char[]>(std::shared_ptr<const char[]>(), data);
+}
+
 std::size_t TextLines::Split(char* data, std::size_t size) {
   if (size == 0) return 0;
   if (const void* eof = std::memchr(data, 0x1A, size)) {

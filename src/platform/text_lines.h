@@ -43,6 +43,11 @@ class TextLines {
   void AssignFileContent(std::string content);
   void AssignFileContent(RawContent content);
 
+  // Splits bytes that stay the caller's, in place, as AssignFileContent does. The lines view
+  // them: the caller keeps the bytes unchanged until the list changes, and copies of the list
+  // view the same bytes.
+  void AssignBorrowedContent(char* data, std::size_t size);
+
   std::vector<std::string> ToStrings() const;
 
  private:

@@ -71,18 +71,19 @@ TEST_F(ConversionJob, CheckTargetOnlyReportsAnExistingTargetAndTouchesNothing) {
   Convert(kDrawing);
   EXPECT_EQ(engine.result_code, 12);
   EXPECT_EQ(fs.files[kTarget], "alt");
-  EXPECT_TRUE(engine.SourceLines.empty());
+  EXPECT_EQ(engine.SourceLineCount, 0u);
 }
 
 TEST_F(ConversionJob, CheckTargetOnlyWithMissingTargetLeavesSourceLinesAlone) {
   Convert(kDrawing);
-  const std::size_t lines = engine.SourceLines.size();
+  const std::size_t lines = engine.SourceLineCount;
+  ASSERT_EQ(lines, 16u);
   fs.files.erase(kTarget);
   engine.CheckTargetOnly = true;
   fs.files[kSource] = "[NCAD404]\r\n";
   engine.ConvertFile();
   EXPECT_EQ(engine.result_code, 0);
-  EXPECT_EQ(engine.SourceLines.size(), lines);
+  EXPECT_EQ(engine.SourceLineCount, lines);
   EXPECT_FALSE(TargetExists());
 }
 
@@ -92,7 +93,7 @@ TEST_F(ConversionJob, UnreadableSourceGives50AndKeepsTheLastLineOfAnEarlierJob) 
   engine.SourceFileName = "/job/in/fehlt.fmc";
   engine.ConvertFile();
   EXPECT_EQ(engine.result_code, 50);
-  EXPECT_TRUE(engine.SourceLines.empty());
+  EXPECT_EQ(engine.SourceLineCount, 0u);
   EXPECT_EQ(engine.LastSourceLine, "letzte");
   EXPECT_NE(engine.StatusText().find("(letzte)\r\n"), std::string::npos);
 }
@@ -254,6 +255,102 @@ TEST_F(ConversionJob, TargetWithoutFolderPartIsAFolderFailure) {
   engine.TargetFileName = "teil.dxf";
   Convert(kDrawing);
   EXPECT_EQ(engine.result_code, 70);
+}
+
+// Outside debug mode the source is read window by window; through a buffer of a few bytes
+// every block and line end meets a window's edge somewhere. The document, the result and the
+// last line stay those of the whole source, which debug mode reads at once.
+TEST_F(ConversionJob, ASourceReadThroughATinyBufferGivesTheSameDocument) {
+  const std::string texts[] = {
+      kDrawing,
+      "Kopf\r\n[NCAD403]\r\nMPX=1\r\nMPY=1\r\nRAD=2\r\n[NCAD403]\r\nSPX=3\r\nSPY=1\r\nEPX=1\r\n"
+      "EPY=3\r\n[NCAD400]\r\nEPX=" +
+          std::string(120, '4') + "\r\nEPY=2",
+      "[NCAD404]\r\nX=1\r\nY=2\r\n[NCAD404]\r\nLAYER=Spaet\r\nX=3\x1A\r\n[NCAD404]\r\nX=9\r\n",
+  };
+  for (const std::string& text : texts) {
+    engine.DebugMode = true;
+    Convert(text);
+    ASSERT_EQ(engine.result_code, 0);
+    const std::string whole_read = fs.files[kTarget];
+    const std::string last_line = engine.LastSourceLine;
+    engine.DebugMode = false;
+    for (std::size_t buffer : {1u, 2u, 5u, 11u, 12u, 13u, 64u}) {
+      SCOPED_TRACE(std::to_string(buffer) + " " + text.substr(0, 20));
+      engine.SourceBufferBytes = buffer;
+      Convert(text);
+      EXPECT_EQ(engine.result_code, 0);
+      EXPECT_EQ(fs.files[kTarget], whole_read);
+      EXPECT_EQ(engine.LastSourceLine, last_line);
+    }
+  }
+}
+
+// A source changed between the passes would give a document of neither version: the second
+// pass notices (size, time or in the end the bytes) and the job fails with 51, leaving no
+// target. The source is replaced while the first pass handles its last block.
+TEST_F(ConversionJob, ASourceChangedBetweenThePassesGives51AndNoTarget) {
+  const std::string same_size = std::string(kDrawing).replace(kDrawing.find("EPX=10"), 6, "EPX=20");
+  const struct {
+    const char* name;
+    std::string replacement;
+    bool same_time;
+  } cases[] = {
+      {"OtherSize", kDrawing + "[NCAD404]\r\nX=1\r\nY=1\r\n", false},
+      {"SameSizeOtherTime", same_size, false},
+      // Size and time stay (a coarse clock): only the bytes tell.
+      {"SameSizeAndTime", same_size, true},
+      {"Removed", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.files[kTarget] = "alt";
+    fs.modified_times.clear();
+    if (c.same_time) fs.modified_times[kSource] = 1;
+    engine.SourceBufferBytes = 16;  // several windows, read again in the second pass
+    int calls = 0;
+    engine.ProcessEvents = [&] {
+      if (++calls != 4) return;  // the last block of the first pass
+      if (std::string(c.name) == "Removed") {
+        fs.files.erase(kSource);
+      } else {
+        fs.files[kSource] = c.replacement;
+      }
+    };
+    Convert(kDrawing);
+    EXPECT_EQ(engine.result_code, 51);
+    EXPECT_FALSE(TargetExists());
+    EXPECT_NE(engine.StatusText().find(" Fehler beim Lesen der Quelldatei!\r\n"),
+              std::string::npos);
+  }
+}
+
+TEST_F(ConversionJob, ASourceThatFitsTheBufferIsReadOnce) {
+  int calls = 0;
+  engine.ProcessEvents = [&] {
+    if (++calls == 4) fs.files[kSource] = "ganz\r\nanders\r\n";
+  };
+  Convert(kDrawing);
+  EXPECT_EQ(engine.result_code, 0);
+  EXPECT_NE(fs.files[kTarget].find("POINT\r\n  8\r\nSPAET\r\n"), std::string::npos);
+}
+
+TEST_F(ConversionJob, ReadFailuresOfAStreamedSource) {
+  engine.SourceBufferBytes = 16;
+  fs.faults.fail_read = true;  // halfway through the first pass
+  Convert(kDrawing);
+  EXPECT_EQ(engine.result_code, 51);
+  EXPECT_FALSE(TargetExists());
+  fs.faults.fail_read = false;
+
+  fs.files[kTarget] = "alt";
+  int calls = 0;
+  engine.ProcessEvents = [&] {
+    if (++calls == 4) fs.faults.fail_open_read = true;  // the second pass cannot open it
+  };
+  Convert(kDrawing);
+  EXPECT_EQ(engine.result_code, 51);
+  EXPECT_FALSE(TargetExists());
 }
 
 TEST(ConversionJobOnDisk, CreatesMissingNestedTargetFolders) {

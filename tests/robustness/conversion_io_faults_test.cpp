@@ -107,7 +107,7 @@ TEST_F(ConversionOnDisk, SourceThatIsAFolderCannotBeRead) {
   fsys::create_directory(engine.SourceFileName);
   engine.ConvertFile();
   EXPECT_EQ(engine.result_code, 50);
-  EXPECT_TRUE(engine.SourceLines.empty());
+  EXPECT_EQ(engine.SourceLineCount, 0u);
   EXPECT_FALSE(fsys::exists(engine.TargetFileName));
   EXPECT_TRUE(fsys::is_directory(engine.SourceFileName));
 }
@@ -123,6 +123,25 @@ TEST_F(ConversionOnDisk, SourceThatVanishesAfterTheCheckCall) {
   EXPECT_EQ(engine.result_code, 50);
   EXPECT_NE(engine.StatusText().find(" Fehler beim Lesen der Quelldatei!\r\n"), std::string::npos);
   EXPECT_FALSE(fsys::exists(engine.TargetFileName));
+}
+
+// A source rewritten on disk between the passes, here with the same size (an editor saving the
+// file again): the second pass does not read it as the first did, the job fails with 51 and
+// leaves no target, not even the one that was there before.
+TEST_F(ConversionOnDisk, SourceRewrittenBetweenThePasses) {
+  fsys::create_directories(dir / "ziel");
+  WriteFileBytes(engine.TargetFileName, "alt");
+  std::string changed = kDrawing;
+  changed.replace(changed.find("EPX=10"), 6, "EPX=99");
+  engine.SourceBufferBytes = 32;  // several windows, read again in the second pass
+  int calls = 0;
+  engine.ProcessEvents = [&] {
+    if (++calls == 3) WriteFileBytes(engine.SourceFileName, changed);  // first pass, last block
+  };
+  engine.ConvertFile();
+  EXPECT_EQ(engine.result_code, 51);
+  EXPECT_FALSE(fsys::exists(engine.TargetFileName));
+  EXPECT_EQ(ReadFileBytes(engine.SourceFileName), changed);
 }
 
 // A disk that fills up: the write that fails is reported by the unit that was writing, and the

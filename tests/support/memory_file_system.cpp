@@ -1,6 +1,7 @@
 #include "memory_file_system.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace korvane {
 
@@ -197,6 +198,60 @@ ReadStatus MemoryFileSystem::ReadTextLines(const std::string& path, TextLines& l
   }
   if (faults.fail_close_read) return ReadStatus::CloseFailed;
   return ReadStatus::Ok;
+}
+
+class MemoryReadingFile : public ReadingFile {
+ public:
+  MemoryReadingFile(MemoryFileSystem& fs, std::string path, const FileStamp& stamp)
+      : fs_(fs), path_(std::move(path)), stamp_(stamp) {}
+
+  const FileStamp& Stamp() const override { return stamp_; }
+
+  IoResult Read(char* bytes, std::size_t max_bytes, std::size_t& got) override {
+    got = 0;
+    auto file = fs_.files.find(path_);
+    const std::string empty;
+    const std::string& content = file == fs_.files.end() ? empty : file->second;
+    std::size_t end = content.size();
+    if (fs_.faults.fail_read) {
+      end /= 2;
+      if (position_ >= end) return MemoryFileSystem::kInjectedError;
+    }
+    got = std::min(max_bytes, end - std::min(end, position_));
+    content.copy(bytes, got, position_);
+    position_ += got;
+    return 0;
+  }
+
+  IoResult Close() override {
+    return fs_.faults.fail_close_read ? MemoryFileSystem::kInjectedError : 0;
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  FileStamp stamp_;
+  std::size_t position_ = 0;
+};
+
+std::unique_ptr<ReadingFile> MemoryFileSystem::OpenForReading(const std::string& path,
+                                                              IoResult& result) {
+  auto file = files.find(path);
+  if (faults.fail_open_read) {
+    result = kInjectedError;
+    return nullptr;
+  }
+  if (file == files.end()) {
+    result = IsFolder(path) ? EISDIR : ENOENT;
+    return nullptr;
+  }
+  auto time = modified_times.find(path);
+  const std::int64_t modified =
+      time != modified_times.end()
+          ? time->second
+          : static_cast<std::int64_t>(std::hash<std::string>{}(file->second));
+  result = 0;
+  return std::make_unique<MemoryReadingFile>(*this, path, FileStamp{file->second.size(), modified});
 }
 
 IoResult MemoryFileSystem::ReadBytes(const std::string& path, std::size_t max_bytes,

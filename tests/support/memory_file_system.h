@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,7 +25,9 @@ class MemoryFileSystem : public FileSystem {
     bool fail_close = false;
     bool fail_append = false;
     bool fail_open_read = false;
-    bool fail_read = false;  // ReadTextLines keeps the first half of the lines
+    // ReadTextLines keeps the first half of the lines; a ReadingFile fails once it has
+    // delivered the first half of the bytes.
+    bool fail_read = false;
     bool fail_close_read = false;
     bool fail_open_bytes = false;
     bool fail_write_at = false;
@@ -41,6 +44,9 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, std::string> files;
   std::set<std::string> folders;
+  // A file's modification time as its stamp shows it; without an entry here, the time follows
+  // the content (a changed content is a new time), as a write would leave it.
+  std::map<std::string, std::int64_t> modified_times;
   Faults faults;
 
   // Pending files that were published with sync set.
@@ -51,6 +57,8 @@ class MemoryFileSystem : public FileSystem {
 
   bool CanOpenForReading(const std::string& path) override;
   ReadStatus ReadTextLines(const std::string& path, TextLines& lines) override;
+  // The file is read from `files` as it is at each Read, so that a test can change it midway.
+  std::unique_ptr<ReadingFile> OpenForReading(const std::string& path, IoResult& result) override;
   IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) override;
   std::unique_ptr<TextWriter> CreateText(const std::string& path, IoResult& result) override;
   std::unique_ptr<TextWriter> AppendText(const std::string& path, IoResult& result) override;

@@ -1,0 +1,226 @@
+#include "source_stream.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87;
+constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4F;
+
+std::uint64_t Round(std::uint64_t lane, std::uint64_t word) {
+  return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+}
+
+std::uint64_t LoadWord(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+constexpr char kEndOfText = 0x1A;  // Ctrl+Z
+
+// The first byte of the line at start that is no CR (CR bytes are no part of any line), or end.
+std::size_t FirstNonCr(const char* data, std::size_t start, std::size_t end) {
+  while (start < end && data[start] == '\r') ++start;
+  return start;
+}
+
+}  // namespace
+
+void ContentHash::AddWord(std::uint64_t word) {
+  std::uint64_t& lane = lanes_[words_ % 4];
+  lane = Round(lane, word);
+  ++words_;
+}
+
+void ContentHash::Add(const char* bytes, std::size_t size) {
+  length_ += size;
+  if (pending_size_ > 0) {
+    const std::size_t take = std::min(sizeof pending_ - pending_size_, size);
+    std::memcpy(pending_ + pending_size_, bytes, take);
+    pending_size_ += take;
+    bytes += take;
+    size -= take;
+    if (pending_size_ < sizeof pending_) return;
+    AddWord(LoadWord(pending_));
+    pending_size_ = 0;
+  }
+  while (size >= 8 && words_ % 4 != 0) {
+    AddWord(LoadWord(bytes));
+    bytes += 8;
+    size -= 8;
+  }
+  // Four words at a time, one to each lane.
+  for (; size >= 32; bytes += 32, size -= 32, words_ += 4) {
+    lanes_[0] = Round(lanes_[0], LoadWord(bytes));
+    lanes_[1] = Round(lanes_[1], LoadWord(bytes + 8));
+    lanes_[2] = Round(lanes_[2], LoadWord(bytes + 16));
+    lanes_[3] = Round(lanes_[3], LoadWord(bytes + 24));
+  }
+  for (; size >= 8; bytes += 8, size -= 8) AddWord(LoadWord(bytes));
+  std::memcpy(pending_, bytes, size);
+  pending_size_ = size;
+}
+
+std::uint64_t ContentHash::Value() const {
+  std::uint64_t value = length_ * kPrime1;
+  for (std::uint64_t lane : lanes_) value = Round(value, lane);
+  for (std::size_t i = 0; i < pending_size_; ++i) {
+    value = Round(value, static_cast<unsigned char>(pending_[i]));
+  }
+  value ^= value >> 33;
+  value *= kPrime2;
+  value ^= value >> 29;
+  return value;
+}
+
+ReadStatus SourceStream::Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes) {
+  Close();
+  used_ = 0;
+  cut_ = 0;
+  end_of_text_ = false;
+  at_end_ = false;
+  failed_ = false;
+  window_.clear();
+  lines_so_far_ = 0;
+  windows_ = 0;
+  last_line_.clear();
+  content_ = ContentHash{};
+  stamp_ = FileStamp{};
+
+  IoResult opened = 0;
+  file_ = fs.OpenForReading(path, opened);
+  if (!file_) return ReadStatus::OpenFailed;
+  stamp_ = file_->Stamp();
+  PrepareBuffer(buffer_bytes);
+  // The size test needs to know whether the text holds three lines.
+  return Fill(3) ? ReadStatus::Ok : ReadStatus::ReadFailed;
+}
+
+// A small source gets a small buffer; the buffer is kept for the next source unless it is too
+// small for it or larger than buffer_bytes (grown for a large block).
+void SourceStream::PrepareBuffer(std::size_t buffer_bytes) {
+  buffer_bytes = std::max<std::size_t>(buffer_bytes, 1);
+  const std::size_t wanted =
+      std::min<std::size_t>(buffer_bytes, std::max<std::uint64_t>(stamp_.size + 1, kSmallBuffer));
+  if (capacity_ >= wanted && capacity_ <= buffer_bytes) return;
+  buffer_ = AllocateHugePageBuffer(wanted);
+  capacity_ = buffer_ ? wanted : 0;
+}
+
+bool SourceStream::Next() {
+  if (at_end_) return false;
+  // The bytes after the window begin a block: they move to the front.
+  std::memmove(buffer_.get(), buffer_.get() + cut_, used_ - cut_);
+  used_ -= cut_;
+  cut_ = 0;
+  return Fill(0);
+}
+
+IoResult SourceStream::Close() {
+  if (!file_) return 0;
+  const IoResult result = file_->Close();
+  file_.reset();
+  return result;
+}
+
+// Reads until the buffer is full or the text has ended.
+void SourceStream::ReadMore() {
+  while (!end_of_text_ && used_ < capacity_) {
+    std::size_t got = 0;
+    if (file_->Read(buffer_.get() + used_, capacity_ - used_, got) != 0) {
+      failed_ = true;
+      end_of_text_ = true;
+      return;
+    }
+    if (got == 0) {
+      end_of_text_ = true;
+      return;
+    }
+    char* piece = buffer_.get() + used_;
+    if (const void* mark = std::memchr(piece, kEndOfText, got)) {
+      got = static_cast<std::size_t>(static_cast<const char*>(mark) - piece);
+      end_of_text_ = true;
+    }
+    content_.Add(piece, got);
+    used_ += got;
+  }
+}
+
+bool SourceStream::Grow() {
+  const std::size_t capacity = std::max<std::size_t>(2 * capacity_, 1);
+  HugePageBuffer larger = AllocateHugePageBuffer(capacity);
+  if (!larger) return false;
+  if (used_ > 0) std::memcpy(larger.get(), buffer_.get(), used_);
+  buffer_ = std::move(larger);
+  capacity_ = capacity;
+  return true;
+}
+
+// Where the window may end while the text goes on: at the start of the last line in the
+// buffer after the first that begins a block, or, when the first line begins no block (so no
+// block has begun yet), after the last whole line. 0 when neither exists.
+std::size_t SourceStream::FindCut() const {
+  const char* data = buffer_.get();
+  // Blocks are rarer than lines: look for their "[" and test whether a line begins there.
+  std::size_t search_end = used_;
+  while (const void* found = ::memrchr(data, '[', search_end)) {
+    std::size_t start = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    search_end = start;
+    while (start > 0 && data[start - 1] == '\r') --start;
+    if (start > 0 && data[start - 1] == '\n') return start;
+  }
+  const std::size_t first = FirstNonCr(data, 0, used_);
+  if (first == used_ || data[first] == '[') return 0;
+  const void* last_lf = ::memrchr(data, '\n', used_);
+  return last_lf ? static_cast<std::size_t>(static_cast<const char*>(last_lf) - data) + 1 : 0;
+}
+
+// Whether the bytes before end, which end with a LF, hold count lines.
+bool SourceStream::HoldsLines(std::size_t end, std::size_t count) const {
+  const char* data = buffer_.get();
+  std::size_t from = 0;
+  for (std::size_t found = 0; found < count; ++found) {
+    const void* lf = std::memchr(data + from, '\n', end - from);
+    if (!lf) return false;
+    from = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+  }
+  return true;
+}
+
+bool SourceStream::Fill(std::size_t min_lines) {
+  for (;;) {
+    ReadMore();
+    if (end_of_text_) {
+      TakeWindow(used_);
+      return !failed_;
+    }
+    const std::size_t cut = FindCut();
+    if (cut > 0 && HoldsLines(cut, min_lines)) {
+      TakeWindow(cut);
+      return true;
+    }
+    // The buffer is full and holds no whole window: a block (or line) larger than the buffer.
+    if (!Grow()) {
+      failed_ = true;
+      end_of_text_ = true;
+      TakeWindow(used_);
+      return false;
+    }
+  }
+}
+
+void SourceStream::TakeWindow(std::size_t cut) {
+  window_.AssignBorrowedContent(buffer_.get(), cut);
+  cut_ = cut;
+  at_end_ = end_of_text_;
+  lines_so_far_ += window_.size();
+  ++windows_;
+  if (!window_.empty()) last_line_.assign(window_[window_.size() - 1]);
+}
+
+}  // namespace korvane

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/huge_pages.h"
+#include "platform/text_lines.h"
+
+namespace korvane {
+
+// A 64-bit hash of a byte sequence that does not depend on how the sequence is cut into
+// pieces: two reads of the same bytes give the same value however their reads were cut.
+class ContentHash {
+ public:
+  void Add(const char* bytes, std::size_t size);
+  std::uint64_t Value() const;
+  std::uint64_t Length() const { return length_; }
+
+ private:
+  void AddWord(std::uint64_t word);
+
+  // Four lanes, word i going to lane i % 4, so that the multiplications overlap.
+  std::uint64_t lanes_[4] = {0x9E3779B185EBCA87, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9,
+                             0x85EBCA77C2B2AE63};
+  std::uint64_t length_ = 0;
+  std::uint64_t words_ = 0;
+  char pending_[8] = {};
+  std::size_t pending_size_ = 0;
+};
+
+// Reads a source file window by window through one reused buffer. A window holds whole lines
+// with the reading rules of TextLines::AssignFileContent, and ends where a command block
+// begins or where the text ends, so that no block is cut: the lines of all windows in order
+// are the lines of the whole text. Only a block larger than the buffer makes the buffer grow.
+class SourceStream {
+ public:
+  static constexpr std::size_t kDefaultBufferBytes = 4 * 1024 * 1024;
+  // The least room given to a source smaller than the buffer.
+  static constexpr std::size_t kSmallBuffer = 64 * 1024;
+
+  // Opens the file and reads its first window, which holds at least three lines unless the
+  // whole text holds fewer. The buffer gets at most buffer_bytes of room (more only for a large
+  // block), less for a smaller file.
+  ReadStatus Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes);
+  // Moves to the next window. False after the last window, or when a read failed: then the
+  // window holds the lines read before the failure and Failed() is true.
+  bool Next();
+  // Closes the file; Open may follow.
+  IoResult Close();
+
+  const TextLines& Window() const { return window_; }
+  // The window is the last one of the text.
+  bool AtEnd() const { return at_end_; }
+  bool Failed() const { return failed_; }
+  // The window is the whole text: a second read would give nothing more.
+  bool WholeTextInWindow() const { return at_end_ && !failed_ && windows_ == 1; }
+  // Lines of all windows so far, this one included, and the last of them (empty when none).
+  std::size_t LinesSoFar() const { return lines_so_far_; }
+  const std::string& LastLine() const { return last_line_; }
+  const FileStamp& Stamp() const { return stamp_; }
+  // The bytes of the text read so far (up to a Ctrl+Z, CR bytes included).
+  const ContentHash& Content() const { return content_; }
+
+ private:
+  void PrepareBuffer(std::size_t buffer_bytes);
+  bool Fill(std::size_t min_lines);
+  void ReadMore();
+  bool Grow();
+  std::size_t FindCut() const;
+  bool HoldsLines(std::size_t end, std::size_t count) const;
+  void TakeWindow(std::size_t cut);
+
+  std::unique_ptr<ReadingFile> file_;
+  HugePageBuffer buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;  // bytes in the buffer
+  std::size_t cut_ = 0;   // where the bytes after the window begin
+  bool end_of_text_ = false;
+  bool at_end_ = false;
+  bool failed_ = false;
+  TextLines window_;
+  std::size_t lines_so_far_ = 0;
+  std::size_t windows_ = 0;
+  std::string last_line_;
+  FileStamp stamp_;
+  ContentHash content_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,149 @@
+#include "conversion/source_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/memory_file_system.h"
+
+namespace korvane {
+namespace {
+
+constexpr const char* kPath = "/in/teil.fmc";
+
+struct StreamCase {
+  const char* name;
+  std::string text;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+std::string LongLine() {
+  return "[NCAD404]\r\nLAYER=" + std::string(300, 'a') + "\r\nX=1\r\nY=2\r\n";
+}
+
+const std::vector<StreamCase>& StreamCases() {
+  static const std::vector<StreamCase> cases = {
+      {"CrLfBlocks",
+       "[NCAD404]\r\nX=1\r\nY=2\r\n[NCAD400]\r\nSPX=1\r\nSPY=2\r\nEPX=3\r\nEPY=4\r\n"
+       "[LAYER]\r\nNAME=Kontur\r\nFCOL=12\r\n"},
+      {"LastLineWithoutLineEnd", "[NCAD404]\r\nX=1\r\n[NCAD404]\r\nX=2\r\nY=3"},
+      {"LastLineABlockStart", "[NCAD404]\r\nX=1\r\nY=2\r\n[LAYER]"},
+      {"LongLineAmongShortOnes", LongLine() + LongLine() + "[CAM]\r\nWZ=3\r\n"},
+      {"OneLongBlock", "[NCAD400]\r\n" + std::string(200, 'x') + "\r\nSPX=1\r\n" +
+                           std::string(150, ' ') + "\r\nEPX=2\r\n"},
+      {"LinesBeforeTheFirstBlock",
+       "Kopf\r\n\r\nnoch eine Zeile\r\nX=9\r\n[NCAD404]\r\nX=1\r\nY=2\r\n"},
+      {"NoBlockAtAll", std::string(60, '\n') + "Text ohne Block\n\n"},
+      {"CtrlZEndsTheText",
+       "[NCAD404]\r\nX=1\r\nY=2\r\n[NCAD404]\r\nX=\x1A"
+       "3\r\n[NCAD404]\r\n"},
+      {"CrBeforeABracket", "\r[NCAD404]\r\nX=1\r\n\r\r[LAYER]\r\nNAME=a\n\r\n[CAD]\r\r\n"},
+      {"LoneCrs", "[CAD]\ra\rb\r\r\nc\n\r[CAD]\n\r"},
+      {"BracketInsideALine", "[NCAD404]\r\nNAME=x[y\r\nX=[1\r\n [NCAD404]\r\n[NCAD404]\r\nY=2\r\n"},
+      {"LfOnly", "[NCAD404]\nX=1\nY=2\n[NCAD404]\nX=3\n"},
+      {"TwoLines", "[NCAD404]\r\nX=1\r\n"},
+      {"Empty", ""},
+  };
+  return cases;
+}
+
+class SourceStreamTest : public ::testing::TestWithParam<StreamCase> {
+ protected:
+  MemoryFileSystem fs;
+};
+
+// Through buffers of every size from one byte on, the windows hold the lines of the whole text
+// in order, each window after the first starts a block (or the text has none before it), and
+// the first holds three lines unless it is the whole text.
+TEST_P(SourceStreamTest, WindowsHoldTheLinesOfTheWholeText) {
+  const std::string& text = GetParam().text;
+  fs.files[kPath] = text;
+  TextLines whole;
+  whole.AssignFileContent(text);
+  const std::vector<std::string> expected = whole.ToStrings();
+
+  for (std::size_t buffer = 1; buffer <= text.size() + 2; ++buffer) {
+    SCOPED_TRACE("buffer " + std::to_string(buffer));
+    SourceStream stream;
+    ASSERT_EQ(stream.Open(fs, kPath, buffer), ReadStatus::Ok);
+    EXPECT_TRUE(stream.AtEnd() || stream.Window().size() >= 3);
+    std::vector<std::string> lines;
+    bool first = true;
+    bool block_seen = false;
+    do {
+      const TextLines& window = stream.Window();
+      if (!first && block_seen) {
+        ASSERT_FALSE(window.empty());
+        EXPECT_EQ(window[0].substr(0, 1), "[");
+      }
+      for (std::size_t i = 0; i < window.size(); ++i) {
+        lines.emplace_back(window[i]);
+        block_seen = block_seen || lines.back().starts_with("[");
+      }
+      first = false;
+    } while (stream.Next());
+    EXPECT_FALSE(stream.Failed());
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(stream.LinesSoFar(), expected.size());
+    EXPECT_EQ(stream.LastLine(), expected.empty() ? "" : expected.back());
+    EXPECT_EQ(stream.Close(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SourceStreamTest, ::testing::ValuesIn(StreamCases()),
+                         [](const ::testing::TestParamInfo<StreamCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(SourceStream, ReportsOpenReadAndCloseFailures) {
+  MemoryFileSystem fs;
+  fs.files[kPath] = "[NCAD404]\r\nX=1\r\nY=2\r\n[NCAD404]\r\nX=3\r\nY=4\r\n";
+  SourceStream stream;
+  EXPECT_EQ(stream.Open(fs, "/in/fehlt.fmc", 8), ReadStatus::OpenFailed);
+
+  // The read fails after half of the bytes: the window holds what was read before.
+  fs.faults.fail_read = true;
+  ASSERT_EQ(stream.Open(fs, kPath, 4), ReadStatus::ReadFailed);
+  EXPECT_TRUE(stream.Failed());
+  EXPECT_EQ(stream.LastLine(), "Y=2");
+  fs.faults.fail_read = false;
+
+  fs.faults.fail_close_read = true;
+  ASSERT_EQ(stream.Open(fs, kPath, 4), ReadStatus::Ok);
+  while (stream.Next()) {
+  }
+  EXPECT_FALSE(stream.Failed());
+  EXPECT_NE(stream.Close(), 0);
+}
+
+TEST(SourceStream, TheHashOfTheContentDoesNotDependOnThePieces) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i * 7 % 26);
+  ContentHash at_once;
+  at_once.Add(text.data(), text.size());
+  for (std::size_t piece : {1u, 3u, 7u, 8u, 9u, 31u, 32u, 33u, 100u}) {
+    ContentHash in_pieces;
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+      in_pieces.Add(text.data() + at, std::min(piece, text.size() - at));
+    }
+    EXPECT_EQ(in_pieces.Value(), at_once.Value()) << piece;
+    EXPECT_EQ(in_pieces.Length(), text.size());
+  }
+  // Any changed byte, and a missing last byte, give another value.
+  for (std::size_t at : {0u, 5u, 150u, 299u}) {
+    std::string changed = text;
+    changed[at] ^= 1;
+    ContentHash other;
+    other.Add(changed.data(), changed.size());
+    EXPECT_NE(other.Value(), at_once.Value()) << at;
+  }
+  ContentHash shorter;
+  shorter.Add(text.data(), text.size() - 1);
+  EXPECT_NE(shorter.Value(), at_once.Value());
+}
+
+}  // namespace
+}  // namespace korvane
