@@ -31,7 +31,8 @@ int Run(std::vector<std::string> arguments, bool stderr_is_terminal) {
   env.in = &std::cin;
   env.variable = [](const char* name) -> const char* { return std::getenv(name); };
   const auto fs = korvane::MakeNativeFileSystem();
-  const int status = korvane::RunConvertCommand(std::move(arguments), *fs, std::cout, std::cerr, env);
+  const int status =
+      korvane::RunConvertCommand(std::move(arguments), *fs, std::cout, std::cerr, env);
   std::cout.flush();
   return status;
 }

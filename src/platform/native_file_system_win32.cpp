@@ -136,8 +136,7 @@ IoResult ReadSome(HANDLE handle, char* data, std::size_t room, std::size_t& got)
 
 class NativeTextWriter : public TextWriter {
  public:
-  explicit NativeTextWriter(HANDLE handle)
-      : handle_(handle), buffer_(new char[kWriteBufferSize]) {
+  explicit NativeTextWriter(HANDLE handle) : handle_(handle), buffer_(new char[kWriteBufferSize]) {
     room_ = buffer_.get();
     room_end_ = buffer_.get() + kWriteBufferSize;
   }
@@ -327,6 +326,30 @@ std::string FolderOf(const std::string& path) {
 
 std::string FileNameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
+// True when the nearest existing folder part of path is a file, not a folder.
+bool PassesThroughAFile(const std::string& path) {
+  std::string part = FolderOf(path);
+  while (!part.empty()) {
+    while (part.size() > 1 && IsWindowsSeparator(part.back())) part.pop_back();
+    std::wstring wide;
+    if (!WidePath(part, wide)) return false;
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const std::string parent = FolderOf(part);
+    if (parent.size() >= part.size()) return false;
+    part = parent;
+  }
+  return false;
+}
+
+// Win32 reports a folder opened for writing as "access denied" and a path through a file as
+// "path not found"; the callers tell these apart as on POSIX.
+IoResult PathError(const std::string& path, IoResult error) {
+  if (error == EACCES && IsFolder(path)) return EISDIR;
+  if (error == ENOENT && PassesThroughAFile(path)) return ENOTDIR;
+  return error;
+}
+
 std::string RandomLetters(int count) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 random{std::random_device{}()};
@@ -346,7 +369,8 @@ std::string PendingSiblingName(const std::string& target) {
 // Creates a new, empty file beside path under a name that is not taken yet.
 HANDLE CreateUniqueSibling(const std::string& path, std::string& temp_path, bool pending) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_path = pending ? PendingSiblingName(path) : FolderOf(path) + ".korvane-" + RandomLetters(8);
+    temp_path =
+        pending ? PendingSiblingName(path) : FolderOf(path) + ".korvane-" + RandomLetters(8);
     const HANDLE handle = OpenHandle(temp_path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
     if (handle != INVALID_HANDLE_VALUE) return handle;
     const DWORD error = ::GetLastError();
@@ -477,7 +501,7 @@ class NativeFileSystem : public FileSystem {
     std::string temp_path;
     const HANDLE handle = CreateUniqueSibling(path, temp_path, true);
     if (handle == INVALID_HANDLE_VALUE) {
-      result = LastError();
+      result = PathError(path, LastError());
       return nullptr;
     }
     const HANDLE writer_handle = DuplicateOf(handle);
@@ -497,7 +521,7 @@ class NativeFileSystem : public FileSystem {
     if (old.kind == EntryKind::Other) return EINVAL;
     std::string temp_path;
     const HANDLE handle = CreateUniqueSibling(path, temp_path, false);
-    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    if (handle == INVALID_HANDLE_VALUE) return PathError(path, LastError());
     IoResult result = WriteAll(handle, content.data(), content.size());
     if (result == 0 && !::FlushFileBuffers(handle)) result = LastError();
     const IoResult close_result = CloseHandleResult(handle);
@@ -547,9 +571,9 @@ class NativeFileSystem : public FileSystem {
     }
     pattern += L'*';
     WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                             FindExSearchNameMatch, nullptr,
-                                             FIND_FIRST_EX_LARGE_FETCH);
+    const HANDLE search =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                           FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
     bool ok = true;
     do {
@@ -567,7 +591,7 @@ class NativeFileSystem : public FileSystem {
                                                 DWORD disposition, IoResult& result) {
     const HANDLE handle = OpenHandle(path, access, disposition);
     if (handle == INVALID_HANDLE_VALUE) {
-      result = LastError();
+      result = PathError(path, LastError());
       return nullptr;
     }
     result = 0;
@@ -587,8 +611,7 @@ class NativeFileSystem : public FileSystem {
     std::wstring wide;
     if (!WidePath(path, wide)) return false;
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
            !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include "support/file_size_limit.h"
+#endif
 #include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
@@ -101,6 +103,7 @@ TEST_F(JobListOnDisk, SaveIntoMissingFolderFailsWithErrorNumber) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+#ifndef _WIN32  // a full disk is simulated with setrlimit, which Windows lacks
 // The save runs out of room half way (a full disk): the previous list stays whole.
 TEST_F(JobListOnDisk, FailedSaveKeepsOldList) {
   const std::string old_list = ReadFileBytes(FixturePath("persistence/two_rows.krv"));
@@ -119,6 +122,7 @@ TEST_F(JobListOnDisk, FailedSaveKeepsOldList) {
                           std::filesystem::directory_iterator()),
             1);
 }
+#endif
 
 TEST(JobListWithFaults, FailedReplaceKeepsOldList) {
   MemoryFileSystem fs;

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#ifndef _WIN32
 #include "support/file_size_limit.h"
+#endif
 #include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
@@ -272,6 +274,7 @@ TEST_F(ReadSettingsFile, WriteIntoMissingFolderFails) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+#ifndef _WIN32  // a full disk is simulated with setrlimit, which Windows lacks
 // A write that stops half way (a full disk) must leave the old settings as they were.
 TEST_F(ReadSettingsFile, FailedWriteKeepsOldFile) {
   WriteFileBytes(file, ForeignRecord());
@@ -289,6 +292,7 @@ TEST_F(ReadSettingsFile, FailedWriteKeepsOldFile) {
                           std::filesystem::directory_iterator()),
             1);
 }
+#endif
 
 // Settings an administrator shares read-only are used: reading never asks for write access.
 TEST(SettingsWithFaults, FileNotOpenableForUpdateIsStillRead) {
