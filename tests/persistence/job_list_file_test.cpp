@@ -233,6 +233,30 @@ INSTANTIATE_TEST_SUITE_P(
                  {kMarked}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A job list written on Windows, its paths in code page 1252 (umlauts, "é", "€", a network
+// share): it loads and saves back byte for byte.
+TEST(JobListFromWindows, AnsiPathsLoadAndSaveBackUnchanged) {
+  TempFolder temp;
+  const std::string fixture = FixturePath("persistence/ansi_paths.krv");
+  std::unique_ptr<FileSystem> fs = MakeNativeFileSystem();
+  std::vector<JobListRow> rows;
+  ASSERT_EQ(LoadJobList(*fs, fixture, rows), kJobListOk);
+  ASSERT_EQ(rows.size(), 3u);
+#ifdef _WIN32
+  // Inside the program the paths are UTF-8.
+  EXPECT_EQ(rows[0].source,
+            "C:\\CNC\\FMC\\Kunde M\xC3\xBCller\\Gr\xC3\xB6\xC3\x9F"
+            "e.fmc");
+  EXPECT_EQ(rows[1].source, "\\\\server\\cnc\\Caf\xC3\xA9 \xE2\x82\xAC\\\xC3\x84nderung.FMC");
+#else
+  EXPECT_EQ(rows[0].source,
+            "C:\\CNC\\FMC\\Kunde M\xFCller\\Gr\xF6\xDF"
+            "e.fmc");
+#endif
+  ASSERT_EQ(SaveJobList(*fs, temp / "zurueck.krv", rows), 0);
+  EXPECT_EQ(ReadFileBytes(temp / "zurueck.krv"), ReadFileBytes(fixture));
+}
+
 TEST(JobListTexts, LoadErrorMessageHasFiveLines) {
   EXPECT_EQ(
       JobListLoadErrorText("/home/u/liste.krv", 31),
