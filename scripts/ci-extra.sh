@@ -11,6 +11,9 @@
 #   slurm       a throwaway single-node Slurm cluster runs the job array of deploy/slurm over
 #               1,200 files, once straight through and once cancelled and resubmitted
 #               (scripts/ci-slurm.sh)
+#   windows     korvane-convert.exe and the Qt-free test programs cross-built with MinGW-w64
+#               (scripts/build-windows.sh), the tests run under Wine, and the examples and DXF
+#               fixtures converted by the .exe compared byte for byte with the Linux build's
 # Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, in this order)
 # The normal build is taken from $KORVANE_BUILD_DIR (default build/); the stages build into
 # $KORVANE_ASAN_BUILD_DIR (build-asan/), $KORVANE_TSAN_BUILD_DIR (build-tsan/),
@@ -23,6 +26,7 @@ asan_build="${KORVANE_ASAN_BUILD_DIR:-$root/build-asan}"
 tsan_build="${KORVANE_TSAN_BUILD_DIR:-$root/build-tsan}"
 fuzz_build="${KORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 release_build="${KORVANE_RELEASE_BUILD_DIR:-$root/build-release}"
+windows_build="${KORVANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
 fuzz_seconds="${KORVANE_FUZZ_SECONDS:-60}"
 fuzzers=(fmc_conversion_fuzzer job_list_fuzzer settings_fuzzer)
 core_tests=(platform conversion persistence)
@@ -180,6 +184,154 @@ stage_slurm() {
   "$root/scripts/ci-slurm.sh" "$build"
 }
 
+# Tests that run under Wine but were written for Linux's terms; each group was seen failing for
+# the reason above it. Everything that needs what Windows lacks (child processes, signals,
+# setrlimit, FIFOs, O_TMPFILE) is not even built for Windows. Full names as program:test; a
+# name that matches no test fails the stage.
+wine_excluded_tests=(
+  # Linux features: huge pages, the desktop program's installed layout and XDG folders, symbolic
+  # links (Wine cannot create them)
+  platform:AllocateForHugePages.LargeRoomIsAlignedAndEveryByteUsable
+  platform:Cases/ProgramFileLocation.FollowsLayoutAndUserFolders/*
+  platform:HugePageAllocator.VectorGrowsAcrossTheHugePageSize
+  platform:ProgramLayoutDetection.InstalledOnlyInABinFolderWithShareKorvaneBeside
+  conversion:ConversionJobOnDisk.TargetThatIsTheSourceIsRefusedAndKept
+  persistence:RunLogOnDisk.StartReplacesLinkInsteadOfWritingThroughIt
+  jobs:InstalledProgramTest.NoUsableHomeWritesNothingAnywhere
+  jobs:InstalledProgramTest.ReadsTheSettingsFromTheConfigurationFolder
+  jobs:InstalledProgramTest.SettingsAndLogGoToThePerUserFoldersOnly
+  jobs:InstalledProgramTest.ShortDescriptionNamesThePerUserLog
+  jobs:RealFolderDrop.LinkCycleIsNotFollowed
+  jobs:RealFolderScanTest.LinkCycleIsNotFollowed
+  cli:FolderSources.ScanTakesFmcNamesInAnyCaseDepthFirstAndFollowsNoLink
+  # The date text of the C locale (LC_TIME) in the expected run log; Windows formats it from the
+  # user's locale (platform_tests' Win32DateTimeText checks that)
+  platform:Cases/DateTimeTextInCLocale.IsShortDateBlankLongTime/*
+  persistence:RunLogOnDisk.JobEntryOfNeverSavedTable
+  persistence:RunLogOnDisk.JobEntryWithDetailLineAtMidnight
+  persistence:RunLogOnDisk.KeptOpenLogHasEachEntryAtOnce
+  persistence:RunLogOnDisk.KeptOpenLogThatWasMissingTriesAgainPerEntry
+  persistence:RunLogOnDisk.ListSavedEntriesWithAndWithoutFailureLine
+  persistence:RunLogOnDisk.SecondStartBeginsAfresh
+  persistence:RunLogOnDisk.StartEntry
+  persistence:RunLogWithFaults.FailedAppendWritesNothing
+  persistence:RunLogWithFaults.FailedWriteDoesNotStopTheEntry
+  persistence:RunLogWithFaults.KeptOpenLogNeedsNoFurtherOpen
+  jobs:StartUpTest.FormCreateBeginsTheRunLogAfresh
+  jobs:StartUpTest.FormCreateReadsTheSettingsFile
+  cli:JobListRun.ConvertsMarkedRowsInTableOrderAndWritesTheStatusBack
+  cli:JobListRun.NoMarkedRowSaysSoAndConvertsNothing
+  # Names with non-ASCII bytes made through std::filesystem from narrow text, which Windows reads
+  # in the ANSI code page, or a stored byte that is no UTF-8 taken as a program text
+  persistence:JobListOnDisk.SaveThenLoadReproducesEveryCell
+  cli:JsonOutput.NamesThatAreNoUtf8StillGiveValidJson
+  cli:JsonOutput.ParsesBackIntoOneObjectPerJobAndASummary
+  # Paths spelled the POSIX way ("/job/in/teil.fmc", "dir/sub/a.fmc") whose folder parts the
+  # Windows path style does not split at "/"
+  platform:ProgramPath.FilesBesideTheProgramShareItsBaseName
+  platform:ProgramPath.IsTheAbsolutePathOfThisTestProgram
+  conversion:ConversionJob.AWriteFailureInTheStoppedBlockReplacesTheStop
+  conversion:ConversionJob.ConvertsAndRegistersLayersFromTheWholeFileFirst
+  conversion:ConversionJob.FailedCreateAndCloseOfTheTarget
+  conversion:ConversionJob.FailedFinalRenameGives64AndLeavesNoTarget
+  conversion:ConversionJob.ProcessesEventsOncePerBlockInEachPass
+  conversion:ConversionJob.SourceWithoutBlocksGivesACompleteEmptyDocument
+  conversion:ConversionJob.StopInTheSecondPassWritesTheCurrentBlockFirst
+  conversion:ConversionJob.SyncToDiskReachesTheFinalRenameOnly
+  conversion:ConversionJob.TargetKeepsItsOldContentUntilTheDocumentIsComplete
+  conversion:ConversionJob.UnreadableSourceGives50AndKeepsTheLastLineOfAnEarlierJob
+  conversion:ConversionJobOnDisk.CreatesMissingNestedTargetFolders
+  conversion:ConversionJobOnDisk.FolderPartThatIsAFileGives70
+  conversion:StatusText.LinesForSuccessExistingTargetShortSourceAndUnknownCodes
+  jobs:AddSourcesTest.FirstUseOffersTheHomeFolder
+  jobs:AddSourcesTest.FolderTextWithoutSeparatorIsScannedAndStoredAsTyped
+  jobs:AddSourcesTest.ScanRunsBusyProcessesEventsPerEntryAndRefusesClose
+  jobs:AddSourcesTest.ScanWalksDepthFirstInListingOrder
+  jobs:AddSourcesTest.StopEndsTheScanAtEveryLevelAndKeepsRowsFound
+  jobs:BatchRunTest.CancelAtRowTwoOfFiveEndsTheRun
+  jobs:BatchRunTest.CellSelectionDuringTheRunReplacesMessagesAndRunAppendsAfterIt
+  jobs:BatchRunTest.MissingTargetsAreConvertedWithoutQuestion
+  jobs:BatchRunTest.OverwriteAllSkipsTheQuestionForTheRestOfTheRun
+  jobs:BatchRunTest.OverwriteAllStillConvertsAfterAFailedRow
+  jobs:BatchRunTest.OverwriteAsksAgainAtTheNextExistingTarget
+  jobs:BatchRunTest.RunIsBusyWhileConvertingAndRefusesCloseAndSecondStart
+  jobs:BatchRunTest.SecondRunStartsWithEmptyMessagesAndAsksAgain
+  jobs:BatchRunTest.SkipKeepsTheMarkSetsErrorAndGoesOn
+  jobs:BatchRunTest.StopDuringRowThreeEndsItWithCodeElevenAndTouchesNoMoreRows
+  jobs:BatchRunTest.UnmarkedRowsBetweenMarkedOnesAreLeftAlone
+  jobs:DropTest.AFolderIsWalkedBusyWithProgressAndLeavesTheSettingsAlone
+  jobs:DropTest.SortsDroppedPathsLikeTheAddCommands
+  jobs:DropTest.StopEndsTheWalkAndTheRestOfTheDrop
+  jobs:DropTest.TargetsFollowTheFolderSettings
+  jobs:FolderSettingsTest.ShowsStoredValuesAndStoresOnlyWhenConfirmed
+  jobs:RealFolderScanTest.AddsFmcFilesOfEveryLevelOnly
+  jobs:StartPathsTest.ArgumentsBecomeTheFirstTable
+  jobs:TableCommandsTest.SelectingACellShowsTheRowDetails
+  jobs:TableCommandsTest.SelectingWorksWhileBusyAndLeavesModifiedAlone
+  cli:ArchiveRun.RepeatedShardedRunsConvertOnlyWhatIsMissing
+  cli:ConvertBinary.RelativePathsAreMadeAbsolute
+  cli:ConvertCommand.ConvertsOneFileToTheGivenTarget
+  cli:FolderSources.ExistingTargetsAreLeftAloneUnlessOverwriting
+  cli:FolderSources.JobsWithTheSameTargetRunInSourceOrder
+  cli:FolderSources.TargetModesPlaceTargetsLikeTheFolderRule
+  cli:JobListSave.AFailedSaveIsReportedAndGivesExitOne
+  cli:JsonOutput.DryRunPrintsSourcesAndTargetsOnly
+)
+
+# A Windows path on Wine's drive Z:, which is the Linux root.
+wine_path() {
+  printf 'Z:%s' "${1//\//\\}"
+}
+
+stage_windows() {
+  KORVANE_WINDOWS_BUILD_DIR="$windows_build" KORVANE_WINDOWS_TESTS=1 \
+    "$root/scripts/build-windows.sh" -DKORVANE_WERROR=ON
+  local wine
+  wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+  # A throwaway Wine configuration inside the build folder; Wine's own chatter off.
+  export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all
+  local status=0 name program entry filter all_tests="$windows_build/wine-all-tests.txt"
+  for name in platform conversion persistence jobs cli; do
+    program="$windows_build/tests/${name}_tests.exe"
+    [ "$name" = cli ] && program="$windows_build/tests/cli/cli_tests.exe"
+    "$wine" "$program" --gtest_list_tests | tr -d '\r' |
+      awk '/^[^ ]/ { suite = $1; next } { print suite $1 }' >"$all_tests"
+    filter=""
+    for entry in "${wine_excluded_tests[@]}"; do
+      [ "${entry%%:*}" = "$name" ] || continue
+      # The names are globs as --gtest_filter takes them.
+      if ! grep -q "^$(sed 's/[.]/\\./g; s/[*]/.*/g' <<<"${entry#*:}")\$" "$all_tests"; then
+        echo "the Wine exclusion $entry names no test" >&2
+        status=1
+      fi
+      filter="$filter:${entry#*:}"
+    done
+    echo "== Wine: ${name}_tests"
+    "$wine" "$program" --gtest_brief=1 --gtest_filter="-${filter#:}" || status=1
+  done
+
+  # The same sources through the Linux build and the .exe: the DXF files must be identical.
+  if [ ! -x "$build/src/cli/korvane-convert" ]; then
+    echo "no $build/src/cli/korvane-convert: build Korvane for Linux first (scripts/build.sh)" >&2
+    return 1
+  fi
+  local e2e="$windows_build/e2e" set
+  rm -rf "$e2e"
+  for set in examples tests/fixtures/dxf; do
+    mkdir -p "$e2e/linux/$set" "$e2e/windows/$set"
+    "$build/src/cli/korvane-convert" -q --target-mode folder --target-dir "$e2e/linux/$set" \
+      "$root/$set" || status=1
+    (cd "$windows_build" && "$wine" src/cli/korvane-convert.exe -q --target-mode folder \
+      --target-dir "$(wine_path "$e2e/windows/$set")" "$(wine_path "$root/$set")") || status=1
+  done
+  local count
+  count="$(find "$e2e/linux" -name '*.dxf' | wc -l)"
+  echo "== korvane-convert.exe against the Linux build: $count DXF files"
+  [ "$count" -gt 0 ] || status=1
+  diff -r "$e2e/linux" "$e2e/windows" || status=1
+  return $status
+}
+
 # Processor seconds (user + system) of every finished child of this shell so far. `times` runs
 # here, not in a subshell, whose counters would start at zero.
 times_file="$(mktemp)"
@@ -193,7 +345,7 @@ children_cpu_seconds() {
 }
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(format sanitizers tsan fuzz valgrind huge package slurm)
+[ ${#stages[@]} -gt 0 ] || stages=(format sanitizers tsan fuzz valgrind huge package slurm windows)
 summary=()
 failed=0
 for stage in "${stages[@]}"; do

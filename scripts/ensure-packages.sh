@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that Korvane builds and tests with are installed.
 # As root it installs what is missing; otherwise it prints the apt-get line and fails.
+# Usage: scripts/ensure-packages.sh [windows]
+#   windows: only what the Windows build and its tests under Wine need (scripts/build-windows.sh)
 set -euo pipefail
+
+# The MinGW-w64 cross compiler with POSIX threads, Wine to run the tests, zip for the download.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix wine64 zip cmake ninja-build libgtest-dev libgmock-dev
+  libcli11-dev nlohmann-json3-dev
+)
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -14,6 +22,10 @@ packages=(
   hyperfine xvfb xauth imagemagick time
   dpkg-dev lintian help2man librsvg2-bin desktop-file-utils shared-mime-info
 )
+
+if [ "${1:-}" = windows ]; then
+  packages=("${windows_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -84,6 +84,9 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
                                        std::ostream& err) {
   CLI::App app{kDescription, "korvane-convert"};
   app.footer(kExamples);
+  // CLI11 takes "/name" for an option on Windows; there it is a path from the current drive's
+  // root, and the options are the same "--name" ones everywhere.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("korvane-convert ") + kProgramVersion);
   app.get_formatter()->column_width(26);
 

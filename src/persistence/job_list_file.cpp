@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/stored_text.h"
 #include "platform/text_lines.h"
 #include "text_file_lines.h"
 
@@ -54,8 +55,8 @@ std::string FormatJobList(const std::vector<JobListRow>& rows) {
     const JobListRow& row = rows[i];
     AppendLine(out, "[" + std::to_string(i + 1) + "]");
     AppendLine(out, row.marked + row.processed + row.error);
-    AppendLine(out, row.source);
-    AppendLine(out, row.target);
+    AppendLine(out, StoredTextFromProgramText(row.source));
+    AppendLine(out, StoredTextFromProgramText(row.target));
   }
   AppendLine(out, kEndMarker);
   AppendLine(out, "");
@@ -87,8 +88,9 @@ int LoadJobList(FileSystem& fs, const std::string& path, std::vector<JobListRow>
     if (head == kEndMarker) break;
     if (const int code = CheckBlock(head, source_path, target_path); code != kJobListOk)
       return code;
-    rows.push_back({Flag(flags, 'M'), Flag(flags, 'A'), Flag(flags, 'E'), std::string(source_path),
-                    std::string(target_path)});
+    rows.push_back({Flag(flags, 'M'), Flag(flags, 'A'), Flag(flags, 'E'),
+                    ProgramTextFromStoredText(source_path),
+                    ProgramTextFromStoredText(target_path)});
   }
   return kJobListOk;
 }

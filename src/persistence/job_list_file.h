@@ -26,7 +26,8 @@ inline constexpr const char* kJobListDialogFilter = "KRV-Dateien (*.krv) |*.krv"
 inline constexpr const char* kJobListDefaultExtension = "krv";
 
 // The exact bytes of a job list file: per row "[n]", the flags, the source and the target
-// line, then the end marker "[E]" and an empty line; every line ends in CR LF.
+// line, then the end marker "[E]" and an empty line; every line ends in CR LF. The paths are
+// stored as platform/stored_text.h says (code page 1252 on Windows).
 std::string FormatJobList(const std::vector<JobListRow>& rows);
 
 // Writes the file; the old file is replaced only after the new content was written

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/stored_text.h"
+
 namespace korvane {
 
 namespace {
@@ -17,12 +19,14 @@ using RecordBytes = std::array<unsigned char, kSettingsRecordSize>;
 
 std::string GetText(const RecordBytes& bytes, std::size_t offset) {
   const std::size_t length = bytes[offset];
-  return std::string(reinterpret_cast<const char*>(bytes.data() + offset + 1), length);
+  return ProgramTextFromStoredText(
+      std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 1), length));
 }
 
 // Only the length byte and the text bytes change: whatever stood after the text stays.
 void PutText(RecordBytes& bytes, std::size_t offset, std::string_view text) {
-  const std::string_view stored = CutToFieldLength(text);
+  const std::string stored_text = StoredTextFromProgramText(text);
+  const std::string_view stored = CutToFieldLength(stored_text);
   bytes[offset] = static_cast<unsigned char>(stored.size());
   std::copy(stored.begin(), stored.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset + 1));
 }

@@ -17,7 +17,7 @@ class Clock {
 std::unique_ptr<Clock> MakeSystemClock();
 
 // The locale's short date, a blank and the locale's long time, from the LC_TIME category of
-// the current locale; at exactly midnight only the date.
+// the current locale (on Windows the user's locale); at exactly midnight only the date.
 std::string DateTimeText(const std::tm& t);
 
 }  // namespace korvane

@@ -1,7 +1,9 @@
 #include "program_files.h"
 
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <vector>
@@ -21,6 +23,9 @@ std::string Environment(const char* name) {
 }
 
 std::string AccountHome() {
+#ifdef _WIN32
+  return Environment("USERPROFILE");
+#else
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
@@ -29,6 +34,7 @@ std::string AccountHome() {
     return {};
   }
   return found->pw_dir;
+#endif
 }
 
 // Relative texts are not used: they would name a different folder in every working folder.

@@ -8,6 +8,7 @@
 #include "conversion/conversion_engine.h"
 #include "conversion/dxf_header_slots.h"
 #include "conversion/program_identity.h"
+#include "platform/path_style.h"
 #include "support/golden_dxf.h"
 #include "support/memory_file_system.h"
 #include "support/temp_folder.h"
@@ -20,6 +21,13 @@ using dxf_head::kSlotPlaceholder;
 using dxf_head::kSlotWidth;
 constexpr dxf_head::HeaderSlot kFirstSlot = dxf_head::kHeaderSlots.front();
 
+// A memory file system path in the native spelling ("\" on Windows), so that the engine finds
+// the target's folder part on every system.
+std::string Native(std::string path) {
+  if (NativePathStyle() == PathStyle::Windows) std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
 // Every FMC file in tests/fixtures/dxf converts to the golden file of the same name.
 TEST(GoldenConversion, EveryFixtureConvertsToItsGoldenFile) {
   const std::filesystem::path folder = testing::FixturePath("dxf");
@@ -28,15 +36,15 @@ TEST(GoldenConversion, EveryFixtureConvertsToItsGoldenFile) {
     if (entry.path().extension() != ".fmc") continue;
     const std::string name = entry.path().stem().string();
     MemoryFileSystem fs;
-    fs.files["/in/" + name + ".fmc"] = testing::ReadFileBytes(entry.path().string());
+    fs.files[Native("/in/") + name + ".fmc"] = testing::ReadFileBytes(entry.path().string());
     ConversionEngine engine(fs);
-    engine.SourceFileName = "/in/" + name + ".fmc";
-    engine.TargetFileName = "/out/" + name + ".dxf";
+    engine.SourceFileName = Native("/in/") + name + ".fmc";
+    engine.TargetFileName = Native("/out/") + name + ".dxf";
     engine.GeneratorComment = MakeGeneratorComment();
     engine.SecondComment = kSecondComment;
     engine.ConvertFile();
     EXPECT_EQ(engine.result_code, 0) << name;
-    testing::ExpectGolden(fs.files["/out/" + name + ".dxf"], name);
+    testing::ExpectGolden(fs.files[Native("/out/") + name + ".dxf"], name);
     ++converted;
   }
   // An unreadable fixture folder must not pass as "nothing to compare".
@@ -56,14 +64,14 @@ struct JobRun {
   MemoryFileSystem fs;
   ConversionEngine engine{fs};
   explicit JobRun(bool debug = false) {
-    fs.files["/in/mixed.fmc"] = kMixedSource;
-    engine.SourceFileName = "/in/mixed.fmc";
-    engine.TargetFileName = "/out/mixed.dxf";
+    fs.files[Native("/in/mixed.fmc")] = kMixedSource;
+    engine.SourceFileName = Native("/in/mixed.fmc");
+    engine.TargetFileName = Native("/out/mixed.dxf");
     engine.GeneratorComment = "g";
     engine.DebugMode = debug;
   }
-  bool TargetExists() { return fs.files.count("/out/mixed.dxf") != 0; }
-  std::string Target() { return fs.files["/out/mixed.dxf"]; }
+  bool TargetExists() { return fs.files.count(Native("/out/mixed.dxf")) != 0; }
+  std::string Target() { return fs.files[Native("/out/mixed.dxf")]; }
 };
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
@@ -125,7 +133,7 @@ TEST(JobWriteFailures, EveryWriteFailureGivesTheCodeOfItsUnitAndRemovesTheTarget
   }
   for (std::size_t n = 1; n <= codes.size(); ++n) {
     JobRun run;
-    run.fs.files["/out/mixed.dxf"] = "alt";  // a target the user chose to overwrite
+    run.fs.files[Native("/out/mixed.dxf")] = "alt";  // a target the user chose to overwrite
     run.fs.faults.fail_write_number = static_cast<int>(n);
     run.engine.ConvertFile();
     EXPECT_EQ(run.engine.result_code, codes[n - 1]) << "write " << n;
@@ -160,7 +168,7 @@ TEST(JobWriteFailures, CloseAndPatchFailuresLeaveNoTargetUnlessDebugging) {
     for (const bool debug : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (debug ? " debug" : ""));
       JobRun run(debug);
-      run.fs.files["/out/mixed.dxf"] = "alt";
+      run.fs.files[Native("/out/mixed.dxf")] = "alt";
       run.fs.faults.*c.flag = true;
       run.engine.ConvertFile();
       EXPECT_EQ(run.engine.result_code, c.code);

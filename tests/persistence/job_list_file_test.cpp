@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include "support/file_size_limit.h"
+#endif
 #include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
@@ -101,6 +103,7 @@ TEST_F(JobListOnDisk, SaveIntoMissingFolderFailsWithErrorNumber) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+#ifndef _WIN32  // a full disk is simulated with setrlimit, which Windows lacks
 // The save runs out of room half way (a full disk): the previous list stays whole.
 TEST_F(JobListOnDisk, FailedSaveKeepsOldList) {
   const std::string old_list = ReadFileBytes(FixturePath("persistence/two_rows.krv"));
@@ -119,6 +122,7 @@ TEST_F(JobListOnDisk, FailedSaveKeepsOldList) {
                           std::filesystem::directory_iterator()),
             1);
 }
+#endif
 
 TEST(JobListWithFaults, FailedReplaceKeepsOldList) {
   MemoryFileSystem fs;
@@ -228,6 +232,30 @@ INSTANTIATE_TEST_SUITE_P(
                  40,
                  {kMarked}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A job list written on Windows, its paths in code page 1252 (umlauts, "é", "€", a network
+// share): it loads and saves back byte for byte.
+TEST(JobListFromWindows, AnsiPathsLoadAndSaveBackUnchanged) {
+  TempFolder temp;
+  const std::string fixture = FixturePath("persistence/ansi_paths.krv");
+  std::unique_ptr<FileSystem> fs = MakeNativeFileSystem();
+  std::vector<JobListRow> rows;
+  ASSERT_EQ(LoadJobList(*fs, fixture, rows), kJobListOk);
+  ASSERT_EQ(rows.size(), 3u);
+#ifdef _WIN32
+  // Inside the program the paths are UTF-8.
+  EXPECT_EQ(rows[0].source,
+            "C:\\CNC\\FMC\\Kunde M\xC3\xBCller\\Gr\xC3\xB6\xC3\x9F"
+            "e.fmc");
+  EXPECT_EQ(rows[1].source, "\\\\server\\cnc\\Caf\xC3\xA9 \xE2\x82\xAC\\\xC3\x84nderung.FMC");
+#else
+  EXPECT_EQ(rows[0].source,
+            "C:\\CNC\\FMC\\Kunde M\xFCller\\Gr\xF6\xDF"
+            "e.fmc");
+#endif
+  ASSERT_EQ(SaveJobList(*fs, temp / "zurueck.krv", rows), 0);
+  EXPECT_EQ(ReadFileBytes(temp / "zurueck.krv"), ReadFileBytes(fixture));
+}
 
 TEST(JobListTexts, LoadErrorMessageHasFiveLines) {
   EXPECT_EQ(

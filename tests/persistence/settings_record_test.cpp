@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#ifndef _WIN32
 #include "support/file_size_limit.h"
+#endif
 #include "support/memory_file_system.h"
 #include "support/temp_folder.h"
 
@@ -80,9 +82,24 @@ TEST(SettingsRecord, ReadsEveryFieldOfAForeignRecord) {
   EXPECT_EQ(record.Reserved(), "Reserviert von Hand");
   EXPECT_EQ(record.SourceFolder(), "C:\\CNC\\FMC");
   EXPECT_EQ(record.TargetFolder(), "C:\\CNC\\DXF");
+#ifdef _WIN32
+  // The stored cp1252 byte 0xFC is the program's UTF-8 "ü".
+  EXPECT_EQ(record.LastAddedFolder(), "D:\\Import\\Kunde M\xC3\xBCller");
+#else
   EXPECT_EQ(record.LastAddedFolder(),
             "D:\\Import\\Kunde M\xFCller");  // cp1252 bytes, not transcoded
+#endif
   EXPECT_EQ(record.TargetFolderMode(), 2);
+}
+
+// A folder text read and set again is stored as the bytes it was read from, umlaut included.
+TEST(SettingsRecord, FolderTextsSetAgainKeepTheirStoredBytes) {
+  SettingsRecord record;
+  std::copy_n(ForeignRecord().begin(), kSettingsRecordSize, record.bytes.begin());
+  const std::string before = Bytes(record);
+  record.SetSourceFolder(record.SourceFolder());
+  record.SetLastAddedFolder(record.LastAddedFolder());
+  EXPECT_EQ(Bytes(record), before);
 }
 
 TEST(SettingsRecord, EmptyingAFieldChangesOnlyItsLengthByte) {
@@ -272,6 +289,7 @@ TEST_F(ReadSettingsFile, WriteIntoMissingFolderFails) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+#ifndef _WIN32  // a full disk is simulated with setrlimit, which Windows lacks
 // A write that stops half way (a full disk) must leave the old settings as they were.
 TEST_F(ReadSettingsFile, FailedWriteKeepsOldFile) {
   WriteFileBytes(file, ForeignRecord());
@@ -289,6 +307,7 @@ TEST_F(ReadSettingsFile, FailedWriteKeepsOldFile) {
                           std::filesystem::directory_iterator()),
             1);
 }
+#endif
 
 // Settings an administrator shares read-only are used: reading never asks for write access.
 TEST(SettingsWithFaults, FileNotOpenableForUpdateIsStillRead) {

@@ -73,7 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"DotInFolderOnly", 1, "", "C:\\DXF", "C:\\v1.2\\TEIL", "C:\\DXF\\TEIL.dxf"},
         TargetCase{"DriveColonEndsFolderPart", 1, "", "C:\\DXF", "D:Teil.FMC", "C:\\DXF\\Teil.dxf"},
         TargetCase{"ForeignModeActsAsBesideSource", 5, "C:\\CNC\\FMC", "C:\\CNC\\DXF",
-                   "C:\\CNC\\FMC\\KundeXYZ\\TeilXYZ.FMC", "C:\\CNC\\FMC\\KundeXYZ\\TeilXYZ.dxf"}),
+                   "C:\\CNC\\FMC\\KundeXYZ\\TeilXYZ.FMC", "C:\\CNC\\FMC\\KundeXYZ\\TeilXYZ.dxf"},
+        // Network shares: the server and share are folder parts like any other.
+        TargetCase{"UncBesideSource", 0, "", "", "\\\\srv\\cnc\\FMC\\Teil.FMC",
+                   "\\\\srv\\cnc\\FMC\\Teil.dxf"},
+        TargetCase{"UncMirroredMatchIgnoresLetterCase", 2, "\\\\srv\\cnc\\fmc", "\\\\srv\\cnc\\dxf",
+                   "\\\\SRV\\CNC\\FMC\\Kunde\\Teil.FMC", "\\\\srv\\cnc\\dxf\\kunde\\Teil.dxf"},
+        TargetCase{"DriveSourceIntoUncFolder", 1, "", "\\\\srv\\dxf", "C:\\FMC\\Teil.FMC",
+                   "\\\\srv\\dxf\\Teil.dxf"},
+        TargetCase{"UncSourceMirroredOntoDrive", 2, "\\\\srv\\cnc", "D:\\DXF",
+                   "\\\\srv\\cnc\\Kunde\\Teil.FMC", "D:\\DXF\\kunde\\Teil.dxf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PosixTargetPath : public ::testing::TestWithParam<TargetCase> {};

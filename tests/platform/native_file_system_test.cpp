@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -10,24 +12,29 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#ifndef _WIN32
 #include "support/file_size_limit.h"
+#endif
 #include "support/temp_folder.h"
 
 namespace korvane {
 namespace {
 
-using testing::FileSizeLimit;
 using testing::FolderEntryNames;
 using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::WriteFileBytes;
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
+using testing::FileSizeLimit;
+
 mode_t PermissionBits(const std::string& path) {
   struct stat info {};
   stat(path.c_str(), &info);
   return info.st_mode & 07777;
 }
+#endif
 
 class NativeFileSystemTest : public ::testing::Test {
  protected:
@@ -133,6 +140,7 @@ TEST_F(NativeFileSystemTest, CreateTextFailsOnAFolder) {
   EXPECT_TRUE(fs::is_directory(temp_.path() / "folder"));
 }
 
+#ifndef _WIN32  // permission bits and umask are POSIX's
 TEST_F(NativeFileSystemTest, CreatedFileGetsReadWriteBitsLessTheUmask) {
   const mode_t previous = umask(022);
   IoResult result = -1;
@@ -142,6 +150,7 @@ TEST_F(NativeFileSystemTest, CreatedFileGetsReadWriteBitsLessTheUmask) {
   writer->Close();
   EXPECT_EQ(PermissionBits(temp_ / "new.txt"), 0644u);
 }
+#endif
 
 TEST_F(NativeFileSystemTest, AppendTextAddsAtTheEnd) {
   const std::string path = temp_ / "run.log";
@@ -162,6 +171,7 @@ TEST_F(NativeFileSystemTest, AppendTextNeedsAnExistingFile) {
   EXPECT_FALSE(fs::exists(temp_.path() / "missing.log"));
 }
 
+#ifndef _WIN32  // a full disk is simulated with setrlimit, which Windows lacks
 TEST_F(NativeFileSystemTest, FailedWriteStaysPendingUntilTaken) {
   const std::string path = temp_ / "limited.txt";
   IoResult result = -1;
@@ -181,7 +191,9 @@ TEST_F(NativeFileSystemTest, FailedWriteStaysPendingUntilTaken) {
   EXPECT_EQ(writer->Close(), 0);
   EXPECT_EQ(ReadFileBytes(path).size(), 1000u);
 }
+#endif
 
+#ifndef _WIN32  // a full disk is simulated with setrlimit, which Windows lacks
 TEST_F(NativeFileSystemTest, CloseReportsAFailureNoUnitTook) {
   IoResult result = -1;
   auto writer = files_->CreateText(temp_ / "limited.txt", result);
@@ -191,7 +203,9 @@ TEST_F(NativeFileSystemTest, CloseReportsAFailureNoUnitTook) {
   WriteInPlace(*writer, "more than ten bytes");
   EXPECT_EQ(writer->Close(), EFBIG);
 }
+#endif
 
+#ifndef _WIN32  // a full disk is simulated with setrlimit, which Windows lacks
 TEST_F(NativeFileSystemTest, TextTooLargeForTheBufferFailsAtOnce) {
   IoResult result = -1;
   auto writer = files_->CreateText(temp_ / "limited.txt", result);
@@ -201,6 +215,7 @@ TEST_F(NativeFileSystemTest, TextTooLargeForTheBufferFailsAtOnce) {
   writer->Write(std::string(300 * 1024, 'x'));
   EXPECT_EQ(writer->TakeIoResult(false), EFBIG);
 }
+#endif
 
 TEST_F(NativeFileSystemTest, WritesAfterCloseFail) {
   IoResult result = -1;
@@ -305,6 +320,7 @@ TEST_F(NativeFileSystemTest, ReplaceFileContentCreatesAndReplacesWithoutLeftover
   EXPECT_THAT(FolderEntryNames(temp_.path()), ::testing::ElementsAre("korvane.set"));
 }
 
+#ifndef _WIN32  // permission bits and umask are POSIX's
 TEST_F(NativeFileSystemTest, ReplaceFileContentKeepsThePermissionBits) {
   const std::string path = temp_ / "list.krv";
   WriteFileBytes(path, "old");
@@ -312,7 +328,9 @@ TEST_F(NativeFileSystemTest, ReplaceFileContentKeepsThePermissionBits) {
   EXPECT_EQ(files_->ReplaceFileContent(path, "new"), 0);
   EXPECT_EQ(PermissionBits(path), 0640u);
 }
+#endif
 
+#ifndef _WIN32  // a full disk is simulated with setrlimit, which Windows lacks
 TEST_F(NativeFileSystemTest, FailedReplaceLeavesTheOldFileAndNoTemporaryFile) {
   const std::string path = temp_ / "korvane.set";
   WriteFileBytes(path, "old settings");
@@ -324,6 +342,7 @@ TEST_F(NativeFileSystemTest, FailedReplaceLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(ReadFileBytes(path), "old settings");
   EXPECT_THAT(FolderEntryNames(temp_.path()), ::testing::ElementsAre("korvane.set"));
 }
+#endif
 
 TEST_F(NativeFileSystemTest, ReplaceFileContentFailsWhenTheFolderPartIsAFile) {
   WriteFileBytes(temp_ / "plain", "x");
@@ -331,6 +350,7 @@ TEST_F(NativeFileSystemTest, ReplaceFileContentFailsWhenTheFolderPartIsAFile) {
   EXPECT_EQ(ReadFileBytes(temp_ / "plain"), "x");
 }
 
+#ifndef _WIN32  // FIFOs and symbolic links (native_file_system_win32_test.cpp has Windows' cases)
 TEST_F(NativeFileSystemTest, ReplaceFileContentRefusesAFolderAndAFifo) {
   fs::create_directory(temp_.path() / "folder");
   ASSERT_EQ(mkfifo((temp_ / "pipe").c_str(), 0600), 0);
@@ -340,6 +360,7 @@ TEST_F(NativeFileSystemTest, ReplaceFileContentRefusesAFolderAndAFifo) {
   EXPECT_TRUE(fs::is_fifo(temp_.path() / "pipe"));
   EXPECT_THAT(FolderEntryNames(temp_.path()), ::testing::ElementsAre("folder", "pipe"));
 }
+#endif
 
 // --- Folders ------------------------------------------------------------------------------
 
@@ -362,6 +383,7 @@ TEST_F(NativeFileSystemTest, CreateFoldersFailsThroughAnExistingFile) {
 
 // --- Deleting -----------------------------------------------------------------------------
 
+#ifndef _WIN32  // FIFOs and symbolic links (native_file_system_win32_test.cpp has Windows' cases)
 struct DeleteCase {
   const char* name;
   std::function<void(const TempFolder&)> make;  // makes temp/"victim"
@@ -409,9 +431,11 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         DeleteCase{"Missing", [](const TempFolder&) {}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // --- Identity -----------------------------------------------------------------------------
 
+#ifndef _WIN32  // FIFOs and symbolic links (native_file_system_win32_test.cpp has Windows' cases)
 TEST_F(NativeFileSystemTest, IsSameFileFollowsLinks) {
   WriteFileBytes(temp_ / "a.fmc", "x");
   WriteFileBytes(temp_ / "b.fmc", "x");
@@ -424,9 +448,11 @@ TEST_F(NativeFileSystemTest, IsSameFileFollowsLinks) {
   EXPECT_FALSE(files_->IsSameFile(temp_ / "a.fmc", temp_ / "b.fmc"));
   EXPECT_FALSE(files_->IsSameFile(temp_ / "missing", temp_ / "missing"));
 }
+#endif
 
 // --- Listing ------------------------------------------------------------------------------
 
+#ifndef _WIN32  // FIFOs and symbolic links (native_file_system_win32_test.cpp has Windows' cases)
 TEST_F(NativeFileSystemTest, ListFolderReportsOnlyRealFoldersAsFolders) {
   const std::string root = temp_ / "scan";
   WriteFileBytes(temp_ / "scan/a.FMC", "x");
@@ -449,6 +475,7 @@ TEST_F(NativeFileSystemTest, ListFolderReportsOnlyRealFoldersAsFolders) {
   ASSERT_TRUE(files_->ListFolder(root + "/", again));
   EXPECT_EQ(again.size(), entries.size());
 }
+#endif
 
 TEST_F(NativeFileSystemTest, ListFolderFailsOnMissingFolderAndOnAFile) {
   WriteFileBytes(temp_ / "plain", "x");

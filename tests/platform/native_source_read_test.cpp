@@ -1,9 +1,11 @@
 // Reading a whole source into unzeroed room: sizes around the first read's room, a source whose
 // size is unknown beforehand (a pipe), and the Ctrl+Z stop.
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,7 @@ TEST(NativeSourceRead, WholeFilesOfManySizes) {
   }
 }
 
+#ifndef _WIN32  // a FIFO (mkfifo) stands for a source of unknown size
 // A pipe has no size to go by: the room grows while the reading goes on, past 2 MiB as well.
 TEST(NativeSourceRead, APipeLargerThanTheFirstRoom) {
   TempFolder temp;
@@ -70,6 +73,7 @@ TEST(NativeSourceRead, APipeLargerThanTheFirstRoom) {
   ASSERT_EQ(status, ReadStatus::Ok);
   EXPECT_EQ(lines.ToStrings(), expected);
 }
+#endif
 
 TEST(NativeSourceRead, NothingAfterCtrlZCountsAndLinesCanBeAppended) {
   TempFolder temp;

@@ -163,6 +163,7 @@ TEST(ProgramLayoutDetection, InstalledOnlyInABinFolderWithShareKorvaneBeside) {
   }
 }
 
+#ifndef _WIN32  // the per-user folders of the desktop program, which runs on Linux only
 // Restores one environment variable when it goes.
 class EnvironmentVariable {
  public:
@@ -197,6 +198,7 @@ TEST(UserFoldersFromEnvironment, TakesTheVariablesAndFallsBackToTheAccountsHome)
   EXPECT_FALSE(user.home.empty());
   EXPECT_EQ(user.home.front(), '/');
 }
+#endif
 
 }  // namespace
 }  // namespace korvane

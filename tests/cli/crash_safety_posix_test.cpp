@@ -1,3 +1,4 @@
+// Linux only (hence _posix): children are started with posix_spawn and killed with SIGKILL.
 // The real korvane-convert killed with SIGKILL at many moments of a run of large and small
 // conversions: no target name may ever hold a torn document, and a second run with the
 // default policy completes the set.

@@ -1,3 +1,4 @@
+// Linux only (hence _posix): the signals are sent to children started with posix_spawn.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

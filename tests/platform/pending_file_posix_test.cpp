@@ -1,5 +1,7 @@
 // New files that appear under their name only when complete, on the real file system (with and
 // without unnamed files) and in the memory double.
+// Linux only (hence _posix): unnamed O_TMPFILE files, permission bits, FIFOs and children that
+// die mid-write; native_file_system_win32_test.cpp has the Windows pending file.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

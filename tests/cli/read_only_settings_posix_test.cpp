@@ -1,3 +1,4 @@
+// Linux only (hence _posix): POSIX permission bits and a user switch with setpriv.
 // Settings shared read-only by an administrator, given to korvane-convert by a user who may
 // read but not write them. Root may write anything, so the program runs as an unprivileged user:
 // as root it drops to nobody with setpriv; anyone else is unprivileged already.

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Cross-builds korvane-convert.exe for 64-bit Windows with Debian's MinGW-w64 compiler, linked
+# statically (no DLL to ship), and packs it with a short README into
+# korvane-convert-<version>-windows-x64.zip in the build folder.
+# The build folder is $KORVANE_WINDOWS_BUILD_DIR (default build-windows/); further arguments go
+# to cmake. KORVANE_WINDOWS_TESTS=1 builds the test programs too (for scripts/ci-extra.sh).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${KORVANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
+"$root/scripts/ensure-packages.sh" windows
+
+tests=OFF
+extra=()
+if [ "${KORVANE_WINDOWS_TESTS:-0}" = 1 ]; then
+  tests=ON
+  extra+=(-DGTest_DIR="$("$root/scripts/build-windows-gtest.sh" "$build/googletest")/lib/cmake/GTest")
+fi
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DKORVANE_BUILD_GUI=OFF -DKORVANE_BUILD_BENCH=OFF -DKORVANE_BUILD_TESTS="$tests" \
+  "${extra[@]}" "$@" >/dev/null
+cmake --build "$build"
+
+exe="$build/src/cli/korvane-convert.exe"
+# Only DLLs that every Windows has may be imported.
+imports="$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')"
+if grep -viE '^(kernel32|msvcrt|ucrtbase|api-ms-win-.*|advapi32|user32|ws2_32|shell32|bcrypt|ntdll)\.dll$' <<<"$imports"; then
+  echo "korvane-convert.exe imports a DLL that Windows does not bring (above)" >&2
+  exit 1
+fi
+
+version="$(sed -n 's/^project(Korvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+package="$build/korvane-convert-$version-windows-x64"
+rm -rf "$package" "$package.zip"
+mkdir -p "$package"
+cp "$exe" "$package/"
+# Windows' own editor wants CR LF.
+sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$package/README.txt"
+(cd "$build" && zip -q -r "$(basename "$package").zip" "$(basename "$package")")
+echo "$package.zip"
