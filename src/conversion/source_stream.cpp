@@ -11,6 +11,19 @@ namespace {
 constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87;
 constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4F;
 
+// The last byte equal to byte in [data, data + size), or nullptr. memrchr is a GNU extension;
+// elsewhere (the Windows build) a plain backward scan does.
+const void* FindLast(const char* data, char byte, std::size_t size) {
+#if defined(__GLIBC__)
+  return ::memrchr(data, byte, size);
+#else
+  for (std::size_t i = size; i > 0; --i) {
+    if (data[i - 1] == byte) return data + i - 1;
+  }
+  return nullptr;
+#endif
+}
+
 std::uint64_t Round(std::uint64_t lane, std::uint64_t word) {
   return std::rotl(lane + word * kPrime2, 31) * kPrime1;
 }
@@ -168,7 +181,7 @@ std::size_t SourceStream::FindCut() const {
   const char* data = buffer_.get();
   // Blocks are rarer than lines: look for their "[" and test whether a line begins there.
   std::size_t search_end = used_;
-  while (const void* found = ::memrchr(data, '[', search_end)) {
+  while (const void* found = FindLast(data, '[', search_end)) {
     std::size_t start = static_cast<std::size_t>(static_cast<const char*>(found) - data);
     search_end = start;
     while (start > 0 && data[start - 1] == '\r') --start;
@@ -176,7 +189,7 @@ std::size_t SourceStream::FindCut() const {
   }
   const std::size_t first = FirstNonCr(data, 0, used_);
   if (first == used_ || data[first] == '[') return 0;
-  const void* last_lf = ::memrchr(data, '\n', used_);
+  const void* last_lf = FindLast(data, '\n', used_);
   return last_lf ? static_cast<std::size_t>(static_cast<const char*>(last_lf) - data) + 1 : 0;
 }
 

@@ -134,6 +134,31 @@ IoResult ReadSome(HANDLE handle, char* data, std::size_t room, std::size_t& got)
   return 0;
 }
 
+// A file read from start to end; its stamp is taken right after the open.
+class NativeReadingFile : public ReadingFile {
+ public:
+  NativeReadingFile(HANDLE handle, const FileStamp& stamp) : handle_(handle), stamp_(stamp) {}
+  ~NativeReadingFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+
+  const FileStamp& Stamp() const override { return stamp_; }
+
+  IoResult Read(char* bytes, std::size_t max_bytes, std::size_t& got) override {
+    return ReadSome(handle_, bytes, max_bytes, got);
+  }
+
+  IoResult Close() override {
+    const IoResult result = CloseHandleResult(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    return result;
+  }
+
+ private:
+  HANDLE handle_;
+  FileStamp stamp_;
+};
+
 class NativeTextWriter : public TextWriter {
  public:
   explicit NativeTextWriter(HANDLE handle) : handle_(handle), buffer_(new char[kWriteBufferSize]) {
@@ -464,6 +489,30 @@ class NativeFileSystem : public FileSystem {
     if (read_result != 0) return ReadStatus::ReadFailed;
     if (close_result != 0) return ReadStatus::CloseFailed;
     return ReadStatus::Ok;
+  }
+
+  std::unique_ptr<ReadingFile> OpenForReading(const std::string& path, IoResult& result) override {
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
+    const HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) {
+      result = LastError();
+      return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(handle, &info)) {
+      result = LastError();
+      ::CloseHandle(handle);
+      return nullptr;
+    }
+    const FileStamp stamp{
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+        // 100-nanosecond ticks; only compared with each other.
+        static_cast<std::int64_t>(
+            ((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+             info.ftLastWriteTime.dwLowDateTime) *
+            100)};
+    result = 0;
+    return std::make_unique<NativeReadingFile>(handle, stamp);
   }
 
   IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) override {
