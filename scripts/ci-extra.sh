@@ -329,6 +329,21 @@ stage_windows() {
   echo "== korvane-convert.exe against the Linux build: $count DXF files"
   [ "$count" -gt 0 ] || status=1
   diff -r "$e2e/linux" "$e2e/windows" || status=1
+
+  # A job list as Windows installations write it, its paths in code page 1252 ("Größe" with the
+  # bytes F6 DF): the .exe finds the source, writes the target under that name and saves the list
+  # back with only the row's status changed.
+  local ansi="$e2e/ansi" folder
+  mkdir -p "$ansi/Größe"
+  cp "$root/examples/flansch.fmc" "$ansi/Größe/teil.fmc"
+  folder="$(wine_path "$ansi")\\Gr"$'\xf6\xdf'"e"
+  printf '[1]\r\nM\r\n%s\\teil.fmc\r\n%s\\teil.dxf\r\n[E]\r\n\r\n' "$folder" "$folder" >"$ansi/auftrag.krv"
+  printf '[1]\r\nA\r\n%s\\teil.fmc\r\n%s\\teil.dxf\r\n[E]\r\n\r\n' "$folder" "$folder" >"$ansi/expected.krv"
+  echo "== korvane-convert.exe over a job list with code page 1252 paths"
+  (cd "$windows_build" && "$wine" src/cli/korvane-convert.exe -q --update-list \
+    --list "$(wine_path "$ansi/auftrag.krv")") || status=1
+  cmp "$ansi/Größe/teil.dxf" "$e2e/linux/examples/flansch.dxf" || status=1
+  cmp "$ansi/auftrag.krv" "$ansi/expected.krv" || status=1
   return $status
 }
 

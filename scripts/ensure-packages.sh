@@ -7,7 +7,7 @@ set -euo pipefail
 
 # The MinGW-w64 cross compiler with POSIX threads, Wine to run the tests, zip for the download.
 windows_packages=(
-  g++-mingw-w64-x86-64-posix wine64 zip cmake ninja-build libgtest-dev libgmock-dev
+  g++-mingw-w64-x86-64-posix wine64 zip cmake ninja-build googletest
   libcli11-dev nlohmann-json3-dev
 )
 
