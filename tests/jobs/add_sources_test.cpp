@@ -143,7 +143,7 @@ TEST_F(AddSourcesTest, ScanWalksDepthFirstInListingOrder) {
   }
   fs.folders.insert("/data/empty");
   AddFolder("/data/");
-  EXPECT_EQ(Column(kColSource),
+  ASSERT_EQ(Column(kColSource),
             (std::vector<std::string>{"/data/a.FMC", "/data/b/deep/z.fmc", "/data/b/y.fmc",
                                       "/data/c/x.fmc", "/data/m.fmc"}));
   EXPECT_EQ(Column(kColTarget)[0], "/data/a.dxf");
