@@ -230,11 +230,15 @@ wine_excluded_tests=(
   # Windows path style does not split at "/"
   platform:ProgramPath.FilesBesideTheProgramShareItsBaseName
   platform:ProgramPath.IsTheAbsolutePathOfThisTestProgram
+  conversion:ConversionJob.ASourceChangedBetweenThePassesGives51AndNoTarget
+  conversion:ConversionJob.ASourceReadThroughATinyBufferGivesTheSameDocument
+  conversion:ConversionJob.ASourceThatFitsTheBufferIsReadOnce
   conversion:ConversionJob.AWriteFailureInTheStoppedBlockReplacesTheStop
   conversion:ConversionJob.ConvertsAndRegistersLayersFromTheWholeFileFirst
   conversion:ConversionJob.FailedCreateAndCloseOfTheTarget
   conversion:ConversionJob.FailedFinalRenameGives64AndLeavesNoTarget
   conversion:ConversionJob.ProcessesEventsOncePerBlockInEachPass
+  conversion:ConversionJob.ReadFailuresOfAStreamedSource
   conversion:ConversionJob.SourceWithoutBlocksGivesACompleteEmptyDocument
   conversion:ConversionJob.StopInTheSecondPassWritesTheCurrentBlockFirst
   conversion:ConversionJob.SyncToDiskReachesTheFinalRenameOnly
