@@ -71,11 +71,12 @@ def check_kubernetes(source_dir, converter, work):
     expect(len(documents) == 1, "one document")
     job = documents[0]
     expect(job["apiVersion"] == "batch/v1" and job["kind"] == "Job", "a batch/v1 Job")
-    spec = job["spec"]
-    expect(spec["completionMode"] == "Indexed", "an Indexed Job")
-    shards = spec["completions"]
-    expect(0 < spec["parallelism"] <= shards, "parallelism within completions")
-    pod = spec["template"]["spec"]
+    # "spec" is the Kubernetes field that holds an object's desired state.
+    job_state = job["spec"]
+    expect(job_state["completionMode"] == "Indexed", "an Indexed Job")
+    shards = job_state["completions"]
+    expect(0 < job_state["parallelism"] <= shards, "parallelism within completions")
+    pod = job_state["template"]["spec"]
     expect(pod["restartPolicy"] in ("Never", "OnFailure"), "a Job's restart policy")
     container = pod["containers"][0]
     env = {e["name"]: e.get("value") for e in container["env"]}
