@@ -1,5 +1,6 @@
 // Arbitrary bytes as an FMC source: the command reader on its own, then whole conversions in
-// memory, once with a sound file system and once with one write failing part-way.
+// memory, once with a sound file system and once with one write failing part-way, each also
+// with the second pass converted in chunks side by side.
 
 #include <cstddef>
 #include <cstdint>
@@ -138,16 +139,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(engine.LastSourceLine == last_line);
   FUZZ_CHECK(engine.SourceLineCount == lines.size());
   FUZZ_CHECK(fs.write_count() == whole_read_writes);  // the same units, as below
-  engine.SourceBufferBytes = korvane::SourceStream::kDefaultBufferBytes;
 
-  // The same input again, with one of its writes failing: the unit's code, and no target.
+  // Its second pass cut into chunks of a few bytes, converted on two threads and written in
+  // order: the same document, written in the same write operations.
+  const std::size_t hash = std::hash<std::string>{}(content);
+  auto chunked = [&engine, hash](bool on) {
+    engine.SecondPassThreads = on ? 2 : 1;
+    engine.ChunkBytes = 1 + hash / 7 % 48;
+    engine.SourceBufferBytes = on ? 1 + hash / 11 % 64 : korvane::SourceStream::kDefaultBufferBytes;
+  };
+  chunked(true);
+  fs.ResetCounters();
+  engine.ConvertFile();
+  FUZZ_CHECK(engine.result_code == 0);
+  FUZZ_CHECK(fs.files[kTarget] == whole_read);
+  FUZZ_CHECK(fs.write_count() == whole_read_writes);
+  chunked(false);
+
+  // The same input again, with one of its writes failing: the unit's code, and no target; the
+  // chunked pass reports the same unit's code.
   const int writes = fs.write_count();
   FUZZ_CHECK(writes > 0);
   fs.ResetCounters();
-  fs.faults.fail_write_number = 1 + static_cast<int>(std::hash<std::string>{}(content) % writes);
+  fs.faults.fail_write_number = 1 + static_cast<int>(hash % writes);
   engine.ConvertFile();
-  FUZZ_CHECK(IsWriteFailureCode(engine.result_code));
+  const korvane::ResultCode sequential_failure = engine.result_code;
+  FUZZ_CHECK(IsWriteFailureCode(sequential_failure));
   FUZZ_CHECK(fs.files.count(kTarget) == 0);
   FUZZ_CHECK(fs.files.at(kSource) == content);
+  chunked(true);
+  fs.ResetCounters();
+  engine.ConvertFile();
+  FUZZ_CHECK(engine.result_code == sequential_failure);
+  FUZZ_CHECK(fs.files.count(kTarget) == 0);
   return 0;
 }

@@ -1,12 +1,12 @@
 #include "conversion_engine.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
-#include "arc_output.h"
+#include "chunk_pipeline.h"
+#include "command_output.h"
 #include "dxf_document.h"
-#include "dxf_entities.h"
-#include "fmc_reader.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
 #include "result_code.h"
@@ -16,66 +16,18 @@ namespace {
 
 namespace rc = result_code;
 
-void ContourEndMark() { AddContourElement(0, false, true, 0, 0, 0, 0, 0); }
-
-bool RadiusMode(const FmcCommand& c) { return c.HasRadius && c.Radius != 0; }
-
-// The contour and CAM commands go to the contour hook; none of them writes anything.
-void DispatchContourCommand(const FmcCommand& c) {
-  if (!c.Complete) {
-    ContourEndMark();
-    return;
-  }
-  switch (c.Code) {
-    case 1000:
-    case 1100:
-    case 2000:
-      AddContourElement(0, false, false, c.StartX, c.StartY, 0, 0, 0);
-      break;
-    case 1101:
-      AddContourElement(1, false, false, c.StartX, c.StartY, 0, 0, 0);
-      break;
-    case 1102:
-    case 1103:
-      AddContourElement(c.Code == 1102 ? 2 : 3, RadiusMode(c), false, c.StartX, c.StartY, c.CentreX,
-                        c.CentreY, c.Radius);
-      break;
-    case 2101:
-      AddContourElement(0, false, false, c.EndX, c.EndY, 0, 0, 0);
-      break;
-    case 2102:
-    case 2103:
-      AddContourElement(c.Code == 2102 ? 2 : 3, RadiusMode(c), false, c.EndX, c.EndY, c.CentreX,
-                        c.CentreY, c.Radius);
-      break;
-    default:
-      ContourEndMark();
-      break;
-  }
-}
-
-bool IsContourCommand(std::int32_t code) {
-  switch (code) {
-    case 1000:
-    case 1001:
-    case 1100:
-    case 1101:
-    case 1102:
-    case 1103:
-    case 2000:
-    case 2001:
-    case 2101:
-    case 2102:
-    case 2103:
-      return true;
-    default:
-      return false;
-  }
+// The lines from..to of a window, each followed by a LF, added to a chunk's source. The lines
+// stand back to back in the window, each line end one LF or one CR LF pair; splitting the
+// copy again drops the CR bytes and gives the same lines.
+void AppendLines(std::string& source, const TextLines& window, std::size_t from, std::size_t to) {
+  if (from >= to) return;
+  const std::string_view first = window[from];
+  const std::string_view last = window[to - 1];
+  source.append(first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
+  source += '\n';
 }
 
 }  // namespace
-
-void AddContourElement(std::int32_t, bool, bool, double, double, double, double, double) {}
 
 ConversionEngine::ConversionEngine(FileSystem& fs) : fs_(fs) {}
 
@@ -173,7 +125,7 @@ void ConversionEngine::OpenSource() {
     SourceLineCount = SourceLines.size();
     return;
   }
-  const ReadStatus status = stream_.Open(fs_, SourceFileName, SourceBufferBytes);
+  const ReadStatus status = stream_.Open(fs_, SourceFileName, FirstPassBufferBytes());
   NoteLinesRead();
   if (status == ReadStatus::OpenFailed) result_code = rc::kSourceOpenFailed;
   if (status == ReadStatus::ReadFailed) result_code = rc::kSourceReadFailed;
@@ -214,7 +166,9 @@ bool ConversionEngine::SourceTooShort() const {
 void ConversionEngine::FirstPass(FmcCommand& command) {
   SkimmedValues skimmed;
   const TextLines& window = DebugMode ? SourceLines : stream_.Window();
+  chunk_starts_.clear();
   for (;;) {
+    if (ConvertsInChunks()) NoteChunkStart(skimmed);
     std::int32_t line_index = 0;
     while (SkimNextCommand(window, line_index, CommandLines, command, skimmed) &&
            result_code == 0) {
@@ -249,56 +203,124 @@ bool ConversionEngine::ReadSourceAgain() {
 
 void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
   JobExtents.Empty = true;
-  LayerIndexLookup layers(Layers);
   if (!DebugMode && !ReadSourceAgain()) {
     result_code = rc::kSourceReadFailed;
     return;
   }
+  if (ConvertsInChunks() && chunk_starts_.size() > 1) {
+    SecondPassInChunks(command, out);
+    return;
+  }
+  LayerIndexLookup layers(Layers);
   const TextLines& window = DebugMode ? SourceLines : stream_.Window();
   for (;;) {
     std::int32_t line_index = 0;
     while (ReadNextCommand(window, line_index, CommandLines, command) && result_code == 0) {
       if (ProcessEvents) ProcessEvents();
       if (StopRequested) result_code = rc::kStopped;
-      ActOnCommand(command, layers, out);
+      // An entity's write failure replaces a stop recorded in the same block.
+      const ResultCode code = WriteCommandOutput(command, Layers, layers, out, JobExtents);
+      if (code != rc::kConverted) result_code = code;
     }
     if (DebugMode || result_code != 0) break;
     if (!stream_.Next()) {
-      const ContentHash& read = stream_.Content();
-      if (stream_.Failed() || read.Length() != first_content_.Length() ||
-          read.Value() != first_content_.Value()) {
-        result_code = rc::kSourceReadFailed;
-      }
+      if (!SecondPassReadAll()) result_code = rc::kSourceReadFailed;
       break;
     }
   }
 }
 
-void ConversionEngine::ActOnCommand(const FmcCommand& command, LayerIndexLookup& layers,
-                                    TextWriter& out) {
-  const std::int32_t layer_index = layers.Find(command);
-  const std::string_view layer_name = Layers.Layers[layer_index].Name;
-  ResultCode code = rc::kConverted;
-  switch (command.Code) {
-    case fmc_code::kLine:
-    case fmc_code::kArc:
-    case fmc_code::kPoint:
-      if (!command.Complete) {
-        ContourEndMark();
-      } else if (command.Code == fmc_code::kLine) {
-        code = WriteLineEntity(out, command, layer_name, JobExtents);
-      } else if (command.Code == fmc_code::kArc) {
-        code = WriteArcEntity(out, command, layer_name, JobExtents);
-      } else {
-        code = WritePointEntity(out, command, layer_name, JobExtents);
-      }
-      break;
-    default:
-      if (IsContourCommand(command.Code)) DispatchContourCommand(command);
-      break;
+// The second pass must read what the first read: every byte, and the same.
+bool ConversionEngine::SecondPassReadAll() const {
+  const ContentHash& read = stream_.Content();
+  return !stream_.Failed() && read.Length() == first_content_.Length() &&
+         read.Value() == first_content_.Value();
+}
+
+bool ConversionEngine::ConvertsInChunks() const { return !DebugMode && SecondPassThreads > 1; }
+
+// The first pass's windows are the second pass's chunks, so they are kept to the chunk size.
+std::size_t ConversionEngine::FirstPassBufferBytes() const {
+  return ConvertsInChunks() ? std::min(SourceBufferBytes, ChunkBytes) : SourceBufferBytes;
+}
+
+// Called where a window begins: the skimmed texts are the ones the blocks before it gave.
+void ConversionEngine::NoteChunkStart(const SkimmedValues& skimmed) {
+  ChunkStart start;
+  start.first_line = stream_.LinesSoFar() - stream_.Window().size();
+  for (std::size_t slot = 0; slot < SkimmedValues::kSlotCount; ++slot) {
+    const std::string_view text = skimmed.texts[slot];
+    if (text.data() != nullptr) start.texts_before[slot].emplace(text);
   }
-  // An entity's write failure replaces a stop recorded in the same block.
-  if (code != rc::kConverted) result_code = code;
+  chunk_starts_.push_back(std::move(start));
+}
+
+namespace {
+
+// The record where the chunk begins: the second pass goes on from the first pass's record, and
+// every field a block before the chunk gave holds that block's value.
+FmcCommand RecordAt(const ChunkStart& start, const FmcCommand& pass_start) {
+  SkimmedValues given;
+  for (std::size_t slot = 0; slot < SkimmedValues::kSlotCount; ++slot) {
+    if (start.texts_before[slot]) given.texts[slot] = *start.texts_before[slot];
+  }
+  FmcCommand record = pass_start;
+  SettleSkimmedValues(given, record);
+  return record;
+}
+
+}  // namespace
+
+// The main thread reads the source and cuts it into chunks where the first pass's windows
+// began; workers convert them; the pipeline writes them in order. The result is the
+// sequential pass's: a write failure before the end wins over a read problem found at the end.
+void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& out) {
+  ChunkPipeline pipeline(SecondPassThreads, Layers, StopRequested, out, JobExtents);
+  auto new_chunk = [&](std::size_t start) {
+    auto chunk = std::make_unique<Chunk>();
+    chunk->record = RecordAt(chunk_starts_[start], record);
+    return chunk;
+  };
+  std::size_t next_start = 1;
+  std::unique_ptr<Chunk> chunk = new_chunk(0);
+  std::size_t window_first_line = 0;
+  bool going = true;
+  bool stopped = false;
+  bool read_all = true;
+  while (going) {
+    const TextLines& window = stream_.Window();
+    std::size_t from = 0;
+    while (going && next_start < chunk_starts_.size() &&
+           chunk_starts_[next_start].first_line < window_first_line + window.size()) {
+      const std::size_t cut = chunk_starts_[next_start].first_line - window_first_line;
+      AppendLines(chunk->source, window, from, cut);
+      from = cut;
+      going = pipeline.Submit(std::move(chunk));
+      chunk = new_chunk(next_start++);
+    }
+    if (!going) break;
+    AppendLines(chunk->source, window, from, window.size());
+    if (ProcessEvents) ProcessEvents();
+    if (StopRequested) {
+      stopped = true;
+      break;
+    }
+    window_first_line += window.size();
+    if (!stream_.Next()) {
+      read_all = SecondPassReadAll();
+      // The lines of the windows read so far are converted, as in the sequential pass.
+      going = pipeline.Submit(std::move(chunk));
+      break;
+    }
+  }
+  const ResultCode code = pipeline.Finish();
+  if (code != rc::kConverted) {
+    result_code = code;
+  } else if (stopped) {
+    result_code = rc::kStopped;
+  } else if (!read_all) {
+    result_code = rc::kSourceReadFailed;
+  }
 }
 
 std::string ConversionEngine::StatusText() const {

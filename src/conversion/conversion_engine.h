@@ -1,12 +1,16 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "extents.h"
+#include "fmc_reader.h"
 #include "fmc_command.h"
 #include "layer_table.h"
 #include "platform/text_lines.h"
@@ -16,6 +20,14 @@
 namespace korvane {
 
 class FileSystem;
+
+// A point where the second pass may begin a chunk: the text's line there, which begins a block
+// (or comes before the first), and the texts the blocks before it gave the record's carried-over
+// fields (SkimmedValues' slots; none where no block gave one).
+struct ChunkStart {
+  std::size_t first_line = 0;
+  std::array<std::optional<std::string>, SkimmedValues::kSlotCount> texts_before;
+};
 class PendingFile;
 
 // The conversion engine's state for one program run, and the conversion job over it.
@@ -42,6 +54,12 @@ class ConversionEngine {
   // Outside debug mode each pass reads the source through a buffer of this many bytes, which
   // grows only for a command block larger than it; a source that fits is read once.
   std::size_t SourceBufferBytes = SourceStream::kDefaultBufferBytes;
+  // Outside debug mode, a source longer than one chunk has its second pass converted in chunks
+  // of about ChunkBytes on this many threads, and written in order; 1 converts it on the
+  // calling thread. Output and results are the same either way.
+  unsigned SecondPassThreads = 1;
+  std::size_t ChunkBytes = kDefaultChunkBytes;
+  static constexpr std::size_t kDefaultChunkBytes = 1024 * 1024;
 
   // Job results; they keep their values until the next job.
   ResultCode result_code = result_code::kConverted;
@@ -68,8 +86,12 @@ class ConversionEngine {
   bool SourceTooShort() const;
   bool ReadSourceAgain();
   void FirstPass(FmcCommand& command);
+  bool ConvertsInChunks() const;
+  std::size_t FirstPassBufferBytes() const;
+  void NoteChunkStart(const SkimmedValues& skimmed);
   void SecondPass(FmcCommand& command, class TextWriter& out);
-  void ActOnCommand(const FmcCommand& command, LayerIndexLookup& layers, TextWriter& out);
+  void SecondPassInChunks(const FmcCommand& record, TextWriter& out);
+  bool SecondPassReadAll() const;
   void PatchAndPublish(PendingFile& target);
   void CleanUpFailedTarget(std::unique_ptr<PendingFile>& target, bool target_is_source);
 
@@ -79,10 +101,8 @@ class ConversionEngine {
   SourceStream stream_;
   FileStamp first_stamp_;
   ContentHash first_content_;
+  // Where the first pass's windows began, as chunk starts for the second pass.
+  std::vector<ChunkStart> chunk_starts_;
 };
-
-// Hook for contour elements; it writes nothing and changes no state.
-void AddContourElement(std::int32_t kind, bool radius_mode, bool contour_end, double x, double y,
-                       double cx, double cy, double r);
 
 }  // namespace korvane

@@ -328,6 +328,14 @@ void SkimKeyLine(std::string_view key, std::string_view value, FmcCommand& comma
       // The name is reset with every block and read only for a layer block.
       if (command.Code == fmc_code::kLayer) ApplyKeyLine(key, value, command);
       break;
+    case Key::kRadius:
+      skimmed.texts[Slot::kRadius] = value;
+      ApplyKeyLine(key, value, command);
+      break;
+    case Key::kColour:
+      skimmed.texts[Slot::kColour] = value;
+      ApplyKeyLine(key, value, command);
+      break;
     default:
       ApplyKeyLine(key, value, command);
       break;
@@ -448,6 +456,9 @@ void SettleSkimmedValues(const SkimmedValues& skimmed, FmcCommand& command) {
   settle(Slot::kEndY, command.EndY);
   settle(Slot::kCentreX, command.CentreX);
   settle(Slot::kCentreY, command.CentreY);
+  settle(Slot::kRadius, command.Radius);
+  const std::string_view colour = skimmed.texts[Slot::kColour];
+  if (colour.data() != nullptr) command.Colour = ParseFmcInteger(colour).value;
   const std::string_view layer = skimmed.texts[Slot::kLayer];
   if (layer.data() != nullptr) StoreText(layer, command.Layer);
 }

@@ -16,10 +16,23 @@ namespace korvane {
 bool ReadNextCommand(const TextLines& source_lines, std::int32_t& line_index,
                      LineRange& command_lines, FmcCommand& command);
 
-// The texts that a skimmed block sequence left unconverted: the last value given for each
-// coordinate and for the layer (a view into the source lines; no data when none was given).
+// The texts of the record's carried-over fields that a skimmed block sequence gave last: each
+// coordinate and the layer, which the skim leaves unconverted, and the radius and the colour,
+// which it applies (a view into the source lines; no data when none was given). Settled over
+// the record a later read goes on from, they give the record that read would have reached.
 struct SkimmedValues {
-  enum Slot { kStartX, kStartY, kEndX, kEndY, kCentreX, kCentreY, kLayer, kSlotCount };
+  enum Slot {
+    kStartX,
+    kStartY,
+    kEndX,
+    kEndY,
+    kCentreX,
+    kCentreY,
+    kLayer,
+    kRadius,
+    kColour,
+    kSlotCount
+  };
   std::array<std::string_view, kSlotCount> texts{};
   // Copies the noted texts out of the source lines before those are reused.
   void KeepTexts();
@@ -37,6 +50,8 @@ bool SkimNextCommand(const TextLines& source_lines, std::int32_t& line_index,
 
 // Converts what skimmed holds into command, which then holds what ReadNextCommand would have
 // left in it after the same blocks (its per-block flags aside, which the next block resets).
+// The radius and colour flags are not touched: they only ever turn true, so a record that went
+// on from a later point of the same text has them already.
 void SettleSkimmedValues(const SkimmedValues& skimmed, FmcCommand& command);
 
 // Blanks are the space character only.

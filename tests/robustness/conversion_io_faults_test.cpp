@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "conversion/conversion_engine.h"
@@ -195,6 +196,43 @@ INSTANTIATE_TEST_SUITE_P(
         // A small document leaves the writer's buffer only at its end.
         FullDisk{"EndOfASmallDocument", kDrawing, 100, 66}),
     [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.name); });
+
+// A disk that fills up while a second pass in chunks is written: every limit gives the code of
+// the unit the one-thread pass fails in, and no target. The limits fall all over the entity
+// section, so that the writer's buffer goes out in every kind of unit.
+TEST_F(ConversionOnDisk, AFullDiskDuringAChunkedPassGivesTheSequentialCode) {
+  const std::string source =
+      Blocks("[NCAD400]\r\nSPX=#\r\nSPY=0\r\nEPX=#.5\r\nEPY=1\r\n[NCAD404]\r\nX=#\r\nY=#\r\n"
+             "[NCAD403]\r\nMPX=#\r\nMPY=0\r\nRAD=2\r\n"
+             "[NCAD403]\r\nSPX=#\r\nSPY=0\r\nEPX=0\r\nEPY=#\r\nMPX=0\r\nMPY=0\r\n",
+             3000);
+  WriteFileBytes(engine.SourceFileName, source);
+  engine.ConvertFile();
+  ASSERT_EQ(engine.result_code, 0);
+  const std::size_t size = fsys::file_size(engine.TargetFileName);
+  auto code_with_limit = [&](unsigned threads, std::size_t limit) {
+    engine.SecondPassThreads = threads;
+    engine.ChunkBytes = 16 * 1024;
+    const testing::ChildOutcome outcome = RunInChild(
+        [&] {
+          engine.ConvertFile();
+          return static_cast<int>(engine.result_code);
+        },
+        limit);
+    EXPECT_TRUE(outcome.exited) << "signal " << outcome.signal;
+    EXPECT_FALSE(fsys::exists(engine.TargetFileName));
+    return outcome.exit_code;
+  };
+  std::set<int> codes;
+  for (std::size_t limit = 4096; limit < size; limit += size / 23) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    const int sequential = code_with_limit(1, limit);
+    EXPECT_EQ(code_with_limit(2, limit), sequential);
+    codes.insert(sequential);
+  }
+  // Lines, points, circles and arcs each had a limit fall into them.
+  EXPECT_GE(codes.size(), 4u);
+}
 
 }  // namespace
 }  // namespace korvane

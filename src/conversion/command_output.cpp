@@ -1,0 +1,103 @@
+#include "command_output.h"
+
+#include <string_view>
+
+#include "arc_output.h"
+#include "dxf_entities.h"
+
+namespace korvane {
+namespace {
+
+namespace rc = result_code;
+
+bool RadiusMode(const FmcCommand& c) { return c.HasRadius && c.Radius != 0; }
+
+// The contour and CAM commands go to the contour hook; none of them writes anything.
+void DispatchContourCommand(const FmcCommand& c) {
+  if (!c.Complete) {
+    ContourEndMark();
+    return;
+  }
+  switch (c.Code) {
+    case 1000:
+    case 1100:
+    case 2000:
+      AddContourElement(0, false, false, c.StartX, c.StartY, 0, 0, 0);
+      break;
+    case 1101:
+      AddContourElement(1, false, false, c.StartX, c.StartY, 0, 0, 0);
+      break;
+    case 1102:
+    case 1103:
+      AddContourElement(c.Code == 1102 ? 2 : 3, RadiusMode(c), false, c.StartX, c.StartY, c.CentreX,
+                        c.CentreY, c.Radius);
+      break;
+    case 2101:
+      AddContourElement(0, false, false, c.EndX, c.EndY, 0, 0, 0);
+      break;
+    case 2102:
+    case 2103:
+      AddContourElement(c.Code == 2102 ? 2 : 3, RadiusMode(c), false, c.EndX, c.EndY, c.CentreX,
+                        c.CentreY, c.Radius);
+      break;
+    default:
+      ContourEndMark();
+      break;
+  }
+}
+
+bool IsContourCommand(std::int32_t code) {
+  switch (code) {
+    case 1000:
+    case 1001:
+    case 1100:
+    case 1101:
+    case 1102:
+    case 1103:
+    case 2000:
+    case 2001:
+    case 2101:
+    case 2102:
+    case 2103:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsEntityCommand(std::int32_t code) {
+  return code == fmc_code::kLine || code == fmc_code::kArc || code == fmc_code::kPoint;
+}
+
+}  // namespace
+
+void AddContourElement(std::int32_t, bool, bool, double, double, double, double, double) {}
+
+void ContourEndMark() { AddContourElement(0, false, true, 0, 0, 0, 0, 0); }
+
+bool WritesUnit(const FmcCommand& command) {
+  return IsEntityCommand(command.Code) && command.Complete;
+}
+
+ResultCode WriteCommandOutput(const FmcCommand& command, const LayerTable& table,
+                              LayerIndexLookup& layers, TextWriter& out, Extents& extents) {
+  if (!IsEntityCommand(command.Code)) {
+    if (IsContourCommand(command.Code)) DispatchContourCommand(command);
+    return rc::kConverted;
+  }
+  if (!command.Complete) {
+    ContourEndMark();
+    return rc::kConverted;
+  }
+  const std::string_view layer_name = table.Layers[layers.Find(command)].Name;
+  switch (command.Code) {
+    case fmc_code::kLine:
+      return WriteLineEntity(out, command, layer_name, extents);
+    case fmc_code::kArc:
+      return WriteArcEntity(out, command, layer_name, extents);
+    default:
+      return WritePointEntity(out, command, layer_name, extents);
+  }
+}
+
+}  // namespace korvane
