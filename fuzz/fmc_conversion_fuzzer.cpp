@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // order: the same document, written in the same write operations.
   const std::size_t hash = std::hash<std::string>{}(content);
   auto chunked = [&engine, hash](bool on) {
-    engine.SecondPassThreads = on ? 2 : 1;
+    engine.ConversionThreads = on ? 2 : 1;
     engine.ChunkBytes = 1 + hash / 7 % 48;
     engine.SourceBufferBytes = on ? 1 + hash / 11 % 64 : korvane::SourceStream::kDefaultBufferBytes;
   };

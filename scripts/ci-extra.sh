@@ -61,7 +61,7 @@ stage_sanitizers() {
 stage_tsan() {
   cmake -S "$root" -B "$tsan_build" -G Ninja -DKORVANE_SANITIZE=thread -DKORVANE_BUILD_GUI=OFF \
     -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$tsan_build" --target cli_tests platform_tests korvane-convert
+  cmake --build "$tsan_build" --target cli_tests platform_tests conversion_tests korvane-convert
   # Reports go to files, so that one from a child converter is seen even where its test only
   # looks at the exit status; the children inherit the options.
   local reports="$tsan_build/tsan-reports" program status=0
@@ -72,6 +72,10 @@ stage_tsan() {
     TSAN_OPTIONS="$tsan_options:log_path=$reports/report" "$tsan_build/tests/$program" \
       --gtest_brief=1 || status=1
   done
+  # The conversion's own threads: the chunked second pass.
+  echo "== ThreadSanitizer: conversion_tests (chunked second pass)"
+  TSAN_OPTIONS="$tsan_options:log_path=$reports/report" "$tsan_build/tests/conversion_tests" \
+    --gtest_brief=1 --gtest_filter='*Chunked*:UnitRecorder*' || status=1
   if compgen -G "$reports/report*" >/dev/null; then
     cat "$reports"/report*
     status=1

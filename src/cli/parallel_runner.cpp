@@ -183,8 +183,8 @@ std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& job
     engine->SyncToDisk = settings.sync;
     engine->GeneratorComment = MakeGeneratorComment();
     engine->SecondComment = kSecondComment;
-    // Cores that no other job takes help with a large source's second pass.
-    engine->SecondPassThreads = std::max(1u, settings.workers / workers);
+    // Cores that no other job takes help with a large source's passes.
+    engine->ConversionThreads = std::max(1u, settings.workers / workers);
     engines.push_back(std::move(engine));
   }
   std::vector<std::jthread> threads;

@@ -4,28 +4,19 @@
 #include <memory>
 #include <string_view>
 
-#include "chunk_pipeline.h"
 #include "command_output.h"
 #include "dxf_document.h"
+#include "first_pass_chunk.h"
+#include "ordered_pipeline.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
 #include "result_code.h"
+#include "second_pass_chunk.h"
 
 namespace korvane {
 namespace {
 
 namespace rc = result_code;
-
-// The lines from..to of a window, each followed by a LF, added to a chunk's source. The lines
-// stand back to back in the window, each line end one LF or one CR LF pair; splitting the
-// copy again drops the CR bytes and gives the same lines.
-void AppendLines(std::string& source, const TextLines& window, std::size_t from, std::size_t to) {
-  if (from >= to) return;
-  const std::string_view first = window[from];
-  const std::string_view last = window[to - 1];
-  source.append(first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
-  source += '\n';
-}
 
 }  // namespace
 
@@ -125,7 +116,9 @@ void ConversionEngine::OpenSource() {
     SourceLineCount = SourceLines.size();
     return;
   }
-  const ReadStatus status = stream_.Open(fs_, SourceFileName, FirstPassBufferBytes());
+  const ReadStatus status = stream_.Open(fs_, SourceFileName, FirstPassBufferBytes(), WindowForm());
+  // A text that fits one window cannot be cut into chunks: it is read in lines.
+  if (stream_.AtEnd() && ConvertsInChunks()) stream_.SplitWindow();
   NoteLinesRead();
   if (status == ReadStatus::OpenFailed) result_code = rc::kSourceOpenFailed;
   if (status == ReadStatus::ReadFailed) result_code = rc::kSourceReadFailed;
@@ -164,24 +157,28 @@ bool ConversionEngine::SourceTooShort() const {
 // Only the layers are collected here, so the blocks are skimmed; the record still leaves this
 // pass as a full read would have left it, since the second pass goes on from there.
 void ConversionEngine::FirstPass(FmcCommand& command) {
-  SkimmedValues skimmed;
-  const TextLines& window = DebugMode ? SourceLines : stream_.Window();
   chunk_starts_.clear();
-  for (;;) {
-    if (ConvertsInChunks()) NoteChunkStart(skimmed);
-    std::int32_t line_index = 0;
-    while (SkimNextCommand(window, line_index, CommandLines, command, skimmed) &&
-           result_code == 0) {
-      if (ProcessEvents) ProcessEvents();
-      if (StopRequested) result_code = rc::kStopped;
-      if (command.Code == fmc_code::kLayer) RegisterLayer(Layers, command);
+  if (ConvertsInChunks() && !stream_.AtEnd()) {
+    FirstPassInChunks(command);
+  } else {
+    SkimmedValues skimmed;
+    const TextLines& window = DebugMode ? SourceLines : stream_.Window();
+    for (;;) {
+      std::int32_t line_index = 0;
+      while (SkimNextCommand(window, line_index, CommandLines, command, skimmed) &&
+             result_code == 0) {
+        if (ProcessEvents) ProcessEvents();
+        if (StopRequested) result_code = rc::kStopped;
+        if (command.Code == fmc_code::kLayer) RegisterLayer(Layers, command);
+      }
+      if (DebugMode || result_code != 0) break;
+      skimmed.KeepTexts();
+      if (!stream_.Next()) {
+        if (stream_.Failed()) result_code = rc::kSourceReadFailed;
+        break;
+      }
     }
-    if (DebugMode || result_code != 0) break;
-    skimmed.KeepTexts();
-    if (!stream_.Next()) {
-      if (stream_.Failed()) result_code = rc::kSourceReadFailed;
-      break;
-    }
+    SettleSkimmedValues(skimmed, command);
   }
   if (!DebugMode) {
     NoteLinesRead();
@@ -189,15 +186,53 @@ void ConversionEngine::FirstPass(FmcCommand& command) {
     first_content_ = stream_.Content();
     if (result_code == 0 && stream_.Close() != 0) result_code = rc::kSourceCloseFailed;
   }
-  SettleSkimmedValues(skimmed, command);
   ApplyColourFallback(Layers);
+}
+
+// The main thread reads the source window by window, each window a chunk that a worker skims;
+// the chunks are joined in order, which registers the layers as the sequential pass does. The
+// windows' starts become the second pass's chunk starts.
+void ConversionEngine::FirstPassInChunks(FmcCommand& command) {
+  FirstPassJoin join(Layers);
+  bool stopped = false;
+  bool read_all = true;
+  {
+    OrderedPipeline<FirstPassChunk> pipeline(
+        ConversionThreads, [this](FirstPassChunk& chunk) { SkimChunk(chunk, StopRequested); },
+        [&join](FirstPassChunk& chunk) { return join.Add(chunk); });
+    bool going = true;
+    while (going) {
+      auto chunk = std::make_unique<FirstPassChunk>();
+      chunk->first_byte = stream_.BytesBefore();
+      chunk->source.assign(stream_.Bytes());
+      going = pipeline.Submit(std::move(chunk));
+      if (ProcessEvents) ProcessEvents();
+      if (StopRequested) {
+        stopped = true;
+        break;
+      }
+      if (!stream_.Next()) {
+        read_all = !stream_.Failed();
+        break;
+      }
+    }
+    // A chunk that saw the stop request ends the pass there, before any later read failure.
+    if (!pipeline.Finish()) stopped = true;
+  }
+  if (stopped) {
+    result_code = rc::kStopped;
+  } else if (!read_all) {
+    result_code = rc::kSourceReadFailed;
+  }
+  command = join.Record();
+  chunk_starts_ = join.TakeChunkStarts();
 }
 
 // The second pass reads the source again, unless its one window is still in the buffer. It
 // must read what the first pass read: the same size and time, and in the end the same bytes.
 bool ConversionEngine::ReadSourceAgain() {
   if (stream_.WholeTextInWindow()) return true;
-  return stream_.Open(fs_, SourceFileName, SourceBufferBytes) == ReadStatus::Ok &&
+  return stream_.Open(fs_, SourceFileName, SourceBufferBytes, WindowForm()) == ReadStatus::Ok &&
          stream_.Stamp() == first_stamp_;
 }
 
@@ -207,7 +242,8 @@ void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
     result_code = rc::kSourceReadFailed;
     return;
   }
-  if (ConvertsInChunks() && chunk_starts_.size() > 1) {
+  // A first pass in chunks read the text as bytes; the second goes in the same chunks.
+  if (!chunk_starts_.empty()) {
     SecondPassInChunks(command, out);
     return;
   }
@@ -237,85 +273,71 @@ bool ConversionEngine::SecondPassReadAll() const {
          read.Value() == first_content_.Value();
 }
 
-bool ConversionEngine::ConvertsInChunks() const { return !DebugMode && SecondPassThreads > 1; }
+bool ConversionEngine::ConvertsInChunks() const { return !DebugMode && ConversionThreads > 1; }
+
+// Chunks are handed on as bytes: their lines are split where they are converted.
+SourceStream::WindowForm ConversionEngine::WindowForm() const {
+  return ConvertsInChunks() ? SourceStream::WindowForm::kBytes : SourceStream::WindowForm::kLines;
+}
 
 // The first pass's windows are the second pass's chunks, so they are kept to the chunk size.
 std::size_t ConversionEngine::FirstPassBufferBytes() const {
   return ConvertsInChunks() ? std::min(SourceBufferBytes, ChunkBytes) : SourceBufferBytes;
 }
 
-// Called where a window begins: the skimmed texts are the ones the blocks before it gave.
-void ConversionEngine::NoteChunkStart(const SkimmedValues& skimmed) {
-  ChunkStart start;
-  start.first_line = stream_.LinesSoFar() - stream_.Window().size();
-  for (std::size_t slot = 0; slot < SkimmedValues::kSlotCount; ++slot) {
-    const std::string_view text = skimmed.texts[slot];
-    if (text.data() != nullptr) start.texts_before[slot].emplace(text);
-  }
-  chunk_starts_.push_back(std::move(start));
-}
-
-namespace {
-
-// The record where the chunk begins: the second pass goes on from the first pass's record, and
-// every field a block before the chunk gave holds that block's value.
-FmcCommand RecordAt(const ChunkStart& start, const FmcCommand& pass_start) {
-  SkimmedValues given;
-  for (std::size_t slot = 0; slot < SkimmedValues::kSlotCount; ++slot) {
-    if (start.texts_before[slot]) given.texts[slot] = *start.texts_before[slot];
-  }
-  FmcCommand record = pass_start;
-  SettleSkimmedValues(given, record);
-  return record;
-}
-
-}  // namespace
-
 // The main thread reads the source and cuts it into chunks where the first pass's windows
-// began; workers convert them; the pipeline writes them in order. The result is the
-// sequential pass's: a write failure before the end wins over a read problem found at the end.
+// began; workers convert them; they are written in order. The result is the sequential pass's:
+// a write failure before the end wins over a read problem found at the end.
 void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& out) {
-  ChunkPipeline pipeline(SecondPassThreads, Layers, StopRequested, out, JobExtents);
-  auto new_chunk = [&](std::size_t start) {
-    auto chunk = std::make_unique<Chunk>();
-    chunk->record = RecordAt(chunk_starts_[start], record);
-    return chunk;
-  };
-  std::size_t next_start = 1;
-  std::unique_ptr<Chunk> chunk = new_chunk(0);
-  std::size_t window_first_line = 0;
-  bool going = true;
+  ResultCode written = rc::kConverted;
   bool stopped = false;
   bool read_all = true;
-  while (going) {
-    const TextLines& window = stream_.Window();
-    std::size_t from = 0;
-    while (going && next_start < chunk_starts_.size() &&
-           chunk_starts_[next_start].first_line < window_first_line + window.size()) {
-      const std::size_t cut = chunk_starts_[next_start].first_line - window_first_line;
-      AppendLines(chunk->source, window, from, cut);
-      from = cut;
-      going = pipeline.Submit(std::move(chunk));
-      chunk = new_chunk(next_start++);
+  {
+    OrderedPipeline<SecondPassChunk> pipeline(
+        ConversionThreads,
+        [this](SecondPassChunk& chunk) { ConvertChunk(chunk, Layers, StopRequested); },
+        [&](SecondPassChunk& chunk) {
+          written = WriteConvertedChunk(chunk, out, JobExtents);
+          return written == rc::kConverted;
+        });
+    auto new_chunk = [&](std::size_t start) {
+      auto chunk = std::make_unique<SecondPassChunk>();
+      chunk->record = RecordAt(chunk_starts_[start].texts_before, record);
+      return chunk;
+    };
+    std::size_t next_start = 1;
+    std::unique_ptr<SecondPassChunk> chunk = new_chunk(0);
+    bool going = true;
+    while (going) {
+      const std::string_view bytes = stream_.Bytes();
+      const std::uint64_t window_start = stream_.BytesBefore();
+      std::size_t from = 0;
+      while (going && next_start < chunk_starts_.size() &&
+             chunk_starts_[next_start].first_byte < window_start + bytes.size()) {
+        const std::size_t cut = chunk_starts_[next_start].first_byte - window_start;
+        chunk->source.append(bytes.substr(from, cut - from));
+        from = cut;
+        going = pipeline.Submit(std::move(chunk));
+        chunk = new_chunk(next_start++);
+      }
+      if (!going) break;
+      chunk->source.append(bytes.substr(from));
+      if (ProcessEvents) ProcessEvents();
+      if (StopRequested) {
+        stopped = true;
+        break;
+      }
+      if (!stream_.Next()) {
+        read_all = SecondPassReadAll();
+        // The bytes of the windows read so far are converted, as in the sequential pass.
+        pipeline.Submit(std::move(chunk));
+        break;
+      }
     }
-    if (!going) break;
-    AppendLines(chunk->source, window, from, window.size());
-    if (ProcessEvents) ProcessEvents();
-    if (StopRequested) {
-      stopped = true;
-      break;
-    }
-    window_first_line += window.size();
-    if (!stream_.Next()) {
-      read_all = SecondPassReadAll();
-      // The lines of the windows read so far are converted, as in the sequential pass.
-      going = pipeline.Submit(std::move(chunk));
-      break;
-    }
+    pipeline.Finish();
   }
-  const ResultCode code = pipeline.Finish();
-  if (code != rc::kConverted) {
-    result_code = code;
+  if (written != rc::kConverted) {
+    result_code = written;
   } else if (stopped) {
     result_code = rc::kStopped;
   } else if (!read_all) {

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "extents.h"
-#include "fmc_reader.h"
+#include "first_pass_chunk.h"
 #include "fmc_command.h"
+#include "fmc_reader.h"
 #include "layer_table.h"
 #include "platform/text_lines.h"
 #include "result_code.h"
@@ -20,15 +19,6 @@
 namespace korvane {
 
 class FileSystem;
-
-// A point where the second pass may begin a chunk: the text's line there, which begins a block
-// (or comes before the first), and the texts the blocks before it gave the record's carried-over
-// fields (SkimmedValues' slots; none where no block gave one).
-struct ChunkStart {
-  std::size_t first_line = 0;
-  std::array<std::optional<std::string>, SkimmedValues::kSlotCount> texts_before;
-};
-class PendingFile;
 
 // The conversion engine's state for one program run, and the conversion job over it.
 // Several engines may run side by side; nothing here is global.
@@ -54,10 +44,10 @@ class ConversionEngine {
   // Outside debug mode each pass reads the source through a buffer of this many bytes, which
   // grows only for a command block larger than it; a source that fits is read once.
   std::size_t SourceBufferBytes = SourceStream::kDefaultBufferBytes;
-  // Outside debug mode, a source longer than one chunk has its second pass converted in chunks
-  // of about ChunkBytes on this many threads, and written in order; 1 converts it on the
-  // calling thread. Output and results are the same either way.
-  unsigned SecondPassThreads = 1;
+  // Outside debug mode, a source longer than one chunk has both passes done in chunks of about
+  // ChunkBytes on this many threads, put together in order; 1 does everything on the calling
+  // thread. Output and results are the same either way.
+  unsigned ConversionThreads = 1;
   std::size_t ChunkBytes = kDefaultChunkBytes;
   static constexpr std::size_t kDefaultChunkBytes = 1024 * 1024;
 
@@ -88,7 +78,8 @@ class ConversionEngine {
   void FirstPass(FmcCommand& command);
   bool ConvertsInChunks() const;
   std::size_t FirstPassBufferBytes() const;
-  void NoteChunkStart(const SkimmedValues& skimmed);
+  SourceStream::WindowForm WindowForm() const;
+  void FirstPassInChunks(FmcCommand& command);
   void SecondPass(FmcCommand& command, class TextWriter& out);
   void SecondPassInChunks(const FmcCommand& record, TextWriter& out);
   bool SecondPassReadAll() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace korvane {
 
@@ -91,8 +92,12 @@ std::uint64_t ContentHash::Value() const {
   return value;
 }
 
-ReadStatus SourceStream::Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes) {
+ReadStatus SourceStream::Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes,
+                              WindowForm form) {
   Close();
+  form_ = form;
+  bytes_ = std::string_view();
+  bytes_before_ = 0;
   used_ = 0;
   cut_ = 0;
   end_of_text_ = false;
@@ -128,6 +133,7 @@ void SourceStream::PrepareBuffer(std::size_t buffer_bytes) {
 bool SourceStream::Next() {
   if (at_end_) return false;
   // The bytes after the window begin a block: they move to the front.
+  bytes_before_ += cut_;
   std::memmove(buffer_.get(), buffer_.get() + cut_, used_ - cut_);
   used_ -= cut_;
   cut_ = 0;
@@ -228,12 +234,50 @@ bool SourceStream::Fill(std::size_t min_lines) {
 }
 
 void SourceStream::TakeWindow(std::size_t cut) {
-  window_.AssignBorrowedContent(buffer_.get(), cut);
   cut_ = cut;
   at_end_ = end_of_text_;
-  lines_so_far_ += window_.size();
   ++windows_;
+  if (form_ == WindowForm::kBytes) {
+    bytes_ = std::string_view(buffer_.get(), cut);
+    NoteLinesOfBytes();
+    return;
+  }
+  window_.AssignBorrowedContent(buffer_.get(), cut);
+  lines_so_far_ += window_.size();
   if (!window_.empty()) last_line_.assign(window_[window_.size() - 1]);
+}
+
+void SourceStream::SplitWindow() {
+  window_.AssignBorrowedContent(buffer_.get(), cut_);
+  bytes_ = std::string_view();
+  form_ = WindowForm::kLines;
+}
+
+// The lines that splitting the window would give, counted, and the last of them, without
+// splitting: a line ends at every LF; what follows the last LF is a line when it holds any
+// byte but CR, which no line keeps.
+void SourceStream::NoteLinesOfBytes() {
+  const char* const data = bytes_.data();
+  const std::size_t size = bytes_.size();
+  const std::size_t line_ends = CountLineFeeds(bytes_);
+  const void* last_lf = FindLast(data, '\n', size);
+  const std::size_t tail =
+      last_lf ? static_cast<std::size_t>(static_cast<const char*>(last_lf) - data) + 1 : 0;
+  const bool tail_is_a_line =
+      std::any_of(data + tail, data + size, [](char c) { return c != '\r'; });
+  lines_so_far_ += line_ends + (tail_is_a_line ? 1 : 0);
+
+  std::size_t begin = tail;
+  std::size_t end = size;
+  if (!tail_is_a_line) {
+    if (line_ends == 0) return;  // no line in this window
+    end = tail - 1;
+    const void* before = FindLast(data, '\n', end);
+    begin = before ? static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1 : 0;
+  }
+  last_line_.clear();
+  std::copy_if(data + begin, data + end, std::back_inserter(last_line_),
+               [](char c) { return c != '\r'; });
 }
 
 }  // namespace korvane

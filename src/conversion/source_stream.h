@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/huge_pages.h"
@@ -37,6 +38,10 @@ class ContentHash {
 // are the lines of the whole text. Only a block larger than the buffer makes the buffer grow.
 class SourceStream {
  public:
+  // What a window is given as: split into lines, or as the text's bytes as they are (CR bytes
+  // included), for a reader that splits them itself elsewhere.
+  enum class WindowForm { kLines, kBytes };
+
   static constexpr std::size_t kDefaultBufferBytes = 4 * 1024 * 1024;
   // The least room given to a source smaller than the buffer.
   static constexpr std::size_t kSmallBuffer = 64 * 1024;
@@ -44,14 +49,21 @@ class SourceStream {
   // Opens the file and reads its first window, which holds at least three lines unless the
   // whole text holds fewer. The buffer gets at most buffer_bytes of room (more only for a large
   // block), less for a smaller file.
-  ReadStatus Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes);
+  ReadStatus Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes,
+                  WindowForm form = WindowForm::kLines);
   // Moves to the next window. False after the last window, or when a read failed: then the
   // window holds the lines read before the failure and Failed() is true.
   bool Next();
   // Closes the file; Open may follow.
   IoResult Close();
 
+  // The window's lines (kLines, or after SplitWindow).
   const TextLines& Window() const { return window_; }
+  // The window's bytes (kBytes), and where they begin in the text.
+  std::string_view Bytes() const { return bytes_; }
+  std::uint64_t BytesBefore() const { return bytes_before_; }
+  // Splits a window given as bytes into lines after all; its bytes are gone then.
+  void SplitWindow();
   // The window is the last one of the text.
   bool AtEnd() const { return at_end_; }
   bool Failed() const { return failed_; }
@@ -72,6 +84,7 @@ class SourceStream {
   std::size_t FindCut() const;
   bool HoldsLines(std::size_t end, std::size_t count) const;
   void TakeWindow(std::size_t cut);
+  void NoteLinesOfBytes();
 
   std::unique_ptr<ReadingFile> file_;
   HugePageBuffer buffer_;
@@ -81,7 +94,10 @@ class SourceStream {
   bool end_of_text_ = false;
   bool at_end_ = false;
   bool failed_ = false;
+  WindowForm form_ = WindowForm::kLines;
   TextLines window_;
+  std::string_view bytes_;
+  std::uint64_t bytes_before_ = 0;
   std::size_t lines_so_far_ = 0;
   std::size_t windows_ = 0;
   std::string last_line_;

@@ -157,6 +157,10 @@ void TextLines::AssignBorrowedContent(char* data, std::size_t size) {
   raw_ = std::shared_ptr<const char[]>(std::shared_ptr<const char[]>(), data);
 }
 
+std::size_t CountLineFeeds(std::string_view text) {
+  return CountLineEnds(text.data(), text.size()).lf;
+}
+
 std::size_t TextLines::Split(char* data, std::size_t size) {
   if (size == 0) return 0;
   if (const void* eof = std::memchr(data, 0x1A, size)) {

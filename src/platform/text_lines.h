@@ -95,6 +95,9 @@ class TextLines {
   std::size_t line_end_width_ = 1;
 };
 
+// The LF bytes in text: the line ends TextLines would find there.
+std::size_t CountLineFeeds(std::string_view text);
+
 // A contiguous run of lines of a TextLines list: the lines of one command block.
 struct LineRange {
   const TextLines* lines = nullptr;

@@ -93,6 +93,35 @@ TEST_P(SourceStreamTest, WindowsHoldTheLinesOfTheWholeText) {
   }
 }
 
+// Windows given as bytes are the same windows: each splits into the lines the line form gives,
+// they follow each other without gap from the text's start, and the line count and last line
+// kept on the way are the same.
+TEST_P(SourceStreamTest, WindowsAsBytesAreTheSameWindows) {
+  const std::string& text = GetParam().text;
+  fs.files[kPath] = text;
+  for (std::size_t buffer = 1; buffer <= text.size() + 2; ++buffer) {
+    SCOPED_TRACE("buffer " + std::to_string(buffer));
+    SourceStream lines;
+    SourceStream bytes;
+    ASSERT_EQ(lines.Open(fs, kPath, buffer), ReadStatus::Ok);
+    ASSERT_EQ(bytes.Open(fs, kPath, buffer, SourceStream::WindowForm::kBytes), ReadStatus::Ok);
+    std::uint64_t next_byte = 0;
+    for (bool more = true; more;) {
+      EXPECT_EQ(bytes.BytesBefore(), next_byte);
+      next_byte += bytes.Bytes().size();
+      TextLines split;
+      split.AssignFileContent(std::string(bytes.Bytes()));
+      EXPECT_EQ(split.ToStrings(), lines.Window().ToStrings());
+      EXPECT_EQ(bytes.LinesSoFar(), lines.LinesSoFar());
+      EXPECT_EQ(bytes.LastLine(), lines.LastLine());
+      EXPECT_EQ(bytes.AtEnd(), lines.AtEnd());
+      more = lines.Next();
+      ASSERT_EQ(bytes.Next(), more);
+    }
+    EXPECT_EQ(bytes.Content().Value(), lines.Content().Value());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, SourceStreamTest, ::testing::ValuesIn(StreamCases()),
                          [](const ::testing::TestParamInfo<StreamCase>& info) {
                            return std::string(info.param.name);

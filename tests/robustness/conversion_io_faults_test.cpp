@@ -201,17 +201,17 @@ INSTANTIATE_TEST_SUITE_P(
 // the unit the one-thread pass fails in, and no target. The limits fall all over the entity
 // section, so that the writer's buffer goes out in every kind of unit.
 TEST_F(ConversionOnDisk, AFullDiskDuringAChunkedPassGivesTheSequentialCode) {
-  const std::string source =
-      Blocks("[NCAD400]\r\nSPX=#\r\nSPY=0\r\nEPX=#.5\r\nEPY=1\r\n[NCAD404]\r\nX=#\r\nY=#\r\n"
-             "[NCAD403]\r\nMPX=#\r\nMPY=0\r\nRAD=2\r\n"
-             "[NCAD403]\r\nSPX=#\r\nSPY=0\r\nEPX=0\r\nEPY=#\r\nMPX=0\r\nMPY=0\r\n",
-             3000);
+  const std::string source = Blocks(
+      "[NCAD400]\r\nSPX=#\r\nSPY=0\r\nEPX=#.5\r\nEPY=1\r\n[NCAD404]\r\nX=#\r\nY=#\r\n"
+      "[NCAD403]\r\nMPX=#\r\nMPY=0\r\nRAD=2\r\n"
+      "[NCAD403]\r\nSPX=#\r\nSPY=0\r\nEPX=0\r\nEPY=#\r\nMPX=0\r\nMPY=0\r\n",
+      3000);
   WriteFileBytes(engine.SourceFileName, source);
   engine.ConvertFile();
   ASSERT_EQ(engine.result_code, 0);
   const std::size_t size = fsys::file_size(engine.TargetFileName);
   auto code_with_limit = [&](unsigned threads, std::size_t limit) {
-    engine.SecondPassThreads = threads;
+    engine.ConversionThreads = threads;
     engine.ChunkBytes = 16 * 1024;
     const testing::ChildOutcome outcome = RunInChild(
         [&] {

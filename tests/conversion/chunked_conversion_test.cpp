@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "conversion/chunk_pipeline.h"
 #include "conversion/conversion_engine.h"
 #include "conversion/dxf_entities.h"
 #include "conversion/extents.h"
@@ -25,10 +24,14 @@ constexpr const char* kTarget = "/job/out/teil.dxf";
 // Many blocks whose carried-over fields change at different rhythms, so that every chunk
 // start falls where some field was given long before and others just before.
 std::string CarriedFieldsDrawing(int blocks) {
-  std::string text = "Kopfzeile\r\n[CAD]\r\n";
+  // A layer before any colour was given; more layer names than the table has slots.
+  std::string text = "Kopfzeile\r\n[CAD]\r\n[LAYER]\r\nNAME=Erste\r\n";
   for (int i = 0; i < blocks; ++i) {
     const std::string n = std::to_string(i);
     if (i % 17 == 0) text += "[LAYER]\r\nNAME=L" + std::to_string(i % 5) + "\r\nFCOL=" + n + "\r\n";
+    // Layers that take the colour an earlier block gave, or keep an invalid one's value.
+    if (i % 13 == 5) text += "[LAYER]\r\nNAME=N" + std::to_string(i % 37) + "\r\n";
+    if (i % 29 == 7) text += "[LAYER]\r\nNAME=B" + n + "\r\nFCOL=zz\r\n";
     switch (i % 6) {
       case 0:
         text += "[NCAD400]\r\nSPX=" + n + "\r\nSPY=1.5\r\nEPX=-" + n + "\r\nEPY=2\r\n";
@@ -76,17 +79,17 @@ const std::vector<DrawingCase>& Drawings() {
       {"CtrlZAndLoneCrs",
        "[NCAD404]\r\nX=1\r\nY=2\r\n\r[NCAD404]\r\nX=4\r\r\nY=5\r\n[NCAD404]\r\nX=7\r\nY=8\x1A"
        "\r\n[NCAD404]\r\nX=9\r\nY=9\r\n"},
-      {"LongLayerName",
-       "[NCAD404]\r\nLAYER=" + std::string(300, 'a') + "\r\nX=1\r\nY=2\r\n[NCAD404]\r\nX=3\r\nY=4\r\n" +
-           "[LAYER]\r\nNAME=" + std::string(300, 'a') + "\r\n"},
+      {"LongLayerName", "[NCAD404]\r\nLAYER=" + std::string(300, 'a') +
+                            "\r\nX=1\r\nY=2\r\n[NCAD404]\r\nX=3\r\nY=4\r\n" +
+                            "[LAYER]\r\nNAME=" + std::string(300, 'a') + "\r\n"},
       {"NoBlockAtAll", std::string(40, '\n') + "Text ohne Block\n\n"},
   };
   return cases;
 }
 
-class ChunkedSecondPass : public ::testing::TestWithParam<DrawingCase> {
+class ChunkedConversion : public ::testing::TestWithParam<DrawingCase> {
  protected:
-  ChunkedSecondPass() : engine(fs) {
+  ChunkedConversion() : engine(fs) {
     engine.SourceFileName = kSource;
     engine.TargetFileName = kTarget;
     engine.GeneratorComment = "Generator: test";
@@ -94,7 +97,7 @@ class ChunkedSecondPass : public ::testing::TestWithParam<DrawingCase> {
 
   // The target of a one-thread conversion through the stream's default buffer.
   std::string SequentialTarget(const std::string& text) {
-    engine.SecondPassThreads = 1;
+    engine.ConversionThreads = 1;
     engine.SourceBufferBytes = SourceStream::kDefaultBufferBytes;
     fs.files[kSource] = text;
     engine.ConvertFile();
@@ -107,8 +110,9 @@ class ChunkedSecondPass : public ::testing::TestWithParam<DrawingCase> {
 };
 
 // Whatever the chunks' size, the second pass's own buffer and the number of threads, the
-// document is the one-thread document byte for byte.
-TEST_P(ChunkedSecondPass, GivesTheSequentialDocument) {
+// document is the one-thread document byte for byte: the layer table the chunked first pass
+// puts together, the records each chunk starts from, the entities and the extents.
+TEST_P(ChunkedConversion, GivesTheSequentialDocument) {
   const std::string& text = GetParam().text;
   const std::string expected = SequentialTarget(text);
   for (unsigned threads : {2u, 3u}) {
@@ -116,7 +120,7 @@ TEST_P(ChunkedSecondPass, GivesTheSequentialDocument) {
       for (std::size_t buffer : {5u, 64u, 4096u}) {
         SCOPED_TRACE(std::to_string(threads) + " threads, chunk " + std::to_string(chunk) +
                      ", buffer " + std::to_string(buffer));
-        engine.SecondPassThreads = threads;
+        engine.ConversionThreads = threads;
         engine.ChunkBytes = chunk;
         engine.SourceBufferBytes = buffer;
         fs.files.erase(kTarget);
@@ -128,14 +132,14 @@ TEST_P(ChunkedSecondPass, GivesTheSequentialDocument) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawings, ChunkedSecondPass, ::testing::ValuesIn(Drawings()),
+INSTANTIATE_TEST_SUITE_P(Drawings, ChunkedConversion, ::testing::ValuesIn(Drawings()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class ChunkedSecondPassJob : public ChunkedSecondPass {};
+class ChunkedConversionJob : public ChunkedConversion {};
 
 // A failing write is reported with the code of the unit the one-thread pass would have failed
 // in, wherever it falls: each write operation of the document is made to fail in turn.
-TEST_F(ChunkedSecondPassJob, AFailingWriteGivesTheSequentialResult) {
+TEST_F(ChunkedConversionJob, AFailingWriteGivesTheSequentialResult) {
   const std::string text = CarriedFieldsDrawing(40);
   fs.ResetCounters();
   SequentialTarget(text);
@@ -146,13 +150,13 @@ TEST_F(ChunkedSecondPassJob, AFailingWriteGivesTheSequentialResult) {
     SCOPED_TRACE("write " + std::to_string(failing));
     fs.faults.fail_write_number = failing;
     fs.ResetCounters();
-    engine.SecondPassThreads = 1;
+    engine.ConversionThreads = 1;
     engine.ConvertFile();
     const ResultCode sequential = engine.result_code;
     const bool sequential_target = fs.files.count(kTarget) != 0;
 
     fs.ResetCounters();
-    engine.SecondPassThreads = 2;
+    engine.ConversionThreads = 2;
     engine.ChunkBytes = 200;
     engine.SourceBufferBytes = 300;
     engine.ConvertFile();
@@ -168,8 +172,8 @@ TEST_F(ChunkedSecondPassJob, AFailingWriteGivesTheSequentialResult) {
   EXPECT_GT(entity_codes_seen.size(), 50u);
 }
 
-// The events of a job: one per block in each pass, or in a chunked second pass one per window
-// of the source.
+// The events of a job: one per block in each pass, or per window when the passes go in
+// chunks.
 int EventsOfAJob(ConversionEngine& engine) {
   int calls = 0;
   engine.ProcessEvents = [&] { ++calls; };
@@ -178,16 +182,16 @@ int EventsOfAJob(ConversionEngine& engine) {
   return calls;
 }
 
-// A stop request during the chunked pass ends the job with 11 and leaves no target.
-TEST_F(ChunkedSecondPassJob, StopEndsTheJobWith11AndNoTarget) {
+// A stop request during either chunked pass ends the job with 11 and leaves no target.
+TEST_F(ChunkedConversionJob, StopEndsTheJobWith11AndNoTarget) {
   fs.files[kSource] = CarriedFieldsDrawing(200);
-  const int blocks = EventsOfAJob(engine) / 2;
-  engine.SecondPassThreads = 2;
+  engine.ConversionThreads = 2;
   engine.ChunkBytes = 256;
   engine.SourceBufferBytes = 512;
-  const int windows = EventsOfAJob(engine) - blocks;
-  ASSERT_GT(windows, 4);
-  for (int stop_at : {blocks + 1, blocks + windows / 2, blocks + windows - 1}) {
+  const int events = EventsOfAJob(engine);
+  ASSERT_EQ(engine.result_code, 0);
+  ASSERT_GT(events, 8);
+  for (int stop_at : {1, events / 3, events / 2 + 1, events - 1}) {
     SCOPED_TRACE("stop at call " + std::to_string(stop_at));
     int calls = 0;
     engine.StopRequested = false;
@@ -201,33 +205,37 @@ TEST_F(ChunkedSecondPassJob, StopEndsTheJobWith11AndNoTarget) {
   engine.StopRequested = false;
 }
 
-// The checks of the source's second reading hold for the chunked pass too.
-TEST_F(ChunkedSecondPassJob, ASourceChangedOrUnreadableInTheSecondPassGives51) {
+// The checks of the source's reading hold for the chunked passes: a read failure in either
+// pass, and a source changed between them, give 51 and no target.
+TEST_F(ChunkedConversionJob, AChangedOrUnreadableSourceGives51) {
   const std::string text = CarriedFieldsDrawing(60);
-  engine.ChunkBytes = 256;
-  engine.SourceBufferBytes = 512;
-  const std::string same_size = std::string(text).replace(text.find("SPY=1.5"), 7, "SPY=2.5");
+  const std::string same_size = std::string(text).replace(text.rfind("RAD=9"), 5, "RAD=8");
   fs.files[kSource] = text;
-  const int blocks = EventsOfAJob(engine) / 2;
-  engine.SecondPassThreads = 2;
-  int calls = 0;
+  engine.ConversionThreads = 2;
+  // The same buffer for both passes: they read the same windows, one event each.
+  engine.ChunkBytes = 512;
+  engine.SourceBufferBytes = 512;
+  const int windows = EventsOfAJob(engine) / 2;
+  ASSERT_GT(windows, 3);
   const struct {
     const char* name;
+    int at_event;
     std::function<void()> change;
   } cases[] = {
-      {"SameSizeAndTime", [&] { fs.files[kSource] = same_size; }},
-      {"Longer", [&] { fs.files[kSource] = text + "[NCAD404]\r\nX=1\r\nY=1\r\n"; }},
-      {"ReadFailsHalfway", [&] { fs.faults.fail_read = true; }},
+      // After the first pass's last read.
+      {"SameSizeAndTime", windows, [&] { fs.files[kSource] = same_size; }},
+      {"Longer", windows, [&] { fs.files[kSource] = text + "[NCAD404]\r\nX=1\r\nY=1\r\n"; }},
+      {"ReadFailsInTheFirstPass", 2, [&] { fs.faults.fail_read = true; }},
+      {"ReadFailsInTheSecondPass", windows + 1, [&] { fs.faults.fail_read = true; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs.files[kSource] = text;
     fs.modified_times[kSource] = 1;
     fs.files[kTarget] = "alt";
-    calls = 0;
+    int calls = 0;
     engine.ProcessEvents = [&] {
-      // The first pass's last block: the second pass reads something else.
-      if (++calls == blocks) c.change();
+      if (++calls == c.at_event) c.change();
     };
     engine.ConvertFile();
     EXPECT_EQ(engine.result_code, result_code::kSourceReadFailed);
@@ -244,8 +252,8 @@ const std::vector<std::pair<double, double>>& ExtentPoints() {
   static const double nan = std::numeric_limits<double>::quiet_NaN();
   static const double inf = std::numeric_limits<double>::infinity();
   static const std::vector<std::pair<double, double>> points = {
-      {nan, 1}, {0.0, -0.0}, {-0.0, 0.0}, {3, nan}, {-inf, 2}, {5, 5}, {inf, -7}, {nan, nan},
-      {-0.0, -0.0}, {2, 3}};
+      {nan, 1}, {0.0, -0.0}, {-0.0, 0.0}, {3, nan},     {-inf, 2},
+      {5, 5},   {inf, -7},   {nan, nan},  {-0.0, -0.0}, {2, 3}};
   return points;
 }
 

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace korvane {
+
+// Works on items side by side on worker threads and hands each finished item to the calling
+// thread in the order the items were handed over: a pass over a source cut into chunks, whose
+// results must come out as one thread going through the chunks would give them. Few items are
+// on their way at any time, so memory stays bounded whatever the number of items.
+template <typename Item>
+class OrderedPipeline {
+ public:
+  // work runs on a worker thread, once per item; finish runs on the calling thread, in order,
+  // and returns false when the pass cannot go on: no item after that one is finished.
+  OrderedPipeline(unsigned threads, std::function<void(Item&)> work,
+                  std::function<bool(Item&)> finish)
+      : work_(std::move(work)), finish_(std::move(finish)),
+        // Enough to keep every worker busy while the oldest item is finished.
+        most_on_their_way_(2 * std::max(threads, 1u) + 1) {
+    for (unsigned t = 0; t < std::max(threads, 1u); ++t) {
+      workers_.emplace_back([this] { Work(); });
+    }
+  }
+  OrderedPipeline(const OrderedPipeline&) = delete;
+  OrderedPipeline& operator=(const OrderedPipeline&) = delete;
+
+  ~OrderedPipeline() {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+      given_up_ = true;
+    }
+    work_to_do_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  // Hands over the next item, finishing the ones before it that are done; waits while enough
+  // items are on their way. False once the pass cannot go on; the item is then dropped.
+  bool Submit(std::unique_ptr<Item> item) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      FinishDoneItems(lock);
+      if (given_up_ || on_their_way_.size() < most_on_their_way_) break;
+      item_done_.wait(lock);
+    }
+    if (given_up_) return false;
+    on_their_way_.push_back(Entry{std::move(item), false});
+    lock.unlock();
+    work_to_do_.notify_one();
+    return true;
+  }
+
+  // Finishes every item handed over; false when the pass could not go on.
+  bool Finish() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      FinishDoneItems(lock);
+      if (given_up_ || on_their_way_.empty()) break;
+      item_done_.wait(lock);
+    }
+    const bool all_finished = !given_up_;
+    given_up_ = true;
+    return all_finished;
+  }
+
+ private:
+  struct Entry {
+    std::unique_ptr<Item> item;
+    bool done = false;
+  };
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_to_do_.wait(lock,
+                       [this] { return closing_ || next_to_work_on_ < on_their_way_.size(); });
+      if (next_to_work_on_ >= on_their_way_.size()) return;
+      // Entries stay where they are while others are added or finished.
+      Entry& entry = on_their_way_[next_to_work_on_++];
+      const bool wanted = !given_up_;
+      lock.unlock();
+      if (wanted) work_(*entry.item);
+      lock.lock();
+      entry.done = true;
+      item_done_.notify_one();
+    }
+  }
+
+  // Finishes the done items at the front; the lock is let go meanwhile.
+  void FinishDoneItems(std::unique_lock<std::mutex>& lock) {
+    while (!given_up_ && !on_their_way_.empty() && on_their_way_.front().done) {
+      std::unique_ptr<Item> item = std::move(on_their_way_.front().item);
+      on_their_way_.pop_front();
+      --next_to_work_on_;
+      lock.unlock();
+      const bool go_on = finish_(*item);
+      item.reset();
+      lock.lock();
+      if (!go_on) given_up_ = true;
+    }
+  }
+
+  std::function<void(Item&)> work_;
+  std::function<bool(Item&)> finish_;
+  const std::size_t most_on_their_way_;
+
+  std::mutex mutex_;
+  std::condition_variable work_to_do_;
+  std::condition_variable item_done_;
+  // Items handed over and not finished yet, in order; workers take them from next_to_work_on_.
+  std::deque<Entry> on_their_way_;
+  std::size_t next_to_work_on_ = 0;
+  bool closing_ = false;
+  // Once set, no item is worked on or finished any more.
+  bool given_up_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,50 @@
+#include "second_pass_chunk.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "command_output.h"
+#include "fmc_reader.h"
+#include "platform/text_lines.h"
+#include "text_collector.h"
+
+namespace korvane {
+
+void ConvertChunk(SecondPassChunk& chunk, const LayerTable& layers,
+                  const std::atomic<bool>& stop_requested) {
+  // DXF text is about one and a half times its FMC source.
+  chunk.units.Reserve(2 * chunk.source.size());
+  TextLines lines;
+  lines.AssignFileContent(std::move(chunk.source));
+  chunk.source = std::string();
+  LayerIndexLookup lookup(layers);
+  FmcCommand& command = chunk.record;
+  std::int32_t line_index = 0;
+  LineRange command_lines;
+  while (ReadNextCommand(lines, line_index, command_lines, command)) {
+    if (stop_requested) chunk.stopped = true;
+    const ResultCode code =
+        WriteCommandOutput(command, layers, lookup, chunk.units, chunk.extents.continued);
+    if (WritesUnit(command)) {
+      chunk.units.EndUnit(code);
+      if (!chunk.extents.touched) {
+        // The first element's extents from empty, which only writing it again gives.
+        TextCollector unused;
+        WriteCommandOutput(command, layers, lookup, unused, chunk.extents.first_element);
+        chunk.extents.touched = true;
+      }
+    }
+    if (chunk.stopped) break;
+  }
+}
+
+// A write failure in the block that saw the stop request replaces the stop, as in the
+// sequential pass.
+ResultCode WriteConvertedChunk(const SecondPassChunk& chunk, TextWriter& out, Extents& extents) {
+  const ResultCode code = WriteRecordedUnits(out, chunk.units);
+  if (code != result_code::kConverted) return code;
+  AddStretchExtents(extents, chunk.extents);
+  return chunk.stopped ? result_code::kStopped : result_code::kConverted;
+}
+
+}  // namespace korvane
