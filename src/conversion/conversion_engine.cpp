@@ -280,7 +280,7 @@ SourceStream::WindowForm ConversionEngine::WindowForm() const {
   return ConvertsInChunks() ? SourceStream::WindowForm::kBytes : SourceStream::WindowForm::kLines;
 }
 
-// The first pass's windows are the second pass's chunks, so they are kept to the chunk size.
+// The first pass's windows are the chunks, so they are kept to the chunk size.
 std::size_t ConversionEngine::FirstPassBufferBytes() const {
   return ConvertsInChunks() ? std::min(SourceBufferBytes, ChunkBytes) : SourceBufferBytes;
 }

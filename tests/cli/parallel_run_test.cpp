@@ -61,6 +61,34 @@ TEST_F(ParallelRun, OutputsAndTextAreTheSameForEveryWorkerCount) {
   }
 }
 
+// A job alone gets the cores that -j allows for its passes: a source of several chunks gives
+// the same target and result text on one thread and on several.
+TEST_F(ParallelRun, ALargeSourceAloneGivesTheSameTargetForEveryWorkerCount) {
+  std::string source = "[LAYER]\r\nNAME=Kontur\r\nFCOL=12\r\n";
+  for (int i = 0; source.size() < 3 * 1024 * 1024; ++i) {
+    const std::string n = std::to_string(i);
+    source += "[NCAD400]\r\nSPX=" + n + "\r\nSPY=0\r\nEPX=" + n + ".5\r\nEPY=1\r\n";
+    source += "[NCAD403]\r\nMPX=" + n + "\r\nMPY=2\r\n";
+    if (i % 1000 == 0) source += "RAD=" + std::to_string(i % 7 + 1) + "\r\nLAYER=Kontur\r\n";
+  }
+  Put("gross.fmc", source);
+  std::optional<CommandRun> first;
+  std::string first_target;
+  for (const char* jobs : {"1", "2", "3"}) {
+    SCOPED_TRACE(jobs);
+    const CommandRun run = Convert({"-j", jobs, "--overwrite", dir / "gross.fmc"});
+    EXPECT_EQ(run.exit_code, 0);
+    if (!first) {
+      first = run;
+      first_target = Read("gross.dxf");
+      EXPECT_GT(first_target.size(), source.size());
+      continue;
+    }
+    EXPECT_EQ(run.out, first->out);
+    EXPECT_EQ(Read("gross.dxf"), first_target);
+  }
+}
+
 TEST(SameTargetPredecessors, EachJobWaitsForTheLastEarlierJobOnItsTarget) {
   const std::vector<PlannedJob> jobs = {
       {"/a/1.fmc", "/out/teil.dxf", 1},   {"/a/2.fmc", "/out/anders.dxf", 2},
