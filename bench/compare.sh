@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Times korvane-convert against the least work of any two-pass converter (bench/io_floor: the
 # same file read twice, its line ends found, as many bytes written as korvane's document has),
-# against an ezdxf
-# script that writes the same entities, and against itself on many small files with -j 1 and
-# -j 2; prints throughput, ratios, the -j speed-up, peak memory and a linearity check, each
-# from the median of its runs.
+# against an ezdxf script that writes the same entities, against itself on the large file with
+# -j 1 and every core, and on many small files with -j 1 and -j 2; prints throughput, ratios,
+# the -j speed-ups, peak memory and a linearity check, each from the median of its runs.
 #
 #   bench/compare.sh [BUILD_DIR] [WORK_DIR]
 #
@@ -111,6 +110,10 @@ hyperfine --prepare "$fresh" --warmup 1 --runs "$runs" --export-json "$(json lar
 echo "io_floor and korvane-convert, in pairs"
 paired_runs "$work/floor_pairs.txt" "$floor_cmd" "$(convert_cmd "$large" "$work/large.dxf")"
 
+echo; echo "== one large file: -j 1 vs -j $(nproc) (its passes in chunks on every core), in pairs"
+paired_runs "$work/cores_pairs.txt" "$(convert_cmd "$large" "$work/large.dxf") -j 1" \
+  "$(convert_cmd "$large" "$work/large.dxf") -j $(nproc)"
+
 echo; echo "== linearity: ${tenth_mb} MB vs ${size_mb} MB, in pairs"
 paired_runs "$work/linear_pairs.txt" "$(convert_cmd "$tenth" "$work/tenth.dxf")" \
   "$(convert_cmd "$large" "$work/large.dxf")"
@@ -184,6 +187,7 @@ ezk = medians("ezdxf_korvane")["korvane"]
 tenth_s, large_s, linear, linear_paired = paired_ratios("linear_pairs.txt")
 j1, j2, slowdown, slowdown_paired = paired_ratios("jobs_pairs.txt")
 floor_s, korvane_s, over_floor, over_floor_paired = paired_ratios("floor_pairs.txt")
+one_core_s, all_cores_s, cores_ratio, cores_ratio_paired = paired_ratios("cores_pairs.txt")
 limit_mb = 64
 
 rows = [
@@ -193,6 +197,9 @@ rows = [
     ("b / a, in pairs", f"{over_floor:.2f}",
      f"{floor_s:.3f} s and {korvane_s:.3f} s in pairs; median of the pairs' ratios "
      f"{over_floor_paired:.2f} (target <= 2.5)"),
+    ("large file -j 1 / -j cores", f"{1 / cores_ratio:.2f}",
+     f"{one_core_s:.3f} s and {all_cores_s:.3f} s in pairs; median of the pairs' speed-ups "
+     f"{1 / cores_ratio_paired:.2f}"),
     ("ezdxf script (c)", f"{ez:.2f} s", f"korvane on the same input: {ezk:.3f} s"),
     ("c / b", f"{ez / ezk:.1f}", "target >= 30"),
     (f"time {size_mb} MB / {tenth_mb} MB", f"{linear:.2f}",
