@@ -17,6 +17,7 @@
 #include "cli/convert_command.h"
 #include "cli/interrupt_signal.h"
 #include "platform/file_system.h"
+#include "platform/memory_reuse.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -24,6 +25,7 @@ namespace {
 int Run(std::vector<std::string> arguments, bool stderr_is_terminal) {
   std::setlocale(LC_TIME, "");
   std::ios::sync_with_stdio(false);
+  korvane::KeepFreedMemoryForReuse();
   korvane::ConvertEnvironment env;
   env.interrupted = &korvane::InstallInterruptHandlers();
   env.stderr_is_terminal = stderr_is_terminal;

@@ -202,7 +202,7 @@ void ConversionEngine::FirstPassInChunks(FmcCommand& command) {
         [&join](FirstPassChunk& chunk) { return join.Add(chunk); });
     bool going = true;
     while (going) {
-      auto chunk = std::make_unique<FirstPassChunk>();
+      std::unique_ptr<FirstPassChunk> chunk = pipeline.NewItem();
       chunk->first_byte = stream_.BytesBefore();
       chunk->source.assign(stream_.Bytes());
       going = pipeline.Submit(std::move(chunk));
@@ -301,7 +301,7 @@ void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& 
           return written == rc::kConverted;
         });
     auto new_chunk = [&](std::size_t start) {
-      auto chunk = std::make_unique<SecondPassChunk>();
+      std::unique_ptr<SecondPassChunk> chunk = pipeline.NewItem();
       chunk->record = RecordAt(chunk_starts_[start].texts_before, record);
       return chunk;
     };

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "fmc_numbers.h"
-#include "platform/text_lines.h"
 
 namespace korvane {
 namespace {
@@ -26,10 +25,20 @@ SkimmedValues Viewed(const GivenTexts& texts) {
 
 }  // namespace
 
+void FirstPassChunk::Clear() {
+  first_byte = 0;
+  source.clear();
+  lines.clear();
+  layer_blocks.clear();
+  texts = GivenTexts{};
+  has_radius = false;
+  has_colour = false;
+  stopped = false;
+}
+
 void SkimChunk(FirstPassChunk& chunk, const std::atomic<bool>& stop_requested) {
-  TextLines lines;
-  lines.AssignFileContent(std::move(chunk.source));
-  chunk.source = std::string();
+  TextLines& lines = chunk.lines;
+  lines.AssignBorrowedContent(chunk.source.data(), chunk.source.size());
   FmcCommand command;
   SkimmedValues skimmed;
   std::int32_t line_index = 0;

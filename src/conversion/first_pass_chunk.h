@@ -11,6 +11,7 @@
 #include "fmc_command.h"
 #include "fmc_reader.h"
 #include "layer_table.h"
+#include "platform/text_lines.h"
 
 namespace korvane {
 
@@ -37,13 +38,18 @@ struct SkimmedLayerBlock {
 // A stretch of the first pass skimmed apart from the rest, from an empty record.
 struct FirstPassChunk {
   std::uint64_t first_byte = 0;
-  // The chunk's bytes as the file has them: whole lines, CR bytes included.
+  // The chunk's bytes as the file has them: whole lines, CR bytes included; split in place
+  // into lines when the chunk is skimmed.
   std::string source;
+  TextLines lines;
   std::vector<SkimmedLayerBlock> layer_blocks;
   GivenTexts texts;
   bool has_radius = false;
   bool has_colour = false;
   bool stopped = false;  // the stop request was seen at a block
+
+  // Empties the chunk for the next one; its buffers keep their room.
+  void Clear();
 };
 
 // Skims the chunk's lines as the first pass skims them, noting its layer blocks instead of

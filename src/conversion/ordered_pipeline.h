@@ -17,7 +17,9 @@ namespace korvane {
 // Works on items side by side on worker threads and hands each finished item to the calling
 // thread in the order the items were handed over: a pass over a source cut into chunks, whose
 // results must come out as one thread going through the chunks would give them. Few items are
-// on their way at any time, so memory stays bounded whatever the number of items.
+// on their way at any time, so memory stays bounded whatever the number of items; finished
+// items are handed out again by NewItem, so that their buffers serve the next chunks instead of
+// fresh memory (Item::Clear empties an item and keeps its room).
 template <typename Item>
 class OrderedPipeline {
  public:
@@ -43,6 +45,21 @@ class OrderedPipeline {
     }
     work_to_do_.notify_all();
     for (std::thread& worker : workers_) worker.join();
+  }
+
+  // An empty item: a finished one cleared, or a new one.
+  std::unique_ptr<Item> NewItem() {
+    std::unique_ptr<Item> item;
+    {
+      std::lock_guard lock(mutex_);
+      if (!spare_.empty()) {
+        item = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    if (!item) return std::make_unique<Item>();
+    item->Clear();
+    return item;
   }
 
   // Hands over the next item, finishing the ones before it that are done; waits while enough
@@ -105,8 +122,8 @@ class OrderedPipeline {
       --next_to_work_on_;
       lock.unlock();
       const bool go_on = finish_(*item);
-      item.reset();
       lock.lock();
+      if (spare_.size() < most_on_their_way_) spare_.push_back(std::move(item));
       if (!go_on) given_up_ = true;
     }
   }
@@ -121,6 +138,7 @@ class OrderedPipeline {
   // Items handed over and not finished yet, in order; workers take them from next_to_work_on_.
   std::deque<Entry> on_their_way_;
   std::size_t next_to_work_on_ = 0;
+  std::vector<std::unique_ptr<Item>> spare_;
   bool closing_ = false;
   // Once set, no item is worked on or finished any more.
   bool given_up_ = false;

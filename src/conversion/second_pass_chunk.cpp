@@ -10,13 +10,21 @@
 
 namespace korvane {
 
+void SecondPassChunk::Clear() {
+  source.clear();
+  lines.clear();
+  record = FmcCommand{};
+  units.Clear();
+  extents = StretchExtents{};
+  stopped = false;
+}
+
 void ConvertChunk(SecondPassChunk& chunk, const LayerTable& layers,
                   const std::atomic<bool>& stop_requested) {
   // DXF text is about one and a half times its FMC source.
   chunk.units.Reserve(2 * chunk.source.size());
-  TextLines lines;
-  lines.AssignFileContent(std::move(chunk.source));
-  chunk.source = std::string();
+  TextLines& lines = chunk.lines;
+  lines.AssignBorrowedContent(chunk.source.data(), chunk.source.size());
   LayerIndexLookup lookup(layers);
   FmcCommand& command = chunk.record;
   std::int32_t line_index = 0;

@@ -6,6 +6,7 @@
 #include "extents.h"
 #include "fmc_command.h"
 #include "layer_table.h"
+#include "platform/text_lines.h"
 #include "result_code.h"
 #include "stretch_extents.h"
 #include "unit_recorder.h"
@@ -18,13 +19,18 @@ class TextWriter;
 // up to the next chunk's, the record as the whole pass has it where the chunk begins, and what
 // converting the lines gave.
 struct SecondPassChunk {
-  // The chunk's bytes as the file has them: whole lines, CR bytes included.
+  // The chunk's bytes as the file has them: whole lines, CR bytes included; split in place
+  // into lines when the chunk is converted.
   std::string source;
+  TextLines lines;
   FmcCommand record;
   UnitRecorder units;
   StretchExtents extents;
   // The stop request was seen at a block; the units up to that block's are all there.
   bool stopped = false;
+
+  // Empties the chunk for the next one; its buffers keep their room.
+  void Clear();
 };
 
 // Converts the chunk's lines from its record as the second pass converts them, each entity

@@ -29,6 +29,11 @@ class UnitRecorder final : public TextWriter {
   IoResult TakeIoResult(bool flush) override;
   IoResult Close() override { return 0; }
 
+  // Forgets every unit and keeps the room.
+  void Clear() {
+    room_ = buffer_.get();
+    units_.clear();
+  }
   // Makes room for about this many more bytes at once.
   void Reserve(std::size_t bytes) { MakeRoom(bytes); }
   // Ends the unit written since the last one; failure_code is what its writer returned.

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace korvane {
+
+// Lets the process keep memory it frees for its next allocations instead of giving it back to
+// the system at once. A large source converted in chunks allocates and frees buffers of a few
+// MiB by the hundred; memory given back must be faulted in and cleared afresh for the next
+// chunk, which cost about a fifth of such a run's processor time. Call it once at the start of
+// a program that converts; the memory kept is at most what the program held at its peak.
+void KeepFreedMemoryForReuse();
+
+}  // namespace korvane
