@@ -254,6 +254,7 @@ wine_excluded_tests=(
   conversion:ConversionJob.TargetKeepsItsOldContentUntilTheDocumentIsComplete
   conversion:ConversionJob.UnreadableSourceGives50AndKeepsTheLastLineOfAnEarlierJob
   conversion:ConversionJobOnDisk.CreatesMissingNestedTargetFolders
+  conversion:*ChunkedConversion*
   conversion:ConversionJobOnDisk.FolderPartThatIsAFileGives70
   conversion:StatusText.LinesForSuccessExistingTargetShortSourceAndUnknownCodes
   jobs:AddSourcesTest.FirstUseOffersTheHomeFolder
