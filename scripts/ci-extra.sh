@@ -167,19 +167,20 @@ stage_valgrind() {
 stage_huge() {
   KORVANE_HUGE_INPUT=1 "$build/tests/robustness_tests" --gtest_filter='HugeInput.*'
   # korvane-convert reads a source of any size through a buffer of a few MiB: a drawing of
-  # 1 GiB may take no more than 64 MiB of peak memory, on one core and on every core (its
-  # passes then in chunks side by side), and both give the same document.
+  # 1 GiB may take no more than 64 MiB of peak memory, on one core and with -j 16 (its passes
+  # then in chunks side by side on as many workers as a job gets, whatever the machine's
+  # cores), and both give the same document.
   local work peak_kb seconds jobs status=0
   work="$(mktemp -d /tmp/korvane-huge.XXXXXX)"
   "$build/bench/make_fmc" --seed 1 --size 1024M "$work/gross.fmc"
-  for jobs in 1 "$(nproc)"; do
+  for jobs in 1 16; do
     /usr/bin/time -f '%M %e' -o "$work/peak" "$build/src/cli/korvane-convert" -j "$jobs" \
       "$work/gross.fmc" -o "$work/gross-j$jobs.dxf" -q --no-progress || status=1
     read -r peak_kb seconds <"$work/peak"
     echo "korvane-convert -j $jobs, 1 GiB drawing: peak memory $((peak_kb / 1024)) MiB, $seconds s (limit 64 MiB)"
     [ "$peak_kb" -le $((64 * 1024)) ] || status=1
   done
-  cmp "$work/gross-j1.dxf" "$work/gross-j$(nproc).dxf" || status=1
+  cmp "$work/gross-j1.dxf" "$work/gross-j16.dxf" || status=1
   rm -rf -- "$work"
   return $status
 }

@@ -198,7 +198,7 @@ void ConversionEngine::FirstPassInChunks(FmcCommand& command) {
   bool read_all = true;
   {
     OrderedPipeline<FirstPassChunk> pipeline(
-        ConversionThreads, [this](FirstPassChunk& chunk) { SkimChunk(chunk, StopRequested); },
+        ChunkThreads(), [this](FirstPassChunk& chunk) { SkimChunk(chunk, StopRequested); },
         [&join](FirstPassChunk& chunk) { return join.Add(chunk); });
     bool going = true;
     while (going) {
@@ -275,6 +275,14 @@ bool ConversionEngine::SecondPassReadAll() const {
 
 bool ConversionEngine::ConvertsInChunks() const { return !DebugMode && ConversionThreads > 1; }
 
+// Beyond this many workers the reading thread cannot keep more of them busy (it does about a
+// fifth of a job's work), and more chunks on their way (about 5 MiB each) would take more
+// memory than a job may.
+unsigned ConversionEngine::ChunkThreads() const {
+  constexpr unsigned kMostChunkThreads = 4;
+  return std::min(ConversionThreads, kMostChunkThreads);
+}
+
 // Chunks are handed on as bytes: their lines are split where they are converted.
 SourceStream::WindowForm ConversionEngine::WindowForm() const {
   return ConvertsInChunks() ? SourceStream::WindowForm::kBytes : SourceStream::WindowForm::kLines;
@@ -294,7 +302,7 @@ void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& 
   bool read_all = true;
   {
     OrderedPipeline<SecondPassChunk> pipeline(
-        ConversionThreads,
+        ChunkThreads(),
         [this](SecondPassChunk& chunk) { ConvertChunk(chunk, Layers, StopRequested); },
         [&](SecondPassChunk& chunk) {
           written = WriteConvertedChunk(chunk, out, JobExtents);

@@ -45,8 +45,8 @@ class ConversionEngine {
   // grows only for a command block larger than it; a source that fits is read once.
   std::size_t SourceBufferBytes = SourceStream::kDefaultBufferBytes;
   // Outside debug mode, a source longer than one chunk has both passes done in chunks of about
-  // ChunkBytes on this many threads, put together in order; 1 does everything on the calling
-  // thread. Output and results are the same either way.
+  // ChunkBytes on this many threads (at most 4), put together in order; 1 does everything on
+  // the calling thread. Output and results are the same either way.
   unsigned ConversionThreads = 1;
   std::size_t ChunkBytes = kDefaultChunkBytes;
   static constexpr std::size_t kDefaultChunkBytes = 1024 * 1024;
@@ -77,6 +77,7 @@ class ConversionEngine {
   bool ReadSourceAgain();
   void FirstPass(FmcCommand& command);
   bool ConvertsInChunks() const;
+  unsigned ChunkThreads() const;
   std::size_t FirstPassBufferBytes() const;
   SourceStream::WindowForm WindowForm() const;
   void FirstPassInChunks(FmcCommand& command);

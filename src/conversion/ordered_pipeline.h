@@ -28,8 +28,9 @@ class OrderedPipeline {
   OrderedPipeline(unsigned threads, std::function<void(Item&)> work,
                   std::function<bool(Item&)> finish)
       : work_(std::move(work)), finish_(std::move(finish)),
-        // Enough to keep every worker busy while the oldest item is finished.
-        most_on_their_way_(2 * std::max(threads, 1u) + 1) {
+        // Enough to keep every worker busy while the oldest item is finished and the next one
+        // is being filled.
+        most_on_their_way_(std::max(threads, 1u) + 3) {
     for (unsigned t = 0; t < std::max(threads, 1u); ++t) {
       workers_.emplace_back([this] { Work(); });
     }

@@ -22,7 +22,7 @@ void SecondPassChunk::Clear() {
 void ConvertChunk(SecondPassChunk& chunk, const LayerTable& layers,
                   const std::atomic<bool>& stop_requested) {
   // DXF text is about one and a half times its FMC source.
-  chunk.units.Reserve(2 * chunk.source.size());
+  chunk.units.Reserve(chunk.source.size() + chunk.source.size() / 2);
   TextLines& lines = chunk.lines;
   lines.AssignBorrowedContent(chunk.source.data(), chunk.source.size());
   LayerIndexLookup lookup(layers);
