@@ -65,18 +65,25 @@ def expect_each_converted_once(jobs, target_root, expected_targets):
     expect(all(n == 1 for n in converted.values()), "converted twice: %s" % converted)
 
 
+def desired_state(obj):
+    """What a Kubernetes object or pod template says it should be: the one mapping it holds
+    beside its identity and metadata."""
+    rest = [v for k, v in obj.items() if k not in ("apiVersion", "kind", "metadata")]
+    expect(len(rest) == 1, "one desired state beside identity and metadata, not %s" % sorted(obj))
+    return rest[0]
+
+
 def check_kubernetes(source_dir, converter, work):
     with open(source_dir / "deploy/kubernetes/korvane-indexed-job.yaml") as f:
         documents = list(yaml.safe_load_all(f))
     expect(len(documents) == 1, "one document")
     job = documents[0]
     expect(job["apiVersion"] == "batch/v1" and job["kind"] == "Job", "a batch/v1 Job")
-    # "spec" is the Kubernetes field that holds an object's desired state.
-    job_state = job["spec"]
+    job_state = desired_state(job)
     expect(job_state["completionMode"] == "Indexed", "an Indexed Job")
     shards = job_state["completions"]
     expect(0 < job_state["parallelism"] <= shards, "parallelism within completions")
-    pod = job_state["template"]["spec"]
+    pod = desired_state(job_state["template"])
     expect(pod["restartPolicy"] in ("Never", "OnFailure"), "a Job's restart policy")
     container = pod["containers"][0]
     env = {e["name"]: e.get("value") for e in container["env"]}
