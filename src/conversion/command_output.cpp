@@ -12,6 +12,11 @@ namespace rc = result_code;
 
 bool RadiusMode(const FmcCommand& c) { return c.HasRadius && c.Radius != 0; }
 
+// An arc element of a contour: kind 2 clockwise, 3 counter-clockwise, around the block's centre.
+void AddArcElement(const FmcCommand& c, bool clockwise, double x, double y) {
+  AddContourElement(clockwise ? 2 : 3, RadiusMode(c), false, x, y, c.CentreX, c.CentreY, c.Radius);
+}
+
 // The contour and CAM commands go to the contour hook; none of them writes anything.
 void DispatchContourCommand(const FmcCommand& c) {
   if (!c.Complete) {
@@ -29,16 +34,14 @@ void DispatchContourCommand(const FmcCommand& c) {
       break;
     case 1102:
     case 1103:
-      AddContourElement(c.Code == 1102 ? 2 : 3, RadiusMode(c), false, c.StartX, c.StartY, c.CentreX,
-                        c.CentreY, c.Radius);
+      AddArcElement(c, c.Code == 1102, c.StartX, c.StartY);
       break;
     case 2101:
       AddContourElement(0, false, false, c.EndX, c.EndY, 0, 0, 0);
       break;
     case 2102:
     case 2103:
-      AddContourElement(c.Code == 2102 ? 2 : 3, RadiusMode(c), false, c.EndX, c.EndY, c.CentreX,
-                        c.CentreY, c.Radius);
+      AddArcElement(c, c.Code == 2102, c.EndX, c.EndY);
       break;
     default:
       ContourEndMark();
