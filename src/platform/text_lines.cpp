@@ -157,8 +157,25 @@ void TextLines::AssignBorrowedContent(char* data, std::size_t size) {
   raw_ = std::shared_ptr<const char[]>(std::shared_ptr<const char[]>(), data);
 }
 
+// As CountLineEnds, for LFs alone: a stream counts the lines of every window it reads.
 std::size_t CountLineFeeds(std::string_view text) {
-  return CountLineEnds(text.data(), text.size()).lf;
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (i + 16 <= size) {
+    __m128i counters = _mm_setzero_si128();
+    for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, lf));
+    }
+    count += SumBytes(counters);
+  }
+#endif
+  for (; i < size; ++i) count += data[i] == '\n' ? 1 : 0;
+  return count;
 }
 
 std::size_t TextLines::Split(char* data, std::size_t size) {

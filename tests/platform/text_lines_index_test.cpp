@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,6 +69,27 @@ TEST(TextLinesIndex, MatchesThePlainRuleOnRandomTexts) {
     TextLines lines;
     lines.AssignFileContent(content);
     ASSERT_EQ(lines.ToStrings(), ReferenceLines(content)) << "round " << round;
+  }
+}
+
+// The LF count that a stream notes for every window: texts of every density, long enough that
+// the vector loop empties its byte counters (every 255 rounds) and ends at every offset.
+TEST(TextLinesIndex, CountLineFeedsCountsEveryLf) {
+  std::mt19937_64 random(815);
+  for (const std::size_t length : {0, 1, 15, 16, 17, 4079, 4080, 4081, 4096, 65537}) {
+    for (const unsigned lf_in : {1u, 2u, 13u, 1000u}) {
+      std::string text(length, 'x');
+      for (char& c : text) {
+        if (lf_in == 1) {
+          c = '\n';  // every byte lane's counter reaches its limit
+        } else if (random() % lf_in == 0) {
+          c = random() % 2 ? '\n' : '\r';
+        }
+      }
+      EXPECT_EQ(CountLineFeeds(text),
+                static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')))
+          << length << " bytes, one in " << lf_in;
+    }
   }
 }
 
