@@ -49,7 +49,7 @@ class ConversionEngine {
   // the calling thread. Output and results are the same either way.
   unsigned ConversionThreads = 1;
   std::size_t ChunkBytes = kDefaultChunkBytes;
-  static constexpr std::size_t kDefaultChunkBytes = 1024 * 1024;
+  static constexpr std::size_t kDefaultChunkBytes = 512 * 1024;
 
   // Job results; they keep their values until the next job.
   ResultCode result_code = result_code::kConverted;
