@@ -145,6 +145,12 @@ int BracketWordAt(std::string_view text) {
 // that comes latest in the table wins wherever in the line it stands. First lines are short:
 // plain loops find the "[" sooner than a library search.
 std::int32_t ClassifyFirstLine(std::string_view line) {
+  // The usual first line is one bracket word and nothing else: no other "[" can follow it.
+  if (StartsBlock(line)) {
+    const int word = BracketWordAt(line);
+    if (word >= 0 && kBracketWords[word].word.size() == line.size())
+      return kBracketWords[word].code;
+  }
   int best = -1;
   for (std::size_t at = 0; at < line.size(); ++at) {
     if (line[at] == '[') best = std::max(best, BracketWordAt(line.substr(at)));
