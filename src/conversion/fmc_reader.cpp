@@ -401,16 +401,20 @@ bool WalkNextBlock(const TextLines& source_lines, std::int32_t& line_index,
       std::min<std::size_t>(source_lines.size(), std::numeric_limits<std::int32_t>::max());
   std::size_t index = line_index > 0 ? static_cast<std::size_t>(line_index) : 0;
 
-  while (index < end && !StartsBlock(source_lines[index])) ++index;
+  std::string_view line;
+  if (index < end) line = source_lines[index];
+  while (index < end && !StartsBlock(line)) {
+    if (++index < end) line = source_lines.LineAfter(line, index);
+  }
   const std::size_t first = index;
   ResetPerBlockFields(command);
   const bool found = index < end;
   if (found) {
-    command.Code = ClassifyFirstLine(source_lines[index]);
+    command.Code = ClassifyFirstLine(line);
     // Each key line is parsed as the search for the block's end passes it, so that every line
     // is fetched once; the order of the key lines is kept.
     for (++index; index < end; ++index) {
-      const std::string_view line = source_lines[index];
+      line = source_lines.LineAfter(line, index);
       if (StartsBlock(line)) break;
       ParseKeyLine(line, apply_key);
     }

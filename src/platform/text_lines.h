@@ -35,6 +35,14 @@ class TextLines {
     return std::string_view(Data() + begin, end - begin);
   }
 
+  // Line index, given the line before it as operator[] gave it: lines lie back to back, so only
+  // the line's end is looked up. For walks through the lines in order.
+  std::string_view LineAfter(std::string_view previous, std::size_t index) const {
+    const char* const begin = previous.data() + previous.size() + line_end_width_;
+    const std::size_t end = index + 1 < count_ ? LineStart(index + 1) - line_end_width_ : last_end_;
+    return std::string_view(begin, static_cast<std::size_t>(Data() + end - begin));
+  }
+
   void clear();
   void push_back(std::string_view line);
 

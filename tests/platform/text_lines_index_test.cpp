@@ -72,6 +72,23 @@ TEST(TextLinesIndex, MatchesThePlainRuleOnRandomTexts) {
   }
 }
 
+// A walk from line to line finds every line as indexing does, across wide groups and with
+// either line end.
+TEST(TextLinesIndex, LineAfterWalksTheSameLines) {
+  std::mt19937_64 random(4712);
+  for (int round = 0; round < 100; ++round) {
+    TextLines lines;
+    lines.AssignFileContent(RandomContent(random, round % 2 == 0));
+    if (round % 3 == 0) lines.push_back("appended");
+    if (lines.empty()) continue;
+    std::string_view line = lines[0];
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      line = lines.LineAfter(line, i);
+      ASSERT_EQ(line, lines[i]) << "round " << round << ", line " << i;
+    }
+  }
+}
+
 // The LF count that a stream notes for every window: texts of every density, long enough that
 // the vector loop empties its byte counters (every 255 rounds) and ends at every offset.
 TEST(TextLinesIndex, CountLineFeedsCountsEveryLf) {
