@@ -129,16 +129,52 @@ bool InnerText(std::string_view text, PackedInner& inner) {
   return true;
 }
 
+// Each word's packed inner text has a slot of its own in a small table under a multiplicative
+// hash, so a candidate is looked up with one multiplication instead of tested against each word.
+constexpr unsigned kWordSlotBits = 5;
+constexpr std::size_t kWordSlots = std::size_t{1} << kWordSlotBits;
+static_assert(kBracketWords.size() <= kWordSlots);
+
+constexpr std::size_t WordSlot(std::uint64_t characters, std::uint64_t factor) {
+  return static_cast<std::size_t>((characters * factor) >> (64 - kWordSlotBits));
+}
+
+constexpr bool SlotsAreDistinct(std::uint64_t factor) {
+  std::array<bool, kWordSlots> taken{};
+  for (const PackedInner& word : kPackedBracketWords) {
+    const std::size_t slot = WordSlot(word.characters, factor);
+    if (taken[slot]) return false;
+    taken[slot] = true;
+  }
+  return true;
+}
+
+// The first odd multiple of the golden-ratio constant that gives every word its own slot.
+constexpr std::uint64_t kWordSlotFactor = [] {
+  constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15;
+  std::uint64_t multiple = 1;
+  while (!SlotsAreDistinct((kGolden * multiple) | 1)) ++multiple;
+  return (kGolden * multiple) | 1;
+}();
+
+constexpr std::array<std::int8_t, kWordSlots> kWordInSlot = [] {
+  std::array<std::int8_t, kWordSlots> words{};
+  words.fill(-1);
+  for (std::size_t i = 0; i < kPackedBracketWords.size(); ++i) {
+    words[WordSlot(kPackedBracketWords[i].characters, kWordSlotFactor)] =
+        static_cast<std::int8_t>(i);
+  }
+  return words;
+}();
+
 // The index in the table of the word that begins the text, which begins with "[", or -1.
 // A word's only "]" is its last character, so the one word that can begin here runs to the
 // first "]"; at most one word matches at any position.
 int BracketWordAt(std::string_view text) {
   PackedInner candidate;
   if (!InnerText(text, candidate)) return -1;
-  for (int i = static_cast<int>(kPackedBracketWords.size()) - 1; i >= 0; --i) {
-    if (kPackedBracketWords[i] == candidate) return i;
-  }
-  return -1;
+  const int word = kWordInSlot[WordSlot(candidate.characters, kWordSlotFactor)];
+  return word >= 0 && kPackedBracketWords[word] == candidate ? word : -1;
 }
 
 // Every bracket word begins with "[", so only the positions of a "[" can start one; the word
