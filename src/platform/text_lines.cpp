@@ -1,5 +1,7 @@
 #include "text_lines.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -205,10 +207,25 @@ std::size_t TextLines::Split(char* data, std::size_t size) {
   // A line starts after every LF but a final one.
   std::size_t i = 0;
 #if defined(__SSE2__)
+  // 64 bytes at a time: several lines per round, so that the loop over a round's LFs ends in a
+  // hard-to-predict branch once per five lines or so rather than once per line.
   const __m128i lf = _mm_set1_epi8('\n');
+  const auto lf_bits = [&](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))));
+  };
+  for (; i + 64 <= size; i += 64) {
+    std::uint64_t mask =
+        lf_bits(i) | lf_bits(i + 16) << 16 | lf_bits(i + 32) << 32 | lf_bits(i + 48) << 48;
+    while (mask != 0) {
+      const std::size_t next = i + static_cast<std::size_t>(std::countr_zero(mask)) + 1;
+      if (next < size) AddLineStart(next);
+      mask &= mask - 1;
+    }
+  }
   for (; i + 16 <= size; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    unsigned mask = static_cast<unsigned>(lf_bits(i));
     while (mask != 0) {
       const std::size_t next = i + static_cast<std::size_t>(__builtin_ctz(mask)) + 1;
       if (next < size) AddLineStart(next);
