@@ -15,6 +15,7 @@ struct LineEndCounts {
   std::size_t lf = 0;
   std::size_t cr = 0;
   std::size_t cr_lf = 0;  // LFs right after a CR
+  bool ctrl_z = false;    // whether a Ctrl+Z (0x1A) occurs
 };
 
 #if defined(__SSE2__)
@@ -33,7 +34,9 @@ LineEndCounts CountLineEnds(const char* data, std::size_t size) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i ctrl_z = _mm_set1_epi8(0x1A);
   __m128i previous_cr = _mm_setzero_si128();
+  __m128i ctrl_z_seen = _mm_setzero_si128();
   while (i + 16 <= size) {
     // Byte counters (a match is -1, so subtracting counts up) are emptied before they overflow.
     __m128i lf_counters = _mm_setzero_si128();
@@ -50,14 +53,17 @@ LineEndCounts CountLineEnds(const char* data, std::size_t size) {
       cr_counters = _mm_sub_epi8(cr_counters, is_cr);
       cr_lf_counters = _mm_sub_epi8(cr_lf_counters, _mm_and_si128(is_lf, cr_before));
       previous_cr = is_cr;
+      ctrl_z_seen = _mm_or_si128(ctrl_z_seen, _mm_cmpeq_epi8(bytes, ctrl_z));
     }
     counts.lf += SumBytes(lf_counters);
     counts.cr += SumBytes(cr_counters);
     counts.cr_lf += SumBytes(cr_lf_counters);
   }
+  counts.ctrl_z = _mm_movemask_epi8(ctrl_z_seen) != 0;
 #endif
   bool previous_was_cr = i > 0 && data[i - 1] == '\r';
   for (; i < size; ++i) {
+    if (data[i] == 0x1A) counts.ctrl_z = true;
     if (data[i] == '\n') {
       ++counts.lf;
       if (previous_was_cr) ++counts.cr_lf;
@@ -182,10 +188,13 @@ std::size_t CountLineFeeds(std::string_view text) {
 
 std::size_t TextLines::Split(char* data, std::size_t size) {
   if (size == 0) return 0;
-  if (const void* eof = std::memchr(data, 0x1A, size)) {
-    size = static_cast<std::size_t>(static_cast<const char*>(eof) - data);
+  // One pass counts the line ends and notices a Ctrl+Z; the rare text that holds one is cut
+  // there and counted again.
+  LineEndCounts counts = CountLineEnds(data, size);
+  if (counts.ctrl_z) {
+    size = static_cast<std::size_t>(static_cast<const char*>(std::memchr(data, 0x1A, size)) - data);
+    counts = CountLineEnds(data, size);
   }
-  const LineEndCounts counts = CountLineEnds(data, size);
   if (counts.cr == 0) {
     line_end_width_ = 1;
   } else if (counts.cr == counts.cr_lf && counts.cr_lf == counts.lf) {

@@ -59,6 +59,8 @@ std::string RandomContent(std::mt19937_64& random, bool only_cr_lf) {
     }
   }
   if (random() % 4 == 0 && !text.empty()) text.pop_back();  // no final LF, or a final lone CR
+  // Now and then a Ctrl+Z anywhere, which ends the text there.
+  if (random() % 5 == 0 && !text.empty()) text[random() % text.size()] = '\x1A';
   return text;
 }
 
