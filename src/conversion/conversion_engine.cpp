@@ -238,13 +238,13 @@ bool ConversionEngine::ReadSourceAgain() {
 
 void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
   JobExtents.Empty = true;
-  if (!DebugMode && !ReadSourceAgain()) {
-    result_code = rc::kSourceReadFailed;
-    return;
-  }
-  // A first pass in chunks read the text as bytes; the second goes in the same chunks.
+  // After a first pass in chunks the second goes in the same chunks, read straight into them.
   if (!chunk_starts_.empty()) {
     SecondPassInChunks(command, out);
+    return;
+  }
+  if (!DebugMode && !ReadSourceAgain()) {
+    result_code = rc::kSourceReadFailed;
     return;
   }
   LayerIndexLookup layers(Layers);
@@ -293,10 +293,33 @@ std::size_t ConversionEngine::FirstPassBufferBytes() const {
   return ConvertsInChunks() ? std::min(SourceBufferBytes, ChunkBytes) : SourceBufferBytes;
 }
 
-// The main thread reads the source and cuts it into chunks where the first pass's windows
-// began; workers convert them; they are written in order. The result is the sequential pass's:
-// a write failure before the end wins over a read problem found at the end.
+namespace {
+
+// Reads up to size bytes into the chunk; false when the text ended early or a read failed.
+bool ReadChunkBytes(ReadingFile& file, std::size_t size, SecondPassChunk::Bytes& bytes) {
+  char* const into = bytes.Make(size);
+  while (bytes.size < size) {
+    std::size_t got = 0;
+    if (file.Read(into + bytes.size, size - bytes.size, got) != 0 || got == 0) return false;
+    bytes.size += got;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The main thread reads the source again, each chunk's bytes (the first pass's windows)
+// straight into the chunk; workers convert the chunks; they are written in order. It must read
+// what the first pass read: the same size and time, and in the end the same bytes. The result
+// is the sequential pass's: a write failure before the end wins over a read problem found at
+// the end.
 void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& out) {
+  IoResult opened = 0;
+  std::unique_ptr<ReadingFile> file = fs_.OpenForReading(SourceFileName, opened);
+  if (!file || !(file->Stamp() == first_stamp_)) {
+    result_code = rc::kSourceReadFailed;
+    return;
+  }
   ResultCode written = rc::kConverted;
   bool stopped = false;
   bool read_all = true;
@@ -308,42 +331,33 @@ void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& 
           written = WriteConvertedChunk(chunk, out, JobExtents);
           return written == rc::kConverted;
         });
-    auto new_chunk = [&](std::size_t start) {
+    ContentHash content;
+    for (std::size_t i = 0; i < chunk_starts_.size(); ++i) {
+      const std::uint64_t end =
+          i + 1 < chunk_starts_.size() ? chunk_starts_[i + 1].first_byte : first_content_.Length();
       std::unique_ptr<SecondPassChunk> chunk = pipeline.NewItem();
-      chunk->record = RecordAt(chunk_starts_[start].texts_before, record);
-      return chunk;
-    };
-    std::size_t next_start = 1;
-    std::unique_ptr<SecondPassChunk> chunk = new_chunk(0);
-    bool going = true;
-    while (going) {
-      const std::string_view bytes = stream_.Bytes();
-      const std::uint64_t window_start = stream_.BytesBefore();
-      std::size_t from = 0;
-      while (going && next_start < chunk_starts_.size() &&
-             chunk_starts_[next_start].first_byte < window_start + bytes.size()) {
-        const std::size_t cut = chunk_starts_[next_start].first_byte - window_start;
-        chunk->source.append(bytes.substr(from, cut - from));
-        from = cut;
-        going = pipeline.Submit(std::move(chunk));
-        chunk = new_chunk(next_start++);
+      chunk->record = RecordAt(chunk_starts_[i].texts_before, record);
+      const bool whole =
+          ReadChunkBytes(*file, static_cast<std::size_t>(end - chunk_starts_[i].first_byte),
+                         chunk->source);
+      content.Add(chunk->source.data(), chunk->source.size);
+      // The bytes read so far are converted, as in the sequential pass.
+      if (!pipeline.Submit(std::move(chunk))) break;
+      if (!whole) {
+        read_all = false;
+        break;
       }
-      if (!going) break;
-      chunk->source.append(bytes.substr(from));
       if (ProcessEvents) ProcessEvents();
       if (StopRequested) {
         stopped = true;
         break;
       }
-      if (!stream_.Next()) {
-        read_all = SecondPassReadAll();
-        // The bytes of the windows read so far are converted, as in the sequential pass.
-        pipeline.Submit(std::move(chunk));
-        break;
-      }
     }
+    read_all = read_all && content.Length() == first_content_.Length() &&
+               content.Value() == first_content_.Value();
     pipeline.Finish();
   }
+  file->Close();
   if (written != rc::kConverted) {
     result_code = written;
   } else if (stopped) {

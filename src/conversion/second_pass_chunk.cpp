@@ -1,6 +1,7 @@
 #include "second_pass_chunk.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "command_output.h"
@@ -10,8 +11,17 @@
 
 namespace korvane {
 
+char* SecondPassChunk::Bytes::Make(std::size_t count) {
+  if (count > capacity) {
+    room = std::make_unique_for_overwrite<char[]>(count);
+    capacity = count;
+  }
+  size = 0;
+  return room.get();
+}
+
 void SecondPassChunk::Clear() {
-  source.clear();
+  source.size = 0;
   lines.clear();
   record = FmcCommand{};
   units.Clear();
@@ -22,9 +32,9 @@ void SecondPassChunk::Clear() {
 void ConvertChunk(SecondPassChunk& chunk, const LayerTable& layers,
                   const std::atomic<bool>& stop_requested) {
   // DXF text is about one and a half times its FMC source.
-  chunk.units.Reserve(chunk.source.size() + chunk.source.size() / 2);
+  chunk.units.Reserve(chunk.source.size + chunk.source.size / 2);
   TextLines& lines = chunk.lines;
-  lines.AssignBorrowedContent(chunk.source.data(), chunk.source.size());
+  lines.AssignBorrowedContent(chunk.source.data(), chunk.source.size);
   LayerIndexLookup lookup(layers);
   FmcCommand& command = chunk.record;
   std::int32_t line_index = 0;

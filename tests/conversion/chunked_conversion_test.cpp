@@ -224,6 +224,7 @@ TEST_F(ChunkedConversionJob, AChangedOrUnreadableSourceGives51) {
   } cases[] = {
       // After the first pass's last read.
       {"SameSizeAndTime", windows, [&] { fs.files[kSource] = same_size; }},
+      {"SameBytesOtherTime", windows, [&] { fs.modified_times[kSource] = 2; }},
       {"Longer", windows, [&] { fs.files[kSource] = text + "[NCAD404]\r\nX=1\r\nY=1\r\n"; }},
       {"ReadFailsInTheFirstPass", 2, [&] { fs.faults.fail_read = true; }},
       {"ReadFailsInTheSecondPass", windows + 1, [&] { fs.faults.fail_read = true; }},
