@@ -204,7 +204,12 @@ void ConversionEngine::FirstPassInChunks(FmcCommand& command) {
     while (going) {
       std::unique_ptr<FirstPassChunk> chunk = pipeline.NewItem();
       chunk->first_byte = stream_.BytesBefore();
-      chunk->source.assign(stream_.Bytes());
+      chunk->source_size = stream_.Bytes().size();
+      // Out of memory for the next buffer: a read that cannot go on.
+      if (!stream_.HandOverWindow(chunk->source, chunk->source_capacity)) {
+        read_all = false;
+        break;
+      }
       going = pipeline.Submit(std::move(chunk));
       if (ProcessEvents) ProcessEvents();
       if (StopRequested) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace korvane {
 
@@ -251,6 +252,21 @@ void SourceStream::SplitWindow() {
   window_.AssignBorrowedContent(buffer_.get(), cut_);
   bytes_ = std::string_view();
   form_ = WindowForm::kLines;
+}
+
+bool SourceStream::HandOverWindow(HugePageBuffer& room, std::size_t& room_capacity) {
+  if (!room || room_capacity < capacity_) {
+    HugePageBuffer fresh = AllocateHugePageBuffer(capacity_);
+    if (!fresh) return false;
+    room = std::move(fresh);
+    room_capacity = capacity_;
+  }
+  // The bytes after the window keep their place; Next moves them to the front as usual.
+  std::memcpy(room.get() + cut_, buffer_.get() + cut_, used_ - cut_);
+  std::swap(buffer_, room);
+  std::swap(capacity_, room_capacity);
+  bytes_ = std::string_view();
+  return true;
 }
 
 // The lines that splitting the window would give, counted, and the last of them, without

@@ -64,6 +64,12 @@ class SourceStream {
   std::uint64_t BytesBefore() const { return bytes_before_; }
   // Splits a window given as bytes into lines after all; its bytes are gone then.
   void SplitWindow();
+  // Hands the window's bytes (kBytes) over without copying them: room, which holds
+  // room_capacity bytes (or is empty), becomes the stream's buffer, and the buffer, with the
+  // window at its start, becomes room. Only the bytes after the window are copied. Bytes() is
+  // empty afterwards. False when no buffer of the stream's size could be had; nothing changed
+  // then.
+  bool HandOverWindow(HugePageBuffer& room, std::size_t& room_capacity);
   // The window is the last one of the text.
   bool AtEnd() const { return at_end_; }
   bool Failed() const { return failed_; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,8 +105,15 @@ TEST_P(SourceStreamTest, WindowsAsBytesAreTheSameWindows) {
     SCOPED_TRACE("buffer " + std::to_string(buffer));
     SourceStream lines;
     SourceStream bytes;
+    // Hands every window over into rooms taken in turn: empty ones, and one too small.
+    SourceStream handed;
+    std::array<HugePageBuffer, 3> rooms;
+    std::array<std::size_t, 3> capacities{0, 0, 1};
+    rooms[2] = AllocateHugePageBuffer(1);
+    std::size_t turn = 0;
     ASSERT_EQ(lines.Open(fs, kPath, buffer), ReadStatus::Ok);
     ASSERT_EQ(bytes.Open(fs, kPath, buffer, SourceStream::WindowForm::kBytes), ReadStatus::Ok);
+    ASSERT_EQ(handed.Open(fs, kPath, buffer, SourceStream::WindowForm::kBytes), ReadStatus::Ok);
     std::uint64_t next_byte = 0;
     for (bool more = true; more;) {
       EXPECT_EQ(bytes.BytesBefore(), next_byte);
@@ -115,10 +124,20 @@ TEST_P(SourceStreamTest, WindowsAsBytesAreTheSameWindows) {
       EXPECT_EQ(bytes.LinesSoFar(), lines.LinesSoFar());
       EXPECT_EQ(bytes.LastLine(), lines.LastLine());
       EXPECT_EQ(bytes.AtEnd(), lines.AtEnd());
+
+      const std::size_t size = handed.Bytes().size();
+      ASSERT_TRUE(handed.HandOverWindow(rooms[turn], capacities[turn]));
+      EXPECT_EQ(std::string_view(rooms[turn].get(), size), bytes.Bytes());
+      EXPECT_TRUE(handed.Bytes().empty());
+      EXPECT_EQ(handed.LinesSoFar(), lines.LinesSoFar());
+      turn = (turn + 1) % rooms.size();
+
       more = lines.Next();
       ASSERT_EQ(bytes.Next(), more);
+      ASSERT_EQ(handed.Next(), more);
     }
     EXPECT_EQ(bytes.Content().Value(), lines.Content().Value());
+    EXPECT_EQ(handed.Content().Value(), lines.Content().Value());
   }
 }
 
