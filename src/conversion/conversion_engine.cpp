@@ -281,8 +281,7 @@ bool ConversionEngine::SecondPassReadAll() const {
 bool ConversionEngine::ConvertsInChunks() const { return !DebugMode && ConversionThreads > 1; }
 
 // Beyond this many workers the reading thread cannot keep more of them busy (it does about a
-// fifth of a job's work), and more chunks on their way (about 5 MiB each) would take more
-// memory than a job may.
+// seventh of a job's work), and every worker adds chunks on their way (about 2.5 MiB each).
 unsigned ConversionEngine::ChunkThreads() const {
   constexpr unsigned kMostChunkThreads = 4;
   return std::min(ConversionThreads, kMostChunkThreads);
