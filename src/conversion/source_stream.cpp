@@ -53,6 +53,8 @@ void ContentHash::AddWord(std::uint64_t word) {
 }
 
 void ContentHash::Add(const char* bytes, std::size_t size) {
+  // An empty piece may come from room never allocated: bytes is null then.
+  if (size == 0) return;
   length_ += size;
   if (pending_size_ > 0) {
     const std::size_t take = std::min(sizeof pending_ - pending_size_, size);

@@ -83,6 +83,8 @@ const std::vector<DrawingCase>& Drawings() {
                             "\r\nX=1\r\nY=2\r\n[NCAD404]\r\nX=3\r\nY=4\r\n" +
                             "[LAYER]\r\nNAME=" + std::string(300, 'a') + "\r\n"},
       {"NoBlockAtAll", std::string(40, '\n') + "Text ohne Block\n\n"},
+      // Found by the fuzzer: ends where a chunk would begin, so the last chunk is empty.
+      {"EmptyLastChunk", "$LAYERU\nNAME=A=B\nFCOL=3[L\nAYER]\n"},
   };
   return cases;
 }
@@ -109,7 +111,7 @@ class ChunkedConversion : public ::testing::TestWithParam<DrawingCase> {
   ConversionEngine engine;
 };
 
-// Whatever the chunks' size, the second pass's own buffer and the number of threads, the
+// Whatever the chunks' size, the source buffer and the number of threads, the
 // document is the one-thread document byte for byte: the layer table the chunked first pass
 // puts together, the records each chunk starts from, the entities and the extents.
 TEST_P(ChunkedConversion, GivesTheSequentialDocument) {

@@ -191,6 +191,13 @@ TEST(SourceStream, TheHashOfTheContentDoesNotDependOnThePieces) {
   ContentHash shorter;
   shorter.Add(text.data(), text.size() - 1);
   EXPECT_NE(shorter.Value(), at_once.Value());
+  // An empty piece, even from room never allocated (an empty chunk's), adds nothing.
+  ContentHash with_empty;
+  with_empty.Add(text.data(), 5);
+  with_empty.Add(nullptr, 0);
+  with_empty.Add(text.data() + 5, text.size() - 5);
+  with_empty.Add(nullptr, 0);
+  EXPECT_EQ(with_empty.Value(), at_once.Value());
 }
 
 }  // namespace
