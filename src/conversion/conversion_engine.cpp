@@ -204,9 +204,9 @@ void ConversionEngine::FirstPassInChunks(FmcCommand& command) {
     while (going) {
       std::unique_ptr<FirstPassChunk> chunk = pipeline.NewItem();
       chunk->first_byte = stream_.BytesBefore();
-      chunk->source_size = stream_.Bytes().size();
+      chunk->source.size = stream_.Bytes().size();
       // Out of memory for the next buffer: a read that cannot go on.
-      if (!stream_.HandOverWindow(chunk->source, chunk->source_capacity)) {
+      if (!stream_.HandOverWindow(chunk->source.room, chunk->source.capacity)) {
         read_all = false;
         break;
       }
@@ -299,9 +299,11 @@ std::size_t ConversionEngine::FirstPassBufferBytes() const {
 
 namespace {
 
-// Reads up to size bytes into the chunk; false when the text ended early or a read failed.
-bool ReadChunkBytes(ReadingFile& file, std::size_t size, SecondPassChunk::Bytes& bytes) {
+// Reads up to size bytes into the chunk; false when the text ended early, a read failed or
+// the room could not be had (out of memory ends a read as in the first pass).
+bool ReadChunkBytes(ReadingFile& file, std::size_t size, ChunkBytes& bytes) {
   char* const into = bytes.Make(size);
+  if (into == nullptr && size > 0) return false;
   while (bytes.size < size) {
     std::size_t got = 0;
     if (file.Read(into + bytes.size, size - bytes.size, got) != 0 || got == 0) return false;

@@ -27,7 +27,7 @@ SkimmedValues Viewed(const GivenTexts& texts) {
 
 void FirstPassChunk::Clear() {
   first_byte = 0;
-  source_size = 0;
+  source.size = 0;
   lines.clear();
   layer_blocks.clear();
   texts = GivenTexts{};
@@ -38,7 +38,7 @@ void FirstPassChunk::Clear() {
 
 void SkimChunk(FirstPassChunk& chunk, const std::atomic<bool>& stop_requested) {
   TextLines& lines = chunk.lines;
-  lines.AssignBorrowedContent(chunk.source.get(), chunk.source_size);
+  lines.AssignBorrowedContent(chunk.source.data(), chunk.source.size);
   FmcCommand command;
   SkimmedValues skimmed;
   std::int32_t line_index = 0;

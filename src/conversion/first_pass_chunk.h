@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "chunk_bytes.h"
 #include "fmc_command.h"
 #include "fmc_reader.h"
 #include "layer_table.h"
-#include "platform/huge_pages.h"
 #include "platform/text_lines.h"
 
 namespace korvane {
@@ -40,11 +40,8 @@ struct SkimmedLayerBlock {
 struct FirstPassChunk {
   std::uint64_t first_byte = 0;
   // The chunk's bytes as the file has them: whole lines, CR bytes included; split in place
-  // into lines when the chunk is skimmed. The first source_size bytes of a buffer of
-  // source_capacity bytes that the source stream handed over.
-  HugePageBuffer source;
-  std::size_t source_capacity = 0;
-  std::size_t source_size = 0;
+  // into lines when the chunk is skimmed; the source stream hands them over in their buffer.
+  ChunkBytes source;
   TextLines lines;
   std::vector<SkimmedLayerBlock> layer_blocks;
   GivenTexts texts;

@@ -1,7 +1,6 @@
 #include "second_pass_chunk.h"
 
 #include <cstdint>
-#include <memory>
 #include <utility>
 
 #include "command_output.h"
@@ -10,15 +9,6 @@
 #include "text_collector.h"
 
 namespace korvane {
-
-char* SecondPassChunk::Bytes::Make(std::size_t count) {
-  if (count > capacity) {
-    room = std::make_unique_for_overwrite<char[]>(count);
-    capacity = count;
-  }
-  size = 0;
-  return room.get();
-}
 
 void SecondPassChunk::Clear() {
   source.size = 0;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
-#include <memory>
 
+#include "chunk_bytes.h"
 #include "extents.h"
 #include "fmc_command.h"
 #include "layer_table.h"
@@ -20,20 +19,9 @@ class TextWriter;
 // up to the next chunk's, the record as the whole pass has it where the chunk begins, and what
 // converting the lines gave.
 struct SecondPassChunk {
-  // Room that is read into directly: unlike a string's, it is not zeroed when it grows.
-  struct Bytes {
-    std::unique_ptr<char[]> room;
-    std::size_t capacity = 0;
-    std::size_t size = 0;
-
-    // Room for count bytes at the start; what it held is gone.
-    char* Make(std::size_t count);
-    char* data() const { return room.get(); }
-  };
-
   // The chunk's bytes as the file has them: whole lines, CR bytes included; split in place
   // into lines when the chunk is converted.
-  Bytes source;
+  ChunkBytes source;
   TextLines lines;
   FmcCommand record;
   UnitRecorder units;
