@@ -368,9 +368,12 @@ void MainWindow::CurrentCellMoved(int grid_row, int column) {
 // ---------------------------------------------------------------- progress
 
 void MainWindow::ShowProgress(const ProgressView& progress) {
-  // A total of 0 (a folder scan) makes the bar a busy indicator.
+  // A total of 0 (a folder scan) makes the bar a busy indicator. The bar would repaint itself at
+  // once for each new value; it is shown with the rest of the window in the next round instead.
+  ProgressBar1->setUpdatesEnabled(false);
   ProgressBar1->setRange(0, progress.total);
   ProgressBar1->setValue(progress.total > 0 ? progress.done : 0);
+  ProgressBar1->setUpdatesEnabled(true);
   LabelCounter->setText(FromBytes(progress.counter));
   LabelTimeLeft->setText(FromBytes(progress.time_left));
   for (QWidget* part : {static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(LabelCounter),

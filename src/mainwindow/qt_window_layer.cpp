@@ -255,17 +255,23 @@ void QtWindowLayer::OpenUrl(const std::string& url) {
 
 // Called after every command block and every folder entry. Each round of events repaints the
 // grid and the messages pane, which costs far more than converting a small file's block, so a
-// round runs at most once per interval; the stop flag is still tested after every block. The
-// clock that decides it is the coarse one: read after every block, a precise clock cost as much
-// as a twentieth of a batch of small files.
+// round runs at most once per interval; the stop flag is still tested after every block.
 void QtWindowLayer::ProcessEvents() {
-  if (last_events_ms_ >= 0 &&
-      CoarseMonotonicMilliseconds() - last_events_ms_ < event_interval_ms_) {
-    return;
-  }
+  if (!EventsDue()) return;
   ShowPending();
   QCoreApplication::processEvents();
   last_events_ms_ = CoarseMonotonicMilliseconds();
+  calls_since_clock_read_ = 0;
+}
+
+// Even the coarse clock, read after each of a batch's million blocks, costs a fiftieth of the
+// batch; read after every few calls it costs nothing, and a few blocks more before a round of
+// events are microseconds.
+bool QtWindowLayer::EventsDue() {
+  if (last_events_ms_ < 0 || event_interval_ms_ <= 0) return true;
+  if (++calls_since_clock_read_ < kCallsPerClockRead) return false;
+  calls_since_clock_read_ = 0;
+  return CoarseMonotonicMilliseconds() - last_events_ms_ >= event_interval_ms_;
 }
 
 // ---------------------------------------------------------------- pending changes

@@ -93,6 +93,7 @@ class QtWindowLayer : public WindowLayer {
     }
   };
   void SchedulePending();
+  bool EventsDue();
 
   QString& LastFolder(FileDialogId dialog) { return last_folders_[static_cast<int>(dialog)]; }
 
@@ -115,6 +116,8 @@ class QtWindowLayer : public WindowLayer {
   // each round repaints grid and pane, which over a batch of small files costs about 2 ms a
   // round (every block: more than ten times the batch itself).
   std::int64_t event_interval_ms_ = 100;
+  static constexpr int kCallsPerClockRead = 16;
+  int calls_since_clock_read_ = 0;
   // Mutable because reading the selection must first apply a pending selection.
   mutable PendingView pending_;
 };

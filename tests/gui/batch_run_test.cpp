@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "dialogs/clickable_label.h"
 #include "dialogs/text_bridge.h"
@@ -92,6 +94,7 @@ class BatchRunTest : public QObject {
   void stopDuringTheScan();
   void paneTextAndRowWaitForTheNextRoundOfEvents();
   void changedCellsReachTheGridOnceARound();
+  void roundsOfEventsComeOncePerInterval();
 };
 
 void BatchRunTest::convertsMarkedRowsAndSelectsEachQuietly() {
@@ -373,4 +376,29 @@ void BatchRunTest::changedCellsReachTheGridOnceARound() {
 }
 
 QTEST_MAIN(BatchRunTest)
+// Calls after every block may not each run a round of events, but rounds must keep coming: the
+// first call runs one, calls right after it do not, and calls over the interval do.
+void BatchRunTest::roundsOfEventsComeOncePerInterval() {
+  ProgramUnderTest program;
+  QtWindowLayer& layer = program.Layer();
+  constexpr int kIntervalMs = 30;
+  layer.SetEventInterval(kIntervalMs);
+  int handled = 0;
+  const auto post = [&handled] { QTimer::singleShot(0, [&handled] { ++handled; }); };
+
+  post();
+  layer.ProcessEvents();
+  QCOMPARE(handled, 1);
+  post();
+  for (int call = 0; call < 100; ++call) layer.ProcessEvents();
+  QCOMPARE(handled, 1);
+
+  QElapsedTimer clock;
+  clock.start();
+  while (handled == 1 && clock.elapsed() < 5000) layer.ProcessEvents();
+  QCOMPARE(handled, 2);
+  // The coarse clock may lag its tick, hence the margin below the interval.
+  QVERIFY2(clock.elapsed() >= kIntervalMs - 10, qPrintable(QString::number(clock.elapsed())));
+}
+
 #include "batch_run_test.moc"
