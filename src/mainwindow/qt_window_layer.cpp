@@ -106,8 +106,9 @@ void QtWindowLayer::SetMessages(const std::string& text) {
   main_window_->Memo2->setPlainText(DisplayText(text));
 }
 
+// Kept as bytes until shown: one conversion a round instead of one for each job's lines.
 void QtWindowLayer::AppendMessages(const std::string& text) {
-  pending_.messages += DisplayText(text);
+  pending_.messages += text;
   SchedulePending();
 }
 
@@ -291,11 +292,11 @@ void QtWindowLayer::ShowPending() const {
   if (view.cells_changed) main_window_->RefreshGrid();
   if (view.row != 0) main_window_->SelectRow(view.row);
   if (view.progress) main_window_->ShowProgress(*view.progress);
-  if (!view.messages.isEmpty()) {
+  if (!view.messages.empty()) {
     QPlainTextEdit* memo = main_window_->Memo2;
     QTextCursor end = memo->textCursor();
     end.movePosition(QTextCursor::End);
-    end.insertText(view.messages);
+    end.insertText(DisplayText(view.messages));
     memo->setTextCursor(end);
     memo->ensureCursorVisible();
   }

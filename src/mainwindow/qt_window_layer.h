@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "jobs/window_layer.h"
 
@@ -84,12 +85,12 @@ class QtWindowLayer : public WindowLayer {
   // the grid once per round, not once per job.
   struct PendingView {
     int row = 0;  // 0: no row to select
-    QString messages;
+    std::string messages;
     bool cells_changed = false;
     std::optional<ProgressView> progress;
     bool flush_scheduled = false;
     bool empty() const {
-      return row == 0 && messages.isEmpty() && !cells_changed && !progress.has_value();
+      return row == 0 && messages.empty() && !cells_changed && !progress.has_value();
     }
   };
   void SchedulePending();
