@@ -46,6 +46,32 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
   return dialog;
 }
 
+// The messages pane's text with CR LF made line breaks. A batch appends four or five lines and
+// an empty one per job, and the text document's cost is per paragraph, not per character: so
+// a line end stays a paragraph end only where it ends an empty line or the text, and the
+// others become line separators. The pane looks the same, and its plain text and copies are
+// the same.
+QString PaneText(const std::string& bytes) {
+  const QString text = FromBytes(bytes);
+  QString shown;
+  shown.reserve(text.size());
+  qsizetype line_start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool cr_lf =
+        text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n');
+    if (cr_lf) {
+      const bool paragraph_end = i == line_start || i + 2 == text.size();
+      shown += paragraph_end ? QChar(QLatin1Char('\n')) : QChar(QChar::LineSeparator);
+      ++i;
+      line_start = i + 1;
+      continue;
+    }
+    shown += text[i];
+    if (text[i] == QLatin1Char('\n')) line_start = i + 1;
+  }
+  return shown;
+}
+
 }  // namespace
 
 void QtWindowLayer::AttachWindows(InfoWindow* info, FolderSettingsWindow* folder_settings,
@@ -296,7 +322,7 @@ void QtWindowLayer::ShowPending() const {
     QPlainTextEdit* memo = main_window_->Memo2;
     QTextCursor end = memo->textCursor();
     end.movePosition(QTextCursor::End);
-    end.insertText(DisplayText(view.messages));
+    end.insertText(PaneText(view.messages));
     memo->setTextCursor(end);
     memo->ensureCursorVisible();
   }

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include "dialogs/clickable_label.h"
@@ -95,6 +96,8 @@ class BatchRunTest : public QObject {
   void paneTextAndRowWaitForTheNextRoundOfEvents();
   void changedCellsReachTheGridOnceARound();
   void roundsOfEventsComeOncePerInterval();
+  void paneShowsAppendedTextAsWritten_data();
+  void paneShowsAppendedTextAsWritten();
 };
 
 void BatchRunTest::convertsMarkedRowsAndSelectsEachQuietly() {
@@ -399,6 +402,43 @@ void BatchRunTest::roundsOfEventsComeOncePerInterval() {
   QCOMPARE(handled, 2);
   // The coarse clock may lag its tick, hence the margin below the interval.
   QVERIFY2(clock.elapsed() >= kIntervalMs - 10, qPrintable(QString::number(clock.elapsed())));
+}
+
+void BatchRunTest::paneShowsAppendedTextAsWritten_data() {
+  QTest::addColumn<QStringList>("pieces");
+  QTest::addColumn<int>("paragraphs");
+  const QString job = QStringLiteral(
+      "Zeile:   1:Fehlerstatus: 0\r\n Quelldatei: a.fmc\r\n Zieldatei:  a.dxf\r\n"
+      " Datei konvertiert\r\n\r\n");
+  // Each job's lines are one paragraph, and the empty last one of the document.
+  QTest::newRow("three jobs") << QStringList{job, job, job} << 4;
+  QTest::newRow("jobs in one round") << QStringList{job + job} << 3;
+  QTest::newRow("empty lines") << QStringList{"\r\n\r\na\r\n\r\n\r\nb"} << 5;
+  QTest::newRow("no line end at the end") << QStringList{"a\r\nb", "c\r\nd"} << 1;
+  QTest::newRow("lone CR and LF") << QStringList{"a\rb\nc\r\n", "\r", "x\n\r\nd"} << 7;
+  QTest::newRow("umlauts") << QStringList{"Grö\u00dfe\r\n\u00c4nderung\r\n"} << 2;
+}
+
+// Whatever the pane makes of the appended text, it shows and copies the same lines as the text
+// put into a plain text pane at once.
+void BatchRunTest::paneShowsAppendedTextAsWritten() {
+  QFETCH(QStringList, pieces);
+  QFETCH(int, paragraphs);
+  ProgramUnderTest program;
+  QtWindowLayer& layer = program.Layer();
+  QString whole;
+  for (const QString& piece : pieces) {
+    layer.AppendMessages(ToBytes(piece));
+    QCoreApplication::processEvents();
+    whole += piece;
+  }
+  QPlainTextEdit reference;
+  reference.setPlainText(DisplayText(ToBytes(whole)));
+  QPlainTextEdit* pane = program.Main().Memo2;
+  QCOMPARE(pane->toPlainText(), reference.toPlainText());
+  pane->selectAll();
+  QCOMPARE(pane->textCursor().selection().toPlainText(), reference.toPlainText());
+  QCOMPARE(pane->document()->blockCount(), paragraphs);
 }
 
 #include "batch_run_test.moc"
