@@ -207,12 +207,12 @@ wine_excluded_tests=(
   platform:ProgramLayoutDetection.InstalledOnlyInABinFolderWithShareKorvaneBeside
   conversion:ConversionJobOnDisk.TargetThatIsTheSourceIsRefusedAndKept
   persistence:RunLogOnDisk.StartReplacesLinkInsteadOfWritingThroughIt
-  jobs:InstalledProgramTest.NoUsableHomeWritesNothingAnywhere
-  jobs:InstalledProgramTest.ReadsTheSettingsFromTheConfigurationFolder
-  jobs:InstalledProgramTest.SettingsAndLogGoToThePerUserFoldersOnly
-  jobs:InstalledProgramTest.ShortDescriptionNamesThePerUserLog
-  jobs:RealFolderDrop.LinkCycleIsNotFollowed
-  jobs:RealFolderScanTest.LinkCycleIsNotFollowed
+  desktop:InstalledProgramTest.NoUsableHomeWritesNothingAnywhere
+  desktop:InstalledProgramTest.ReadsTheSettingsFromTheConfigurationFolder
+  desktop:InstalledProgramTest.SettingsAndLogGoToThePerUserFoldersOnly
+  desktop:InstalledProgramTest.ShortDescriptionNamesThePerUserLog
+  desktop:RealFolderDrop.LinkCycleIsNotFollowed
+  desktop:RealFolderScanTest.LinkCycleIsNotFollowed
   cli:FolderSources.ScanTakesFmcNamesInAnyCaseDepthFirstAndFollowsNoLink
   # The date text of the C locale (LC_TIME) in the expected run log; Windows formats it from the
   # user's locale (platform_tests' Win32DateTimeText checks that)
@@ -227,8 +227,8 @@ wine_excluded_tests=(
   persistence:RunLogWithFaults.FailedAppendWritesNothing
   persistence:RunLogWithFaults.FailedWriteDoesNotStopTheEntry
   persistence:RunLogWithFaults.KeptOpenLogNeedsNoFurtherOpen
-  jobs:StartUpTest.FormCreateBeginsTheRunLogAfresh
-  jobs:StartUpTest.FormCreateReadsTheSettingsFile
+  desktop:StartUpTest.FormCreateBeginsTheRunLogAfresh
+  desktop:StartUpTest.FormCreateReadsTheSettingsFile
   cli:JobListRun.ConvertsMarkedRowsInTableOrderAndWritesTheStatusBack
   cli:JobListRun.NoMarkedRowSaysSoAndConvertsNothing
   # Names with non-ASCII bytes made through std::filesystem from narrow text, which Windows reads
@@ -258,31 +258,31 @@ wine_excluded_tests=(
   conversion:*ChunkedConversion*
   conversion:ConversionJobOnDisk.FolderPartThatIsAFileGives70
   conversion:StatusText.LinesForSuccessExistingTargetShortSourceAndUnknownCodes
-  jobs:AddSourcesTest.FirstUseOffersTheHomeFolder
-  jobs:AddSourcesTest.FolderTextWithoutSeparatorIsScannedAndStoredAsTyped
-  jobs:AddSourcesTest.ScanRunsBusyProcessesEventsPerEntryAndRefusesClose
-  jobs:AddSourcesTest.ScanWalksDepthFirstInListingOrder
-  jobs:AddSourcesTest.StopEndsTheScanAtEveryLevelAndKeepsRowsFound
-  jobs:BatchRunTest.CancelAtRowTwoOfFiveEndsTheRun
-  jobs:BatchRunTest.CellSelectionDuringTheRunReplacesMessagesAndRunAppendsAfterIt
-  jobs:BatchRunTest.MissingTargetsAreConvertedWithoutQuestion
-  jobs:BatchRunTest.OverwriteAllSkipsTheQuestionForTheRestOfTheRun
-  jobs:BatchRunTest.OverwriteAllStillConvertsAfterAFailedRow
-  jobs:BatchRunTest.OverwriteAsksAgainAtTheNextExistingTarget
-  jobs:BatchRunTest.RunIsBusyWhileConvertingAndRefusesCloseAndSecondStart
-  jobs:BatchRunTest.SecondRunStartsWithEmptyMessagesAndAsksAgain
-  jobs:BatchRunTest.SkipKeepsTheMarkSetsErrorAndGoesOn
-  jobs:BatchRunTest.StopDuringRowThreeEndsItWithCodeElevenAndTouchesNoMoreRows
-  jobs:BatchRunTest.UnmarkedRowsBetweenMarkedOnesAreLeftAlone
-  jobs:DropTest.AFolderIsWalkedBusyWithProgressAndLeavesTheSettingsAlone
-  jobs:DropTest.SortsDroppedPathsLikeTheAddCommands
-  jobs:DropTest.StopEndsTheWalkAndTheRestOfTheDrop
-  jobs:DropTest.TargetsFollowTheFolderSettings
-  jobs:FolderSettingsTest.ShowsStoredValuesAndStoresOnlyWhenConfirmed
-  jobs:RealFolderScanTest.AddsFmcFilesOfEveryLevelOnly
-  jobs:StartPathsTest.ArgumentsBecomeTheFirstTable
-  jobs:TableCommandsTest.SelectingACellShowsTheRowDetails
-  jobs:TableCommandsTest.SelectingWorksWhileBusyAndLeavesModifiedAlone
+  desktop:AddSourcesTest.FirstUseOffersTheHomeFolder
+  desktop:AddSourcesTest.FolderTextWithoutSeparatorIsScannedAndStoredAsTyped
+  desktop:AddSourcesTest.ScanRunsBusyProcessesEventsPerEntryAndRefusesClose
+  desktop:AddSourcesTest.ScanWalksDepthFirstInListingOrder
+  desktop:AddSourcesTest.StopEndsTheScanAtEveryLevelAndKeepsRowsFound
+  desktop:BatchRunTest.CancelAtRowTwoOfFiveEndsTheRun
+  desktop:BatchRunTest.CellSelectionDuringTheRunReplacesMessagesAndRunAppendsAfterIt
+  desktop:BatchRunTest.MissingTargetsAreConvertedWithoutQuestion
+  desktop:BatchRunTest.OverwriteAllSkipsTheQuestionForTheRestOfTheRun
+  desktop:BatchRunTest.OverwriteAllStillConvertsAfterAFailedRow
+  desktop:BatchRunTest.OverwriteAsksAgainAtTheNextExistingTarget
+  desktop:BatchRunTest.RunIsBusyWhileConvertingAndRefusesCloseAndSecondStart
+  desktop:BatchRunTest.SecondRunStartsWithEmptyMessagesAndAsksAgain
+  desktop:BatchRunTest.SkipKeepsTheMarkSetsErrorAndGoesOn
+  desktop:BatchRunTest.StopDuringRowThreeEndsItWithCodeElevenAndTouchesNoMoreRows
+  desktop:BatchRunTest.UnmarkedRowsBetweenMarkedOnesAreLeftAlone
+  desktop:DropTest.AFolderIsWalkedBusyWithProgressAndLeavesTheSettingsAlone
+  desktop:DropTest.SortsDroppedPathsLikeTheAddCommands
+  desktop:DropTest.StopEndsTheWalkAndTheRestOfTheDrop
+  desktop:DropTest.TargetsFollowTheFolderSettings
+  desktop:FolderSettingsTest.ShowsStoredValuesAndStoresOnlyWhenConfirmed
+  desktop:RealFolderScanTest.AddsFmcFilesOfEveryLevelOnly
+  desktop:StartPathsTest.ArgumentsBecomeTheFirstTable
+  desktop:TableCommandsTest.SelectingACellShowsTheRowDetails
+  desktop:TableCommandsTest.SelectingWorksWhileBusyAndLeavesModifiedAlone
   cli:ArchiveRun.RepeatedShardedRunsConvertOnlyWhatIsMissing
   cli:ConvertBinary.RelativePathsAreMadeAbsolute
   cli:ConvertCommand.ConvertsOneFileToTheGivenTarget
@@ -306,7 +306,7 @@ stage_windows() {
   # A throwaway Wine configuration inside the build folder; Wine's own chatter off.
   export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all
   local status=0 name program entry filter all_tests="$windows_build/wine-all-tests.txt"
-  for name in platform conversion persistence jobs cli; do
+  for name in platform conversion persistence jobs desktop cli; do
     program="$windows_build/tests/${name}_tests.exe"
     [ "$name" = cli ] && program="$windows_build/tests/cli/cli_tests.exe"
     "$wine" "$program" --gtest_list_tests | tr -d '\r' |

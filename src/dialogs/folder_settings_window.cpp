@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "desktop/folder_settings_rules.h"
 #include "dialogs/message_boxes.h"
 #include "dialogs/text_bridge.h"
 #include "dialogs/window_style.h"
-#include "jobs/folder_settings_rules.h"
 
 namespace korvane {
 namespace {

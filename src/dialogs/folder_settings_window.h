@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "jobs/window_layer.h"
+#include "desktop/window_layer.h"
 
 class QButtonGroup;
 class QGroupBox;

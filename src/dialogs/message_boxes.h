@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "jobs/window_layer.h"
+#include "desktop/window_layer.h"
 
 class QWidget;
 

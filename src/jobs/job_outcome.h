@@ -5,7 +5,7 @@
 #include <string>
 
 #include "conversion/result_code.h"
-#include "jobs/window_layer.h"
+#include "jobs/overwrite_answer.h"
 
 namespace korvane {
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "jobs/window_layer.h"
+#include "desktop/window_layer.h"
 
 class QLabel;
 class QLineEdit;

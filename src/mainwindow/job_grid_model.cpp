@@ -1,7 +1,7 @@
 #include "job_grid_model.h"
 
+#include "desktop/job_table.h"
 #include "dialogs/text_bridge.h"
-#include "jobs/job_table.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "jobs/job_table.h"
+#include "desktop/job_table.h"
 
 namespace korvane {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/main_window_logic.h"
+#include "desktop/main_window_logic.h"
 
 class QAction;
 class QLabel;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "jobs/window_layer.h"
+#include "desktop/window_layer.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "jobs/window_layer.h"
+#include "desktop/window_layer.h"
 
 namespace korvane {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/main_window_logic.h"
+#include "desktop/main_window_logic.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/program_windows.h"
 

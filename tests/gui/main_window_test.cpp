@@ -13,10 +13,10 @@
 #include <QTableView>
 #include <QTest>
 
+#include "desktop/program_info.h"
 #include "dialogs/clickable_label.h"
 #include "dialogs/text_bridge.h"
 #include "gui_test_support.h"
-#include "jobs/program_info.h"
 
 using namespace korvane;
 using namespace korvane::testing;

@@ -10,12 +10,12 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "desktop/folder_settings_rules.h"
 #include "dialogs/folder_settings_window.h"
 #include "dialogs/help_window.h"
 #include "dialogs/options_window.h"
 #include "dialogs/text_bridge.h"
 #include "gui_test_support.h"
-#include "jobs/folder_settings_rules.h"
 #include "mainwindow/add_folder_window.h"
 #include "mainwindow/file_dialog_filter.h"
 #include "mainwindow/overwrite_prompt.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/window_layer.h"
+#include "desktop/window_layer.h"
 
 namespace korvane::testing {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jobs/window_layer.h"
+#include "desktop/window_layer.h"
 
 namespace korvane {
 

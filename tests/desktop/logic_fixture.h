@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "conversion/conversion_engine.h"
-#include "jobs/main_window_logic.h"
+#include "desktop/main_window_logic.h"
 #include "persistence/job_list_file.h"
 #include "platform/date_time.h"
 #include "support/fixed_clock.h"

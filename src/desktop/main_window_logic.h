@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job_table.h"
-#include "jobs/run_progress.h"
-#include "jobs/window_layer.h"
+#include "desktop/job_table.h"
+#include "desktop/run_progress.h"
+#include "desktop/window_layer.h"
 #include "persistence/settings_record.h"
 #include "platform/program_files.h"
 

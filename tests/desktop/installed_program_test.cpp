@@ -8,8 +8,8 @@
 #include <string>
 
 #include "conversion/conversion_engine.h"
-#include "jobs/main_window_logic.h"
-#include "jobs/short_description.h"
+#include "desktop/main_window_logic.h"
+#include "desktop/short_description.h"
 #include "persistence/settings_record.h"
 #include "platform/file_system.h"
 #include "support/fixed_clock.h"

@@ -1,4 +1,4 @@
-#include "jobs/job_table.h"
+#include "desktop/job_table.h"
 
 #include <gtest/gtest.h>
 

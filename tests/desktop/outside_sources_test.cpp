@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "jobs/outside_paths.h"
+#include "desktop/outside_paths.h"
 #include "logic_fixture.h"
 #include "persistence/settings_record.h"
 #include "support/temp_folder.h"

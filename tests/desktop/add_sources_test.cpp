@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "jobs/add_folder_rules.h"
-#include "jobs/folder_walk.h"
+#include "desktop/add_folder_rules.h"
 #include "logic_fixture.h"
 #include "persistence/settings_record.h"
 #include "support/temp_folder.h"
@@ -67,15 +66,6 @@ TEST(AddFolderInitialText, LastFolderOrPlatformDefault) {
   EXPECT_EQ(AddFolderInitialText("", PathStyle::Posix, "/home/u"), "/home/u/");
   EXPECT_EQ(AddFolderInitialText("", PathStyle::Posix, "/home/u/"), "/home/u/");
   EXPECT_EQ(AddFolderInitialText("/srv/cnc", PathStyle::Posix, "/home/u"), "/srv/cnc");
-}
-
-TEST(IsFmcFileName, EndsInFmcInAnyCase) {
-  for (const char* name : {"a.fmc", "B.FMC", "Teil.Fmc", "g.fmc.fmc", ".fmc", "x.fMc"}) {
-    EXPECT_TRUE(IsFmcFileName(name)) << name;
-  }
-  for (const char* name : {"d.fmc.bak", "e.fmcx", "f.txt", "abc", "fmc", "a.fm", "a_fmc", ""}) {
-    EXPECT_FALSE(IsFmcFileName(name)) << name;
-  }
 }
 
 TEST_F(AddSourcesTest, FirstUseOffersTheHomeFolder) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "jobs/folder_settings_rules.h"
-#include "jobs/short_description.h"
+#include "desktop/folder_settings_rules.h"
+#include "desktop/short_description.h"
 #include "logic_fixture.h"
 #include "persistence/settings_record.h"
 #include "support/temp_folder.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/overwrite_answer.h"
 #include "platform/text_lines.h"
 
 namespace korvane {
@@ -47,14 +48,6 @@ enum class Control { AddPicture, ConvertPicture, StopPicture, DebugPanes };
 enum class ConfirmButtons {
   OkCancel,  // "OK" / "Abbrechen"
   YesNo,     // "&Ja" / "&Nein"
-};
-
-// The four answers of the overwrite prompt.
-enum class OverwriteAnswer {
-  Overwrite,     // "Überschreiben"
-  OverwriteAll,  // "Alle überschreiben"
-  Skip,          // "Überspringen"
-  Cancel,        // "Abbrechen"
 };
 
 // Which of the main window's file dialogs is shown; a view may keep a folder per dialog.

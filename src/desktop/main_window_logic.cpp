@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "conversion/conversion_engine.h"
-#include "jobs/add_folder_rules.h"
-#include "jobs/folder_settings_rules.h"
+#include "desktop/add_folder_rules.h"
+#include "desktop/folder_settings_rules.h"
+#include "desktop/outside_paths.h"
+#include "desktop/program_info.h"
+#include "desktop/short_description.h"
 #include "jobs/folder_walk.h"
 #include "jobs/job_outcome.h"
-#include "jobs/outside_paths.h"
-#include "jobs/program_info.h"
-#include "jobs/short_description.h"
 #include "persistence/job_list_file.h"
 #include "persistence/run_log.h"
 #include "persistence/target_path.h"
