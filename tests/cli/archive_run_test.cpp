@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "cli/shard.h"
 #include "cli_fixture.h"
@@ -17,13 +16,6 @@ namespace korvane::testing {
 namespace {
 
 namespace fsys = std::filesystem;
-
-std::vector<nlohmann::json> JsonLines(const std::string& text) {
-  std::vector<nlohmann::json> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
-}
 
 // The job objects of a JSON run, by target, and its summary.
 struct JsonRun {

@@ -1,5 +1,7 @@
 #include "cli_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 
 namespace korvane::testing {
@@ -32,6 +34,13 @@ std::map<std::string, std::string> TreeContent(const std::filesystem::path& root
         ReadFileBytes(entry.path().string());
   }
   return tree;
+}
+
+std::vector<nlohmann::json> JsonLines(const std::string& text) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
 }
 
 }  // namespace korvane::testing

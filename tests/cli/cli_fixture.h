@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -56,5 +58,8 @@ class CliTest : public ::testing::Test {
 
 // Every regular file below root with its bytes, by its path relative to root.
 std::map<std::string, std::string> TreeContent(const std::filesystem::path& root);
+
+// The objects of a JSON-lines output (--format json), one per line, in order.
+std::vector<nlohmann::json> JsonLines(const std::string& text);
 
 }  // namespace korvane::testing

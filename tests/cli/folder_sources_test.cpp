@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <sstream>
 
 #include "cli_fixture.h"
 #include "persistence/settings_record.h"
@@ -15,13 +14,6 @@ namespace korvane::testing {
 namespace {
 
 namespace fsys = std::filesystem;
-
-std::vector<nlohmann::json> JsonLines(const std::string& text) {
-  std::vector<nlohmann::json> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
-}
 
 // The sources of the job objects, in the order they were printed.
 std::vector<std::string> PrintedSources(const std::string& json_out) {

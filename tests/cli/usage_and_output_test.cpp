@@ -111,9 +111,7 @@ TEST_F(JsonOutput, ParsesBackIntoOneObjectPerJobAndASummary) {
   const CommandRun run = Convert(args);
   EXPECT_EQ(run.exit_code, 1);
 
-  std::vector<nlohmann::json> lines;
-  std::istringstream in(run.out);
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  const std::vector<nlohmann::json> lines = JsonLines(run.out);
   ASSERT_EQ(lines.size(), 6u);
   const std::vector<std::pair<int, std::string>> expected = {
       {0, "Datei wurde fehlerfrei konvertiert!"}, {55, "Quelldatei hat weniger als 3 Zeilen!"},
