@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DateTimeText, FollowsTheUsersTimeLocale) {
   TimeLocale locale("de_DE.UTF-8");
-  if (!locale.active()) GTEST_SKIP() << "German locale not installed on this machine";
+  if (!locale.active())
+    GTEST_SKIP() << "no locale de_DE.UTF-8 (scripts/ensure-packages.sh generates it)";
   EXPECT_EQ(DateTimeText(CalendarTime(2024, 3, 5, 14, 7, 9)), "05.03.2024 14:07:09");
   EXPECT_EQ(DateTimeText(CalendarTime(2024, 3, 5, 0, 0, 0)), "05.03.2024");
 }
