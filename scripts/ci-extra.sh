@@ -14,11 +14,15 @@
 #   windows     korvane-convert.exe and the Qt-free test programs cross-built with MinGW-w64
 #               (scripts/build-windows.sh), the tests run under Wine, and the examples and DXF
 #               fixtures converted by the .exe compared byte for byte with the Linux build's
-# Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, in this order)
-# The normal build is taken from $KORVANE_BUILD_DIR (default build/); the stages build into
-# $KORVANE_ASAN_BUILD_DIR (build-asan/), $KORVANE_TSAN_BUILD_DIR (build-tsan/),
-# $KORVANE_FUZZ_BUILD_DIR (build-fuzz/) and $KORVANE_RELEASE_BUILD_DIR (build-release/), all
-# with warnings as errors.
+# Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, started in this order)
+# Several stages run side by side, $KORVANE_CI_PARALLEL (2) at a time, each one's output shown
+# whole when it ends; one stage, or KORVANE_CI_PARALLEL=1, runs in the foreground.
+# The normal build is taken from $KORVANE_BUILD_DIR (default build/) and reused by valgrind,
+# huge, package, slurm and windows; the stages build into $KORVANE_ASAN_BUILD_DIR (build-asan/),
+# $KORVANE_TSAN_BUILD_DIR (build-tsan/), $KORVANE_FUZZ_BUILD_DIR (build-fuzz/),
+# $KORVANE_RELEASE_BUILD_DIR (build-release/) and $KORVANE_WINDOWS_BUILD_DIR (build-windows/),
+# all with warnings as errors. A new stage is a function stage_NAME and a name in all_stages; one
+# that needs a build of its own gets a folder of its own, so that it can run beside the others.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$root/build}"
@@ -44,10 +48,16 @@ stage_format() {
 }
 
 stage_sanitizers() {
-  # The benchmarks are no tests: building them with the sanitizers would only cost time.
+  # Only the programs that ctest runs: the benchmarks and drivers are no tests, and building
+  # them with the sanitizers would only cost time.
+  # -O1, which AddressSanitizer recommends, compiles in about half the processor time of -O2;
+  # line tables (-g1) are all that the reports' stack traces need. What -O1's flow analysis
+  # guesses about uninitialised values stays a warning: the optimised builds hold the code to
+  # no warnings.
   cmake -S "$root" -B "$asan_build" -G Ninja -DKORVANE_SANITIZE=ON -DKORVANE_BUILD_BENCH=OFF \
-    -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$asan_build"
+    -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -Wno-error=maybe-uninitialized" >/dev/null
+  cmake --build "$asan_build" --target korvane_tests
   ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
     ctest --test-dir "$asan_build" --output-on-failure -j "$(nproc)" -E '^gui_'
   ASAN_OPTIONS="$asan_options:detect_leaks=0" UBSAN_OPTIONS="$ubsan_options" \
@@ -60,7 +70,8 @@ stage_sanitizers() {
 # and start no threads.
 stage_tsan() {
   cmake -S "$root" -B "$tsan_build" -G Ninja -DKORVANE_SANITIZE=thread -DKORVANE_BUILD_GUI=OFF \
-    -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
   cmake --build "$tsan_build" --target cli_tests platform_tests conversion_tests korvane-convert
   # Reports go to files, so that one from a child converter is seen even where its test only
   # looks at the exit status; the children inherit the options.
@@ -362,38 +373,79 @@ stage_windows() {
   return $status
 }
 
-# Processor seconds (user + system) of every finished child of this shell so far. `times` runs
-# here, not in a subshell, whose counters would start at zero.
-times_file="$(mktemp)"
-trap 'rm -f "$times_file"' EXIT
-children_cpu_seconds() {
-  awk 'NR == 2 {
-    total = 0
-    for (i = 1; i <= 2; ++i) { split($i, part, "m"); sub("s", "", part[2]); total += part[1] * 60 + part[2] }
-    printf "%d", total
-  }' "$times_file"
+# Runs one stage in a subshell outside any condition, so that its first failing step ends it;
+# on the way out the subshell leaves its processor times (its own and its children's, user and
+# system, as `times` prints them; a new process starts counting at zero) in FILE.
+run_stage() {
+  local stage="$1" cpu_file="$2"
+  (
+    trap 'times >"$cpu_file"' EXIT
+    set -e
+    "stage_$stage"
+  )
 }
 
-stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(format sanitizers tsan fuzz valgrind huge package slurm windows)
-summary=()
-failed=0
-for stage in "${stages[@]}"; do
-  echo
-  echo "======== $stage"
-  start=$SECONDS
-  times >"$times_file"
-  cpu_start=$(children_cpu_seconds)
-  # A subshell outside any condition, so that the first failing step ends the stage.
+# The sum of the times that `times` wrote into FILE, in whole seconds.
+processor_seconds() {
+  awk '{ for (i = 1; i <= 2; ++i) { split($i, part, "m"); sub("s", "", part[2]); total += part[1] * 60 + part[2] } }
+    END { printf "%d", total }' "$1"
+}
+
+all_stages=(format sanitizers tsan fuzz valgrind huge package slurm windows)
+[ $# -gt 0 ] || set -- "${all_stages[@]}"
+stages=()
+for stage in "$@"; do
+  [[ " ${stages[*]} " == *" $stage "* ]] || stages+=("$stage")
+done
+# The stages share no build folder and no file, so they run side by side: most of them are one
+# process at a time (fuzzing, valgrind, Wine, the huge inputs), which alone would leave a core
+# idle. Each one's output is kept in a log and shown whole when it ends.
+parallel="${KORVANE_CI_PARALLEL:-2}"
+[ ${#stages[@]} -gt 1 ] || parallel=1
+# Missing packages are installed here, before the stages start: two package installations side
+# by side would fight over apt's lock.
+if [ "$parallel" -gt 1 ]; then
+  "$root/scripts/ensure-packages.sh"
+  "$root/scripts/ensure-packages.sh" windows
+fi
+logs="$(mktemp -d)"
+trap 'rm -rf -- "$logs"' EXIT
+declare -A stage_of started result wall cpu
+next=0 running=0 failed=0
+while [ $next -lt ${#stages[@]} ] || [ $running -gt 0 ]; do
+  if [ $next -lt ${#stages[@]} ] && [ $running -lt "$parallel" ]; then
+    stage="${stages[next]}"
+    next=$((next + 1))
+    echo "======== $stage: started"
+    if [ "$parallel" -gt 1 ]; then
+      run_stage "$stage" "$logs/$stage.cpu" >"$logs/$stage.log" 2>&1 &
+    else
+      run_stage "$stage" "$logs/$stage.cpu" &
+    fi
+    stage_of[$!]="$stage"
+    started[$stage]=$SECONDS
+    running=$((running + 1))
+    continue
+  fi
   set +e
-  (set -e; "stage_$stage")
+  wait -n -p done_pid
   status=$?
   set -e
-  if [ $status -eq 0 ]; then result=passed; else result=FAILED; failed=1; fi
-  times >"$times_file"
-  summary+=("$(printf '%-11s %-7s %5d s wall %6d s processor' "$stage" "$result" \
-    $((SECONDS - start)) $(($(children_cpu_seconds) - cpu_start)))")
+  stage="${stage_of[$done_pid]}"
+  running=$((running - 1))
+  if [ $status -eq 0 ]; then result[$stage]=passed; else result[$stage]=FAILED; failed=1; fi
+  wall[$stage]=$((SECONDS - started[$stage]))
+  cpu[$stage]="$(processor_seconds "$logs/$stage.cpu" 2>/dev/null || echo 0)"
+  if [ "$parallel" -gt 1 ]; then
+    echo
+    echo "======== $stage"
+    cat "$logs/$stage.log"
+  fi
+  echo "======== $stage: ${result[$stage]}, ${wall[$stage]} s wall, ${cpu[$stage]} s processor"
 done
 echo
-printf '%s\n' "${summary[@]}"
+for stage in "${stages[@]}"; do
+  printf '%-11s %-7s %5d s wall %6d s processor\n' "$stage" "${result[$stage]}" "${wall[$stage]}" \
+    "${cpu[$stage]}"
+done
 exit $failed
