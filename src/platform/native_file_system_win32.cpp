@@ -4,22 +4,22 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <random>
 
+#include "buffered_file.h"
 #include "file_system.h"
-#include "huge_pages.h"
+#include "native_file.h"
+#include "native_pending_file.h"
 #include "path_style.h"
+#include "temporary_name.h"
 #include "wide_text.h"
 
 namespace korvane {
 
 namespace {
 
-constexpr std::size_t kWriteBufferSize = 256 * 1024;
-constexpr std::size_t kReadChunk = 64 * 1024;
 // Every open shares everything: a pending file is renamed while the writer's duplicate of its
 // handle may still be open, and a reader never locks out the user's other programs.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -89,12 +89,22 @@ HANDLE DuplicateOf(HANDLE handle) {
   return copy;
 }
 
-// Writes all bytes, in pieces that fit a DWORD.
-IoResult WriteAll(HANDLE handle, const char* data, std::size_t size) {
+}  // namespace
+
+namespace native {
+
+namespace {
+
+HANDLE HandleOf(File file) { return reinterpret_cast<HANDLE>(file); }
+
+}  // namespace
+
+// In pieces that fit a DWORD.
+IoResult WriteAll(File file, const char* data, std::size_t size) {
   while (size > 0) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(handle, data, piece, &written, nullptr)) return LastError();
+    if (!::WriteFile(HandleOf(file), data, piece, &written, nullptr)) return LastError();
     if (written == 0) return EIO;
     data += written;
     size -= written;
@@ -102,14 +112,14 @@ IoResult WriteAll(HANDLE handle, const char* data, std::size_t size) {
   return 0;
 }
 
-IoResult WriteAllAt(HANDLE handle, std::uint64_t offset, const char* data, std::size_t size) {
+IoResult WriteAllAt(File file, std::uint64_t offset, const char* data, std::size_t size) {
   while (size > 0) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD written = 0;
-    if (!::WriteFile(handle, data, piece, &written, &at)) return LastError();
+    if (!::WriteFile(HandleOf(file), data, piece, &written, &at)) return LastError();
     if (written == 0) return EIO;
     data += written;
     size -= written;
@@ -118,11 +128,10 @@ IoResult WriteAllAt(HANDLE handle, std::uint64_t offset, const char* data, std::
   return 0;
 }
 
-// Reads into [data, data + room); got is 0 at the end of the file.
-IoResult ReadSome(HANDLE handle, char* data, std::size_t room, std::size_t& got) {
+IoResult ReadSome(File file, char* data, std::size_t room, std::size_t& got) {
   const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
   DWORD read = 0;
-  if (!::ReadFile(handle, data, piece, &read, nullptr)) {
+  if (!::ReadFile(HandleOf(file), data, piece, &read, nullptr)) {
     // A pipe whose writer closed ends like a file.
     if (::GetLastError() == ERROR_BROKEN_PIPE) {
       got = 0;
@@ -134,172 +143,47 @@ IoResult ReadSome(HANDLE handle, char* data, std::size_t room, std::size_t& got)
   return 0;
 }
 
-// A file read from start to end; its stamp is taken right after the open.
-class NativeReadingFile : public ReadingFile {
- public:
-  NativeReadingFile(HANDLE handle, const FileStamp& stamp) : handle_(handle), stamp_(stamp) {}
-  ~NativeReadingFile() override {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
+IoResult Close(File file) { return CloseHandleResult(HandleOf(file)); }
 
-  const FileStamp& Stamp() const override { return stamp_; }
+File Duplicate(File file, IoResult& result) {
+  const HANDLE copy = DuplicateOf(HandleOf(file));
+  if (copy == INVALID_HANDLE_VALUE) result = LastError();
+  return reinterpret_cast<File>(copy);
+}
 
-  IoResult Read(char* bytes, std::size_t max_bytes, std::size_t& got) override {
-    return ReadSome(handle_, bytes, max_bytes, got);
-  }
+IoResult SyncContent(File file) { return ::FlushFileBuffers(HandleOf(file)) ? 0 : LastError(); }
 
-  IoResult Close() override {
-    const IoResult result = CloseHandleResult(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    return result;
-  }
+// Pending files on Windows always have a name.
+IoResult NameUnnamed(File, const std::string&, std::string&, bool&) { return EINVAL; }
 
- private:
-  HANDLE handle_;
-  FileStamp stamp_;
-};
+// With write-through the rename has reached the disk when the call returns.
+IoResult MoveOnto(const std::string& from, const std::string& to) {
+  std::wstring wide_from, wide_to;
+  if (!WidePath(from, wide_from) || !WidePath(to, wide_to)) return LastError();
+  return ::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : LastError();
+}
 
-class NativeTextWriter : public TextWriter {
- public:
-  explicit NativeTextWriter(HANDLE handle) : handle_(handle), buffer_(new char[kWriteBufferSize]) {
-    room_ = buffer_.get();
-    room_end_ = buffer_.get() + kWriteBufferSize;
-  }
+// MoveOnto wrote its folder entry through already.
+IoResult SyncFolderOf(const std::string&) { return 0; }
 
-  ~NativeTextWriter() override {
-    if (handle_ != INVALID_HANDLE_VALUE) Close();
-  }
+void Remove(const std::string& path) {
+  std::wstring wide;
+  if (WidePath(path, wide)) ::DeleteFileW(wide.c_str());
+}
 
-  void Write(std::string_view bytes) override {
-    if (handle_ == INVALID_HANDLE_VALUE) {
-      Fail(EBADF);
-      return;
-    }
-    if (bytes.size() > Free()) Flush();
-    if (bytes.size() >= kWriteBufferSize) {
-      Fail(WriteAll(handle_, bytes.data(), bytes.size()));
-      return;
-    }
-    std::memcpy(room_, bytes.data(), bytes.size());
-    room_ += bytes.size();
-  }
+}  // namespace native
 
-  void WriteJoined(std::string_view first, std::string_view second) override {
-    Write(first);
-    Write(second);
-  }
+namespace {
 
-  IoResult TakeIoResult(bool flush) override {
-    if (flush) Flush();
-    IoResult result = pending_;
-    pending_ = 0;
-    return result;
-  }
-
-  // A failure that no unit took yet is reported here too, so that no lost write goes unnoticed.
-  IoResult Close() override {
-    if (handle_ == INVALID_HANDLE_VALUE) return EBADF;
-    Flush();
-    const IoResult close_result = CloseHandleResult(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    room_end_ = room_;
-    const IoResult result = pending_ != 0 ? pending_ : close_result;
-    pending_ = 0;
-    return result;
-  }
-
- private:
-  std::size_t Used() const { return static_cast<std::size_t>(room_ - buffer_.get()); }
-  std::size_t Free() const { return kWriteBufferSize - Used(); }
-
-  void Flush() {
-    if (Used() == 0 || handle_ == INVALID_HANDLE_VALUE) return;
-    Fail(WriteAll(handle_, buffer_.get(), Used()));
-    room_ = buffer_.get();
-  }
-
-  void Fail(IoResult result) {
-    if (pending_ == 0) pending_ = result;
-  }
-
-  HANDLE handle_;
-  std::unique_ptr<char[]> buffer_;
-  IoResult pending_ = 0;
-};
-
-class NativeByteFile : public ByteFile {
- public:
-  explicit NativeByteFile(HANDLE handle) : handle_(handle) {}
-  ~NativeByteFile() override {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-
-  IoResult WriteAt(std::uint64_t offset, std::string_view bytes) override {
-    if (handle_ == INVALID_HANDLE_VALUE) return EBADF;
-    return WriteAllAt(handle_, offset, bytes.data(), bytes.size());
-  }
-
-  IoResult Close() override {
-    if (handle_ == INVALID_HANDLE_VALUE) return EBADF;
-    const IoResult result = CloseHandleResult(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    return result;
-  }
-
- private:
-  HANDLE handle_;
-};
+native::File FileOf(HANDLE handle) { return reinterpret_cast<native::File>(handle); }
 
 std::size_t SizeHint(HANDLE handle) {
   LARGE_INTEGER size{};
   if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) return 0;
   return static_cast<std::size_t>(size.QuadPart);
-}
-
-// Reads until the end of the file or max_bytes.
-IoResult ReadContent(HANDLE handle, std::size_t max_bytes, std::string& content) {
-  content.clear();
-  std::size_t used = 0;
-  content.resize(std::min(max_bytes, std::max(SizeHint(handle) + 1, kReadChunk)));
-  for (;;) {
-    if (used == max_bytes) break;
-    if (used == content.size()) content.resize(std::min(max_bytes, content.size() * 2));
-    std::size_t got = 0;
-    const IoResult result = ReadSome(handle, content.data() + used, content.size() - used, got);
-    if (result != 0) {
-      content.resize(used);
-      return result;
-    }
-    if (got == 0) break;
-    used += got;
-  }
-  content.resize(used);
-  return 0;
-}
-
-// Like ReadContent, into room that is not zeroed first; reading stops after a Ctrl+Z.
-IoResult ReadRawContent(HANDLE handle, RawContent& content) {
-  std::size_t capacity = std::max(SizeHint(handle) + 1, kReadChunk);
-  content.bytes = AllocateHugePageBuffer(capacity);
-  content.size = 0;
-  if (!content.bytes) return ENOMEM;
-  for (;;) {
-    if (content.size == capacity) {
-      HugePageBuffer larger = AllocateHugePageBuffer(capacity * 2);
-      if (!larger) return ENOMEM;
-      std::memcpy(larger.get(), content.bytes.get(), content.size);
-      content.bytes = std::move(larger);
-      capacity *= 2;
-    }
-    std::size_t got = 0;
-    const IoResult result =
-        ReadSome(handle, content.bytes.get() + content.size, capacity - content.size, got);
-    if (result != 0) return result;
-    if (got == 0) return 0;
-    const char* chunk = content.bytes.get() + content.size;
-    content.size += got;
-    if (std::memchr(chunk, 0x1A, got)) return 0;
-  }
 }
 
 // What a name refers to, without following it when it is a link (a reparse point).
@@ -375,27 +259,14 @@ IoResult PathError(const std::string& path, IoResult error) {
   return error;
 }
 
-std::string RandomLetters(int count) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937 random{std::random_device{}()};
-  std::string letters;
-  for (int i = 0; i < count; ++i) letters += kLetters[random() % (sizeof(kLetters) - 1)];
-  return letters;
-}
-
-// A pending file's name beside its target, with the target's name first, so that whoever finds
-// one that a crash left behind sees what it is.
-std::string PendingSiblingName(const std::string& target) {
-  static constexpr std::size_t kLongestEmbeddedName = 200;
-  return FolderOf(target) + "." + FileNameOf(target).substr(0, kLongestEmbeddedName) +
-         ".korvane-unfinished-" + RandomLetters(6);
+std::string PendingSiblingOf(const std::string& target) {
+  return PendingSiblingName(FolderOf(target), FileNameOf(target));
 }
 
 // Creates a new, empty file beside path under a name that is not taken yet.
 HANDLE CreateUniqueSibling(const std::string& path, std::string& temp_path, bool pending) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_path =
-        pending ? PendingSiblingName(path) : FolderOf(path) + ".korvane-" + RandomLetters(8);
+    temp_path = pending ? PendingSiblingOf(path) : ReplacementSiblingName(FolderOf(path));
     const HANDLE handle = OpenHandle(temp_path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
     if (handle != INVALID_HANDLE_VALUE) return handle;
     const DWORD error = ::GetLastError();
@@ -404,70 +275,6 @@ HANDLE CreateUniqueSibling(const std::string& path, std::string& temp_path, bool
   ::SetLastError(ERROR_FILE_EXISTS);
   return INVALID_HANDLE_VALUE;
 }
-
-// Replaces to with from in one step; with write-through the rename has reached the disk when the
-// call returns.
-IoResult MoveOnto(const std::string& from, const std::string& to) {
-  std::wstring wide_from, wide_to;
-  if (!WidePath(from, wide_from) || !WidePath(to, wide_to)) return LastError();
-  return ::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? 0
-             : LastError();
-}
-
-void RemoveFile(const std::string& path) {
-  std::wstring wide;
-  if (WidePath(path, wide)) ::DeleteFileW(wide.c_str());
-}
-
-// A new target written under a hidden name beside it, which Publish renames onto the target.
-// The writer and the patch work on duplicates of the handle, so that their closes end only
-// their own use.
-class NativePendingFile : public PendingFile {
- public:
-  NativePendingFile(HANDLE handle, HANDLE writer_handle, std::string target, std::string temp_path)
-      : handle_(handle), target_(std::move(target)), temp_path_(std::move(temp_path)),
-        writer_(std::make_unique<NativeTextWriter>(writer_handle)) {}
-
-  ~NativePendingFile() override {
-    writer_.reset();
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-    if (!published_) RemoveFile(temp_path_);
-  }
-
-  TextWriter& Text() override { return *writer_; }
-
-  std::unique_ptr<ByteFile> OpenBytes(IoResult& result) override {
-    const HANDLE copy =
-        handle_ == INVALID_HANDLE_VALUE ? INVALID_HANDLE_VALUE : DuplicateOf(handle_);
-    if (copy == INVALID_HANDLE_VALUE) {
-      result = handle_ == INVALID_HANDLE_VALUE ? EBADF : LastError();
-      return nullptr;
-    }
-    result = 0;
-    return std::make_unique<NativeByteFile>(copy);
-  }
-
-  IoResult Publish(bool sync) override {
-    if (handle_ == INVALID_HANDLE_VALUE || published_) return EBADF;
-    IoResult result = 0;
-    if (sync && !::FlushFileBuffers(handle_)) result = LastError();
-    const IoResult close_result = CloseHandleResult(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    if (result == 0) result = close_result;
-    if (result == 0) result = MoveOnto(temp_path_, target_);
-    if (result == 0) published_ = true;
-    return result;
-  }
-
- private:
-  HANDLE handle_;
-  std::string target_;
-  std::string temp_path_;
-  std::unique_ptr<NativeTextWriter> writer_;
-  bool published_ = false;
-};
 
 class NativeFileSystem : public FileSystem {
  public:
@@ -483,7 +290,7 @@ class NativeFileSystem : public FileSystem {
     const HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE) return ReadStatus::OpenFailed;
     RawContent content;
-    const IoResult read_result = ReadRawContent(handle, content);
+    const IoResult read_result = ReadRawContent(FileOf(handle), SizeHint(handle), content);
     lines.AssignFileContent(std::move(content));
     const IoResult close_result = CloseHandleResult(handle);
     if (read_result != 0) return ReadStatus::ReadFailed;
@@ -512,14 +319,14 @@ class NativeFileSystem : public FileSystem {
              info.ftLastWriteTime.dwLowDateTime) *
             100)};
     result = 0;
-    return std::make_unique<NativeReadingFile>(handle, stamp);
+    return MakeNativeReadingFile(FileOf(handle), stamp);
   }
 
   IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) override {
     bytes.clear();
     const HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
-    const IoResult read_result = ReadContent(handle, max_bytes, bytes);
+    const IoResult read_result = ReadContent(FileOf(handle), SizeHint(handle), max_bytes, bytes);
     const IoResult close_result = CloseHandleResult(handle);
     return read_result != 0 ? read_result : close_result;
   }
@@ -540,7 +347,7 @@ class NativeFileSystem : public FileSystem {
       return nullptr;
     }
     result = 0;
-    return std::make_unique<NativeByteFile>(handle);
+    return MakeNativeByteFile(FileOf(handle));
   }
 
   std::unique_ptr<PendingFile> CreatePendingFile(const std::string& path,
@@ -557,11 +364,11 @@ class NativeFileSystem : public FileSystem {
     if (writer_handle == INVALID_HANDLE_VALUE) {
       result = LastError();
       ::CloseHandle(handle);
-      RemoveFile(temp_path);
+      native::Remove(temp_path);
       return nullptr;
     }
     result = 0;
-    return std::make_unique<NativePendingFile>(handle, writer_handle, path, std::move(temp_path));
+    return MakeNativePendingFile(FileOf(handle), FileOf(writer_handle), path, std::move(temp_path));
   }
 
   IoResult ReplaceFileContent(const std::string& path, std::string_view content) override {
@@ -571,12 +378,12 @@ class NativeFileSystem : public FileSystem {
     std::string temp_path;
     const HANDLE handle = CreateUniqueSibling(path, temp_path, false);
     if (handle == INVALID_HANDLE_VALUE) return PathError(path, LastError());
-    IoResult result = WriteAll(handle, content.data(), content.size());
+    IoResult result = native::WriteAll(FileOf(handle), content.data(), content.size());
     if (result == 0 && !::FlushFileBuffers(handle)) result = LastError();
     const IoResult close_result = CloseHandleResult(handle);
     if (result == 0) result = close_result;
-    if (result == 0) result = MoveOnto(temp_path, path);
-    if (result != 0) RemoveFile(temp_path);
+    if (result == 0) result = native::MoveOnto(temp_path, path);
+    if (result != 0) native::Remove(temp_path);
     return result;
   }
 
@@ -644,7 +451,7 @@ class NativeFileSystem : public FileSystem {
       return nullptr;
     }
     result = 0;
-    return std::make_unique<NativeTextWriter>(handle);
+    return std::make_unique<BufferedTextWriter>(FileOf(handle));
   }
 
   // Only a regular file that may be written (or nothing) may be replaced by a new target.
