@@ -24,24 +24,24 @@ void DispatchContourCommand(const FmcCommand& c) {
     return;
   }
   switch (c.Code) {
-    case 1000:
-    case 1100:
-    case 2000:
+    case fmc_code::kContourStart:
+    case fmc_code::kRapidMove:
+    case fmc_code::kCamContourStart:
       AddContourElement(0, false, false, c.StartX, c.StartY, 0, 0, 0);
       break;
-    case 1101:
+    case fmc_code::kLinearMove:
       AddContourElement(1, false, false, c.StartX, c.StartY, 0, 0, 0);
       break;
-    case 1102:
-    case 1103:
-      AddArcElement(c, c.Code == 1102, c.StartX, c.StartY);
+    case fmc_code::kArcClockwise:
+    case fmc_code::kArcCounterClockwise:
+      AddArcElement(c, c.Code == fmc_code::kArcClockwise, c.StartX, c.StartY);
       break;
-    case 2101:
+    case fmc_code::kCamLinearMove:
       AddContourElement(0, false, false, c.EndX, c.EndY, 0, 0, 0);
       break;
-    case 2102:
-    case 2103:
-      AddArcElement(c, c.Code == 2102, c.EndX, c.EndY);
+    case fmc_code::kCamArcClockwise:
+    case fmc_code::kCamArcCounterClockwise:
+      AddArcElement(c, c.Code == fmc_code::kCamArcClockwise, c.EndX, c.EndY);
       break;
     default:
       ContourEndMark();
@@ -51,17 +51,17 @@ void DispatchContourCommand(const FmcCommand& c) {
 
 bool IsContourCommand(std::int32_t code) {
   switch (code) {
-    case 1000:
-    case 1001:
-    case 1100:
-    case 1101:
-    case 1102:
-    case 1103:
-    case 2000:
-    case 2001:
-    case 2101:
-    case 2102:
-    case 2103:
+    case fmc_code::kContourStart:
+    case fmc_code::kContourEnd:
+    case fmc_code::kRapidMove:
+    case fmc_code::kLinearMove:
+    case fmc_code::kArcClockwise:
+    case fmc_code::kArcCounterClockwise:
+    case fmc_code::kCamContourStart:
+    case fmc_code::kCamContourEnd:
+    case fmc_code::kCamLinearMove:
+    case fmc_code::kCamArcClockwise:
+    case fmc_code::kCamArcCounterClockwise:
       return true;
     default:
       return false;

@@ -38,17 +38,17 @@ struct BracketWord {
 
 // Tested in this order; a later word found in the same line wins.
 constexpr std::array<BracketWord, 17> kBracketWords{{
-    {"[KONTANFG]", 1000},
-    {"[KONTENDE]", 1001},
-    {"[G0]", 1100},
-    {"[G1]", 1101},
-    {"[G2]", 1102},
-    {"[G3]", 1103},
-    {"[CAD_F_S]", 2000},
-    {"[KO'AB_N2]", 2001},
-    {"[N'G1-XYZ]", 2101},
-    {"[N'G2R-XY]", 2102},
-    {"[N'G3R-XY]", 2103},
+    {"[KONTANFG]", fmc_code::kContourStart},
+    {"[KONTENDE]", fmc_code::kContourEnd},
+    {"[G0]", fmc_code::kRapidMove},
+    {"[G1]", fmc_code::kLinearMove},
+    {"[G2]", fmc_code::kArcClockwise},
+    {"[G3]", fmc_code::kArcCounterClockwise},
+    {"[CAD_F_S]", fmc_code::kCamContourStart},
+    {"[KO'AB_N2]", fmc_code::kCamContourEnd},
+    {"[N'G1-XYZ]", fmc_code::kCamLinearMove},
+    {"[N'G2R-XY]", fmc_code::kCamArcClockwise},
+    {"[N'G3R-XY]", fmc_code::kCamArcCounterClockwise},
     {"[NCAD400]", fmc_code::kLine},
     {"[NCAD403]", fmc_code::kArc},
     {"[NCAD404]", fmc_code::kPoint},
@@ -389,23 +389,23 @@ bool IsComplete(const FmcCommand& c) {
   const bool end = c.HasEndX && c.HasEndY;
   const bool centre = c.HasCentreX && c.HasCentreY;
   switch (c.Code) {
-    case 400:
+    case fmc_code::kLine:
       return start && end;
-    case 403:
+    case fmc_code::kArc:
       return centre && (c.HasRadius || (start && end));
-    case 404:
-    case 1000:
-    case 1100:
-    case 1101:
-    case 2000:
+    case fmc_code::kPoint:
+    case fmc_code::kContourStart:
+    case fmc_code::kRapidMove:
+    case fmc_code::kLinearMove:
+    case fmc_code::kCamContourStart:
       return start;
-    case 1102:
-    case 1103:
+    case fmc_code::kArcClockwise:
+    case fmc_code::kArcCounterClockwise:
       return start && (c.HasRadius || centre);
-    case 2101:
+    case fmc_code::kCamLinearMove:
       return end;
-    case 2102:
-    case 2103:
+    case fmc_code::kCamArcClockwise:
+    case fmc_code::kCamArcCounterClockwise:
       return end && (c.HasRadius || centre);
     default:
       return false;

@@ -18,6 +18,10 @@ inline constexpr ResultCode kStopped = 11;
 // Only the target test ran, and the target exists.
 inline constexpr ResultCode kTargetExists = 12;
 
+// Codes from here on are about the source's content or the target's writing: failures that a
+// line of the source may explain.
+inline constexpr ResultCode kFirstFileFailure = 20;
+
 inline constexpr ResultCode kSourceOpenFailed = 50;
 inline constexpr ResultCode kSourceReadFailed = 51;
 inline constexpr ResultCode kSourceCloseFailed = 52;
@@ -46,9 +50,8 @@ inline bool PhaseMayRun(ResultCode code) { return code <= result_code::kCancelle
 // A failed job, whose target is removed (unless in debug mode): every code from the cancel on.
 inline bool IsFailedJob(ResultCode code) { return code >= result_code::kCancelledAtPrompt; }
 
-// Codes from here on are about the source's content or the target's writing, and their result
-// text shows the source line read last.
-inline bool ShowsLastSourceLine(ResultCode code) { return code >= 20; }
+// The result text of a file failure shows the source line read last.
+inline bool ShowsLastSourceLine(ResultCode code) { return code >= result_code::kFirstFileFailure; }
 
 // The message line of a result text; codes that no phase sets share their range's message.
 const char* ResultMessage(ResultCode code);
