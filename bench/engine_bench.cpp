@@ -159,14 +159,13 @@ void BM_ConvertInMemory(benchmark::State& state) {
   MemoryFileSystem fs;
   fs.files["/in/drawing.fmc"] = Drawing();
   ConversionEngine engine(fs);
-  engine.SourceFileName = "/in/drawing.fmc";
-  engine.TargetFileName = "/out/drawing.dxf";
   engine.GeneratorComment = "Generator: benchmark";
+  const ConversionRequest request{"/in/drawing.fmc", "/out/drawing.dxf"};
   std::size_t dxf_size = 0;
   for (auto _ : state) {
-    engine.ConvertFile();
-    if (engine.result_code != 0) {
-      state.SkipWithError(("conversion failed with " + std::to_string(engine.result_code)).c_str());
+    const ResultCode code = engine.ConvertFile(request).code;
+    if (code != 0) {
+      state.SkipWithError(("conversion failed with " + std::to_string(code)).c_str());
       break;
     }
     dxf_size = fs.files["/out/drawing.dxf"].size();

@@ -49,10 +49,8 @@ class LargeDrawing {
     writer->Write(bench::MakeFmcDrawing(11, kFmcSize));
     if (writer->Close() != 0) return;
     ConversionEngine engine(*fs);
-    engine.SourceFileName = source;
-    engine.TargetFileName = folder_ + "/large.dxf";
-    engine.ConvertFile();
-    if (engine.result_code == 0) dxf_ = engine.TargetFileName;
+    const std::string target = folder_ + "/large.dxf";
+    if (engine.ConvertFile({source, target}).code == 0) dxf_ = target;
   }
   ~LargeDrawing() {
     std::error_code ignored;

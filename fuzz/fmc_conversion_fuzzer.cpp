@@ -111,33 +111,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryFileSystem fs;
   fs.files[kSource] = content;
   ConversionEngine engine(fs);
-  engine.SourceFileName = kSource;
-  engine.TargetFileName = kTarget;
   engine.GeneratorComment = "fuzz";
-  engine.ConvertFile();
+  const korvane::ConversionRequest request{kSource, kTarget};
+  korvane::ConversionResult result = engine.ConvertFile(request);
 
   if (lines.size() < 3) {
-    FUZZ_CHECK(engine.result_code == 55);
+    FUZZ_CHECK(result.code == 55);
     FUZZ_CHECK(fs.files.count(kTarget) == 0);
     return 0;
   }
-  FUZZ_CHECK(engine.result_code == 0);
-  FUZZ_CHECK(engine.SourceLineCount == lines.size());
+  FUZZ_CHECK(result.code == 0);
+  FUZZ_CHECK(result.source_line_count == lines.size());
   FUZZ_CHECK(fs.files.count(kTarget) == 1);
   CheckFinishedDocument(fs.files[kTarget]);
-  FUZZ_CHECK(!engine.StatusText().empty());
+  FUZZ_CHECK(!korvane::StatusText(request, result).empty());
 
   // Read through a buffer of a few bytes, the source comes in many windows: the same document.
   const std::string whole_read = fs.files[kTarget];
-  const std::string last_line = engine.LastSourceLine;
+  const std::string last_line = result.last_source_line;
   const int whole_read_writes = fs.write_count();
   fs.ResetCounters();
   engine.SourceBufferBytes = 1 + std::hash<std::string>{}(content) % 24;
-  engine.ConvertFile();
-  FUZZ_CHECK(engine.result_code == 0);
+  result = engine.ConvertFile(request);
+  FUZZ_CHECK(result.code == 0);
   FUZZ_CHECK(fs.files[kTarget] == whole_read);
-  FUZZ_CHECK(engine.LastSourceLine == last_line);
-  FUZZ_CHECK(engine.SourceLineCount == lines.size());
+  FUZZ_CHECK(result.last_source_line == last_line);
+  FUZZ_CHECK(result.source_line_count == lines.size());
   FUZZ_CHECK(fs.write_count() == whole_read_writes);  // the same units, as below
 
   // Its second pass cut into chunks of a few bytes, converted on two threads and written in
@@ -150,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   chunked(true);
   fs.ResetCounters();
-  engine.ConvertFile();
-  FUZZ_CHECK(engine.result_code == 0);
+  result = engine.ConvertFile(request);
+  FUZZ_CHECK(result.code == 0);
   FUZZ_CHECK(fs.files[kTarget] == whole_read);
   FUZZ_CHECK(fs.write_count() == whole_read_writes);
   chunked(false);
@@ -162,15 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(writes > 0);
   fs.ResetCounters();
   fs.faults.fail_write_number = 1 + static_cast<int>(hash % writes);
-  engine.ConvertFile();
-  const korvane::ResultCode sequential_failure = engine.result_code;
+  result = engine.ConvertFile(request);
+  const korvane::ResultCode sequential_failure = result.code;
   FUZZ_CHECK(IsWriteFailureCode(sequential_failure));
   FUZZ_CHECK(fs.files.count(kTarget) == 0);
   FUZZ_CHECK(fs.files.at(kSource) == content);
   chunked(true);
   fs.ResetCounters();
-  engine.ConvertFile();
-  FUZZ_CHECK(engine.result_code == sequential_failure);
+  result = engine.ConvertFile(request);
+  FUZZ_CHECK(result.code == sequential_failure);
   FUZZ_CHECK(fs.files.count(kTarget) == 0);
   return 0;
 }

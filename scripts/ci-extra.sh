@@ -268,7 +268,6 @@ wine_excluded_tests=(
   conversion:ConversionJobOnDisk.CreatesMissingNestedTargetFolders
   conversion:*ChunkedConversion*
   conversion:ConversionJobOnDisk.FolderPartThatIsAFileGives70
-  conversion:StatusText.LinesForSuccessExistingTargetShortSourceAndUnknownCodes
   desktop:AddSourcesTest.FirstUseOffersTheHomeFolder
   desktop:AddSourcesTest.FolderTextWithoutSeparatorIsScannedAndStoredAsTyped
   desktop:AddSourcesTest.ScanRunsBusyProcessesEventsPerEntryAndRefusesClose

@@ -103,44 +103,28 @@ class RunState {
   std::size_t collected_ = 0;
 };
 
-// An existing target is overwritten only when asked to; otherwise its job reports 12.
+// An existing target is overwritten only when asked to; otherwise its job reports 12. The
+// result text is made later, in job order.
 JobResult ConvertJob(ConversionEngine& engine, const PlannedJob& job, bool overwrite) {
-  engine.SourceFileName = job.source;
-  engine.TargetFileName = job.target;
   bool overwrite_all = overwrite;
-  const bool converted =
-      ConvertBatchJob(engine, overwrite_all, [] { return OverwriteAnswer::Skip; });
-  const bool read_source = converted && engine.SourceLineCount != 0;
-  return {engine.result_code, engine.StatusText(), read_source, engine.LastSourceLine};
+  const BatchJobOutcome outcome = ConvertBatchJob(engine, {job.source, job.target}, overwrite_all,
+                                                  [] { return OverwriteAnswer::Skip; });
+  const bool read_source = outcome.converted && outcome.result.source_line_count != 0;
+  return {outcome.result.code, "", read_source, outcome.result.last_source_line};
 }
 
 // The result text of a job that read no line of its source ends with the line read last before
-// it, by whichever job ran earlier on the same engine. To give the same text for every number
-// of workers, such texts are made again as one engine running all jobs in source order would
-// show them: by an engine of its own that takes the job's names through a target test (which
-// only opens the target for reading) and is given the job's code and that line.
+// it. To give the same texts for every number of workers, they are made as one engine running
+// all jobs in source order would show them: with the line of the last job before that read one.
 class SerialStatusTexts {
  public:
-  explicit SerialStatusTexts(FileSystem& fs) : engine_(fs) {}
-
   void Settle(const PlannedJob& job, JobResult& result) {
-    if (result.read_source) {
-      last_line_ = result.last_source_line;
-      return;
-    }
-    if (!ShowsLastSourceLine(result.code) || result.last_source_line == last_line_) return;
-    engine_.SourceFileName = job.source;
-    engine_.TargetFileName = job.target;
-    engine_.CheckTargetOnly = true;
-    engine_.ConvertFile();
-    engine_.result_code = result.code;
-    engine_.LastSourceLine = last_line_;
-    result.status_text = engine_.StatusText();
+    if (result.read_source) last_line_ = result.last_source_line;
     result.last_source_line = last_line_;
+    result.status_text = StatusText(result.code, job.source, job.target, last_line_);
   }
 
  private:
-  ConversionEngine engine_;
   std::string last_line_;
 };
 
@@ -192,7 +176,7 @@ std::size_t RunJobsInParallel(FileSystem& fs, const std::vector<PlannedJob>& job
     threads.emplace_back(Work, std::ref(state), std::ref(*engines[w]), settings.overwrite);
   }
 
-  SerialStatusTexts texts(fs);
+  SerialStatusTexts texts;
   bool stopped = false;
   std::size_t ran = 0;
   for (bool more = true; more;) {

@@ -18,7 +18,8 @@ class FileSystem;
 struct JobResult {
   ResultCode code = result_code::kConverted;
   std::string status_text;
-  // Whether the job read any line of its source, and the line its engine read last.
+  // Whether the job read any line of its source, and the line read last: by this job, or by the
+  // last job before it in source order that read one.
   bool read_source = false;
   std::string last_source_line;
 };

@@ -22,37 +22,61 @@ namespace rc = result_code;
 
 ConversionEngine::ConversionEngine(FileSystem& fs) : fs_(fs) {}
 
-void ConversionEngine::ConvertFile() {
-  job_target_ = TargetFileName;
-  result_code = rc::kConverted;
-  JobExtents = Extents{};
-
-  if (CheckTargetOnly) {
-    if (fs_.CanOpenForReading(job_target_)) result_code = rc::kTargetExists;
-    return;
+ConversionResult ConversionEngine::ConvertFile(const ConversionRequest& request) {
+  request_ = request;
+  result_code_ = rc::kConverted;
+  source_lines_.clear();
+  source_line_count_ = 0;
+  command_lines_ = LineRange{};
+  layers_ = LayerTable{};
+  extents_ = Extents{};
+  if (request_.check_target_only) {
+    if (fs_.CanOpenForReading(request_.target)) result_code_ = rc::kTargetExists;
+  } else {
+    RunJob();
   }
+  return TakeResult();
+}
 
+// The source lines move into the result; the engine keeps only the line read last.
+ConversionResult ConversionEngine::TakeResult() {
+  ConversionResult result;
+  result.code = result_code_;
+  result.source_line_count = source_line_count_;
+  result.last_source_line = last_source_line_;
+  result.layers = std::move(layers_);
+  result.extents = extents_;
+  if (command_lines_.lines == &source_lines_) {
+    result.command_first = command_lines_.first;
+    result.command_count = command_lines_.count;
+  }
+  command_lines_ = LineRange{};
+  result.source_lines = std::move(source_lines_);
+  return result;
+}
+
+void ConversionEngine::RunJob() {
   FmcCommand command;
-  if (PhaseMayRun(result_code)) OpenSource();
-  if (PhaseMayRun(result_code) && SourceTooShort()) result_code = rc::kSourceTooShort;
-  if (PhaseMayRun(result_code)) InitLayerTable(Layers);
-  if (PhaseMayRun(result_code)) FirstPass(command);
+  if (PhaseMayRun(result_code_)) OpenSource();
+  if (PhaseMayRun(result_code_) && SourceTooShort()) result_code_ = rc::kSourceTooShort;
+  if (PhaseMayRun(result_code_)) InitLayerTable(layers_);
+  if (PhaseMayRun(result_code_)) FirstPass(command);
 
-  if (PhaseMayRun(result_code)) {
-    const std::string_view folder = FolderPart(job_target_);
+  if (PhaseMayRun(result_code_)) {
+    const std::string_view folder = FolderPart(request_.target);
     if (folder.empty() || !fs_.CreateFolders(std::string(folder)))
-      result_code = rc::kTargetFolderFailed;
+      result_code_ = rc::kTargetFolderFailed;
   }
 
   // A target that is the source itself would be replaced by the document and removed by the
   // clean-up: refuse it before anything is written, and never delete it.
   bool target_is_source = false;
   std::unique_ptr<PendingFile> target;
-  if (PhaseMayRun(result_code)) {
-    target_is_source = fs_.IsSameFile(SourceFileName, job_target_);
+  if (PhaseMayRun(result_code_)) {
+    target_is_source = fs_.IsSameFile(request_.source, request_.target);
     IoResult created = 0;
-    if (!target_is_source) target = fs_.CreatePendingFile(job_target_, created);
-    if (!target) result_code = rc::kTargetCreateFailed;
+    if (!target_is_source) target = fs_.CreatePendingFile(request_.target, created);
+    if (!target) result_code_ = rc::kTargetCreateFailed;
   }
   // The document is written under a temporary name (or none) and only put in place under the
   // target's name once it is complete: a killed run never leaves a torn target that a later run
@@ -60,26 +84,26 @@ void ConversionEngine::ConvertFile() {
   TextWriter* out = target ? &target->Text() : nullptr;
 
   auto record = [this](ResultCode code) {
-    if (code != rc::kConverted) result_code = code;
+    if (code != rc::kConverted) result_code_ = code;
   };
-  if (PhaseMayRun(result_code)) record(WriteDxfHead(*out, GeneratorComment, SecondComment));
-  for (const LayerEntry& layer : Layers.Layers) {
-    if (!PhaseMayRun(result_code)) break;
+  if (PhaseMayRun(result_code_)) record(WriteDxfHead(*out, GeneratorComment, SecondComment));
+  for (const LayerEntry& layer : layers_.Layers) {
+    if (!PhaseMayRun(result_code_)) break;
     if (!layer.Name.empty()) record(WriteLayerEntry(*out, layer));
   }
-  if (PhaseMayRun(result_code)) record(WriteEntitiesStart(*out));
-  if (PhaseMayRun(result_code)) SecondPass(command, *out);
-  if (PhaseMayRun(result_code)) ContourEndMark();
-  if (PhaseMayRun(result_code)) record(WriteDxfEnd(*out));
+  if (PhaseMayRun(result_code_)) record(WriteEntitiesStart(*out));
+  if (PhaseMayRun(result_code_)) SecondPass(command, *out);
+  if (PhaseMayRun(result_code_)) ContourEndMark();
+  if (PhaseMayRun(result_code_)) record(WriteDxfEnd(*out));
   stream_.Close();
 
-  if (out && out->Close() != 0 && PhaseMayRun(result_code)) result_code = rc::kTargetCloseFailed;
+  if (out && out->Close() != 0 && PhaseMayRun(result_code_)) result_code_ = rc::kTargetCloseFailed;
 
-  if (IsFailedJob(result_code)) CleanUpFailedTarget(target, target_is_source);
+  if (IsFailedJob(result_code_)) CleanUpFailedTarget(target, target_is_source);
 
-  if (PhaseMayRun(result_code)) {
+  if (PhaseMayRun(result_code_)) {
     PatchAndPublish(*target);
-    if (IsFailedJob(result_code)) CleanUpFailedTarget(target, target_is_source);
+    if (IsFailedJob(result_code_)) CleanUpFailedTarget(target, target_is_source);
   }
 }
 
@@ -87,11 +111,11 @@ void ConversionEngine::ConvertFile() {
 void ConversionEngine::PatchAndPublish(PendingFile& target) {
   IoResult opened = 0;
   std::unique_ptr<ByteFile> bytes = target.OpenBytes(opened);
-  if (!bytes || opened != 0 || PatchExtents(*bytes, JobExtents) != rc::kConverted) {
-    result_code = rc::kExtentsPatchFailed;
+  if (!bytes || opened != 0 || PatchExtents(*bytes, extents_) != rc::kConverted) {
+    result_code_ = rc::kExtentsPatchFailed;
     return;
   }
-  if (target.Publish(SyncToDisk) != 0) result_code = rc::kExtentsPatchFailed;
+  if (target.Publish(SyncToDisk) != 0) result_code_ = rc::kExtentsPatchFailed;
 }
 
 // A failed job leaves no target, so that a missing target always means a failed job: a file
@@ -102,7 +126,7 @@ void ConversionEngine::CleanUpFailedTarget(std::unique_ptr<PendingFile>& target,
   if (DebugMode) {
     if (target) target->Publish(false);
   } else if (!target_is_source) {
-    fs_.DeleteFile(job_target_);
+    fs_.DeleteFile(request_.target);
   }
   target.reset();
 }
@@ -110,47 +134,49 @@ void ConversionEngine::CleanUpFailedTarget(std::unique_ptr<PendingFile>& target,
 // In debug mode the whole source is read at once and held for the debug panes; otherwise each
 // pass reads it window by window.
 void ConversionEngine::OpenSource() {
-  SourceLines.clear();
+  source_lines_.clear();
   if (DebugMode) {
     ReadSource();
-    SourceLineCount = SourceLines.size();
+    source_line_count_ = source_lines_.size();
     return;
   }
-  const ReadStatus status = stream_.Open(fs_, SourceFileName, FirstPassBufferBytes(), WindowForm());
+  const ReadStatus status =
+      stream_.Open(fs_, request_.source, FirstPassBufferBytes(), WindowForm());
   // A text that fits one window cannot be cut into chunks: it is read in lines.
   if (stream_.AtEnd() && ConvertsInChunks()) stream_.SplitWindow();
   NoteLinesRead();
-  if (status == ReadStatus::OpenFailed) result_code = rc::kSourceOpenFailed;
-  if (status == ReadStatus::ReadFailed) result_code = rc::kSourceReadFailed;
+  if (status == ReadStatus::OpenFailed) result_code_ = rc::kSourceOpenFailed;
+  if (status == ReadStatus::ReadFailed) result_code_ = rc::kSourceReadFailed;
 }
 
 void ConversionEngine::ReadSource() {
-  const ReadStatus status = fs_.ReadTextLines(SourceFileName, SourceLines);
-  if (!SourceLines.empty()) LastSourceLine = std::string(SourceLines[SourceLines.size() - 1]);
+  const ReadStatus status = fs_.ReadTextLines(request_.source, source_lines_);
+  if (!source_lines_.empty())
+    last_source_line_ = std::string(source_lines_[source_lines_.size() - 1]);
   switch (status) {
     case ReadStatus::Ok:
       break;
     case ReadStatus::OpenFailed:
-      SourceLines.clear();
-      result_code = rc::kSourceOpenFailed;
+      source_lines_.clear();
+      result_code_ = rc::kSourceOpenFailed;
       break;
     case ReadStatus::ReadFailed:
-      result_code = rc::kSourceReadFailed;
+      result_code_ = rc::kSourceReadFailed;
       break;
     case ReadStatus::CloseFailed:
-      result_code = rc::kSourceCloseFailed;
+      result_code_ = rc::kSourceCloseFailed;
       break;
   }
 }
 
 void ConversionEngine::NoteLinesRead() {
-  SourceLineCount = stream_.LinesSoFar();
-  if (SourceLineCount > 0) LastSourceLine = stream_.LastLine();
+  source_line_count_ = stream_.LinesSoFar();
+  if (source_line_count_ > 0) last_source_line_ = stream_.LastLine();
 }
 
 // The first window holds three lines unless it is the whole text.
 bool ConversionEngine::SourceTooShort() const {
-  if (DebugMode) return SourceLines.size() < 3;
+  if (DebugMode) return source_lines_.size() < 3;
   return stream_.AtEnd() && stream_.LinesSoFar() < 3;
 }
 
@@ -162,19 +188,19 @@ void ConversionEngine::FirstPass(FmcCommand& command) {
     FirstPassInChunks(command);
   } else {
     SkimmedValues skimmed;
-    const TextLines& window = DebugMode ? SourceLines : stream_.Window();
+    const TextLines& window = DebugMode ? source_lines_ : stream_.Window();
     for (;;) {
       std::int32_t line_index = 0;
-      while (SkimNextCommand(window, line_index, CommandLines, command, skimmed) &&
-             result_code == 0) {
+      while (SkimNextCommand(window, line_index, command_lines_, command, skimmed) &&
+             result_code_ == 0) {
         if (ProcessEvents) ProcessEvents();
-        if (StopRequested) result_code = rc::kStopped;
-        if (command.Code == fmc_code::kLayer) RegisterLayer(Layers, command);
+        if (StopRequested) result_code_ = rc::kStopped;
+        if (command.Code == fmc_code::kLayer) RegisterLayer(layers_, command);
       }
-      if (DebugMode || result_code != 0) break;
+      if (DebugMode || result_code_ != 0) break;
       skimmed.KeepTexts();
       if (!stream_.Next()) {
-        if (stream_.Failed()) result_code = rc::kSourceReadFailed;
+        if (stream_.Failed()) result_code_ = rc::kSourceReadFailed;
         break;
       }
     }
@@ -184,16 +210,16 @@ void ConversionEngine::FirstPass(FmcCommand& command) {
     NoteLinesRead();
     first_stamp_ = stream_.Stamp();
     first_content_ = stream_.Content();
-    if (result_code == 0 && stream_.Close() != 0) result_code = rc::kSourceCloseFailed;
+    if (result_code_ == 0 && stream_.Close() != 0) result_code_ = rc::kSourceCloseFailed;
   }
-  ApplyColourFallback(Layers);
+  ApplyColourFallback(layers_);
 }
 
 // The main thread reads the source window by window, each window a chunk that a worker skims;
 // the chunks are joined in order, which registers the layers as the sequential pass does. The
 // windows' starts become the second pass's chunk starts.
 void ConversionEngine::FirstPassInChunks(FmcCommand& command) {
-  FirstPassJoin join(Layers);
+  FirstPassJoin join(layers_);
   bool stopped = false;
   bool read_all = true;
   {
@@ -225,9 +251,9 @@ void ConversionEngine::FirstPassInChunks(FmcCommand& command) {
     if (!pipeline.Finish()) stopped = true;
   }
   if (stopped) {
-    result_code = rc::kStopped;
+    result_code_ = rc::kStopped;
   } else if (!read_all) {
-    result_code = rc::kSourceReadFailed;
+    result_code_ = rc::kSourceReadFailed;
   }
   command = join.Record();
   chunk_starts_ = join.TakeChunkStarts();
@@ -237,35 +263,35 @@ void ConversionEngine::FirstPassInChunks(FmcCommand& command) {
 // must read what the first pass read: the same size and time, and in the end the same bytes.
 bool ConversionEngine::ReadSourceAgain() {
   if (stream_.WholeTextInWindow()) return true;
-  return stream_.Open(fs_, SourceFileName, SourceBufferBytes, WindowForm()) == ReadStatus::Ok &&
+  return stream_.Open(fs_, request_.source, SourceBufferBytes, WindowForm()) == ReadStatus::Ok &&
          stream_.Stamp() == first_stamp_;
 }
 
 void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
-  JobExtents.Empty = true;
+  extents_.Empty = true;
   // After a first pass in chunks the second goes in the same chunks, read straight into them.
   if (!chunk_starts_.empty()) {
     SecondPassInChunks(command, out);
     return;
   }
   if (!DebugMode && !ReadSourceAgain()) {
-    result_code = rc::kSourceReadFailed;
+    result_code_ = rc::kSourceReadFailed;
     return;
   }
-  LayerIndexLookup layers(Layers);
-  const TextLines& window = DebugMode ? SourceLines : stream_.Window();
+  LayerIndexLookup layers(layers_);
+  const TextLines& window = DebugMode ? source_lines_ : stream_.Window();
   for (;;) {
     std::int32_t line_index = 0;
-    while (ReadNextCommand(window, line_index, CommandLines, command) && result_code == 0) {
+    while (ReadNextCommand(window, line_index, command_lines_, command) && result_code_ == 0) {
       if (ProcessEvents) ProcessEvents();
-      if (StopRequested) result_code = rc::kStopped;
+      if (StopRequested) result_code_ = rc::kStopped;
       // An entity's write failure replaces a stop recorded in the same block.
-      const ResultCode code = WriteCommandOutput(command, Layers, layers, out, JobExtents);
-      if (code != rc::kConverted) result_code = code;
+      const ResultCode code = WriteCommandOutput(command, layers_, layers, out, extents_);
+      if (code != rc::kConverted) result_code_ = code;
     }
-    if (DebugMode || result_code != 0) break;
+    if (DebugMode || result_code_ != 0) break;
     if (!stream_.Next()) {
-      if (!SecondPassReadAll()) result_code = rc::kSourceReadFailed;
+      if (!SecondPassReadAll()) result_code_ = rc::kSourceReadFailed;
       break;
     }
   }
@@ -321,9 +347,9 @@ bool ReadChunkBytes(ReadingFile& file, std::size_t size, ChunkBytes& bytes) {
 // the end.
 void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& out) {
   IoResult opened = 0;
-  std::unique_ptr<ReadingFile> file = fs_.OpenForReading(SourceFileName, opened);
+  std::unique_ptr<ReadingFile> file = fs_.OpenForReading(request_.source, opened);
   if (!file || !(file->Stamp() == first_stamp_)) {
-    result_code = rc::kSourceReadFailed;
+    result_code_ = rc::kSourceReadFailed;
     return;
   }
   ResultCode written = rc::kConverted;
@@ -332,9 +358,9 @@ void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& 
   {
     OrderedPipeline<SecondPassChunk> pipeline(
         ChunkThreads(),
-        [this](SecondPassChunk& chunk) { ConvertChunk(chunk, Layers, StopRequested); },
+        [this](SecondPassChunk& chunk) { ConvertChunk(chunk, layers_, StopRequested); },
         [&](SecondPassChunk& chunk) {
-          written = WriteConvertedChunk(chunk, out, JobExtents);
+          written = WriteConvertedChunk(chunk, out, extents_);
           return written == rc::kConverted;
         });
     ContentHash content;
@@ -365,21 +391,11 @@ void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& 
   }
   file->Close();
   if (written != rc::kConverted) {
-    result_code = written;
+    result_code_ = written;
   } else if (stopped) {
-    result_code = rc::kStopped;
+    result_code_ = rc::kStopped;
   } else if (!read_all) {
-    result_code = rc::kSourceReadFailed;
+    result_code_ = rc::kSourceReadFailed;
   }
 }
-
-std::string ConversionEngine::StatusText() const {
-  std::string text = "Fehlerstatus: " + std::to_string(result_code) + "\r\n";
-  text += " Quelldatei: " + SourceFileName + "\r\n";
-  text += " Zieldatei:  " + job_target_ + "\r\n";
-  text += std::string(" ") + ResultMessage(result_code) + "\r\n";
-  if (ShowsLastSourceLine(result_code)) text += "(" + LastSourceLine + ")\r\n";
-  return text;
-}
-
 }  // namespace korvane

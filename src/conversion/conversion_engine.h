@@ -20,7 +20,39 @@ namespace korvane {
 
 class FileSystem;
 
-// The conversion engine's state for one program run, and the conversion job over it.
+// One conversion job: which source becomes which target.
+struct ConversionRequest {
+  std::string source;
+  std::string target;
+  // Only test whether the target exists (kTargetExists); nothing is read, written or deleted.
+  bool check_target_only = false;
+};
+
+// What one conversion job ended with.
+struct ConversionResult {
+  ResultCode code = result_code::kConverted;
+  // The lines of the source read (0 when it could not be opened, or only the target was tested).
+  std::size_t source_line_count = 0;
+  // The line most recently read from a source: by this job, or by an earlier job of the same
+  // engine when this one read none (empty when no job has read one yet).
+  std::string last_source_line;
+  // The job's layer table (empty when the job ended before building it) and drawing extents.
+  LayerTable layers;
+  Extents extents;
+  // Debug mode only: the whole source, and where in it the command block read last lies, for
+  // the debug panes.
+  TextLines source_lines;
+  std::size_t command_first = 0;
+  std::size_t command_count = 0;
+  LineRange CommandLines() const { return {&source_lines, command_first, command_count}; }
+};
+
+// The result text of a finished job.
+inline std::string StatusText(const ConversionRequest& request, const ConversionResult& result) {
+  return StatusText(result.code, request.source, request.target, result.last_source_line);
+}
+
+// The conversion engine: the settings and state of one program run, and the conversion job.
 // Several engines may run side by side; nothing here is global.
 class ConversionEngine {
  public:
@@ -28,19 +60,19 @@ class ConversionEngine {
   ConversionEngine(const ConversionEngine&) = delete;
   ConversionEngine& operator=(const ConversionEngine&) = delete;
 
-  // Job inputs.
-  std::string SourceFileName;
-  std::string TargetFileName;
-  bool CheckTargetOnly = false;
   // Set by the stop command (possibly from a signal-watching thread); never cleared by a job.
   std::atomic<bool> StopRequested{false};
+  // Called once per command block in each pass, so that a GUI stays live.
+  std::function<void()> ProcessEvents;
+
+  // Settings that hold for every job.
+  // In debug mode a failed job leaves what it wrote under the target's name instead of removing
+  // it, and the whole source is read at once and handed out with the result.
   bool DebugMode = false;
   // A converted target and its folder entry reach the disk before the job reports success.
   bool SyncToDisk = false;
   std::string GeneratorComment;
   std::string SecondComment;
-  // Called once per command block in each pass, so that a GUI stays live.
-  std::function<void()> ProcessEvents;
   // Outside debug mode each pass reads the source through a buffer of this many bytes, which
   // grows only for a command block larger than it; a source that fits is read once.
   std::size_t SourceBufferBytes = SourceStream::kDefaultBufferBytes;
@@ -51,23 +83,9 @@ class ConversionEngine {
   std::size_t ChunkBytes = kDefaultChunkBytes;
   static constexpr std::size_t kDefaultChunkBytes = 512 * 1024;
 
-  // Job results; they keep their values until the next job.
-  ResultCode result_code = result_code::kConverted;
-  // The whole source, held in debug mode only (for the debug panes).
-  TextLines SourceLines;
-  // The lines of the source read (0 when it could not be opened).
-  std::size_t SourceLineCount = 0;
-  LineRange CommandLines;
-  std::string LastSourceLine;
-  LayerTable Layers;
-  Extents JobExtents;
-
-  // Converts SourceFileName into TargetFileName and leaves the result code in result_code.
-  void ConvertFile();
-  // The multi-line result text of the last job.
-  std::string StatusText() const;
-  // The copy of TargetFileName taken at the start of the last job.
-  const std::string& JobTarget() const { return job_target_; }
+  // Converts request.source into request.target (or only tests the target). The line read last
+  // is kept from job to job, for the result of a job that reads none.
+  ConversionResult ConvertFile(const ConversionRequest& request);
 
  private:
   void OpenSource();
@@ -86,9 +104,19 @@ class ConversionEngine {
   bool SecondPassReadAll() const;
   void PatchAndPublish(PendingFile& target);
   void CleanUpFailedTarget(std::unique_ptr<PendingFile>& target, bool target_is_source);
+  void RunJob();
+  ConversionResult TakeResult();
 
   FileSystem& fs_;
-  std::string job_target_;
+  // The state of the job running; all but the line read last start anew with every job.
+  ConversionRequest request_;
+  ResultCode result_code_ = result_code::kConverted;
+  TextLines source_lines_;
+  std::size_t source_line_count_ = 0;
+  LineRange command_lines_;
+  std::string last_source_line_;
+  LayerTable layers_;
+  Extents extents_;
   // Outside debug mode: the source's reader, and what its first pass saw.
   SourceStream stream_;
   FileStamp first_stamp_;

@@ -33,4 +33,14 @@ const char* ResultMessage(ResultCode code) {
   return "Unbekannter Fehler!";
 }
 
+std::string StatusText(ResultCode code, std::string_view source, std::string_view target,
+                       std::string_view last_source_line) {
+  std::string text = "Fehlerstatus: " + std::to_string(code) + "\r\n";
+  text.append(" Quelldatei: ").append(source).append("\r\n");
+  text.append(" Zieldatei:  ").append(target).append("\r\n");
+  text.append(" ").append(ResultMessage(code)).append("\r\n");
+  if (ShowsLastSourceLine(code)) text.append("(").append(last_source_line).append(")\r\n");
+  return text;
+}
+
 }  // namespace korvane

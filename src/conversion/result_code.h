@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -55,5 +57,10 @@ inline bool ShowsLastSourceLine(ResultCode code) { return code >= result_code::k
 
 // The message line of a result text; codes that no phase sets share their range's message.
 const char* ResultMessage(ResultCode code);
+
+// The multi-line result text of a job: its code, source and target, the code's message, and for
+// a file failure the source line read last. Every line ends in CR LF.
+std::string StatusText(ResultCode code, std::string_view source, std::string_view target,
+                       std::string_view last_source_line);
 
 }  // namespace korvane

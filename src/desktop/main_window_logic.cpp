@@ -183,26 +183,25 @@ void MainWindowLogic::RunBatch() {
 // status cells, its log entry and its line in the messages pane, in that order.
 void MainWindowLogic::ConvertRow(int row, bool& overwrite_all, RunLog& log) {
   window_.SelectRow(row);
-  engine_.SourceFileName = table_.Cell(kColSource, row);
-  engine_.TargetFileName = table_.Cell(kColTarget, row);
+  const ConversionRequest job{table_.Cell(kColSource, row), table_.Cell(kColTarget, row)};
 
-  const bool converted = ConvertBatchJob(engine_, overwrite_all, [&] {
-    return window_.ShowOverwritePrompt("Die Datei\r\n" + engine_.TargetFileName +
-                                       "\r\nexistiert bereits !");
+  const BatchJobOutcome outcome = ConvertBatchJob(engine_, job, overwrite_all, [&] {
+    return window_.ShowOverwritePrompt("Die Datei\r\n" + job.target + "\r\nexistiert bereits !");
   });
-  if (converted && engine_.DebugMode) {
-    window_.ShowDebugLines(engine_.SourceLines, engine_.CommandLines);
+  const ConversionResult& result = outcome.result;
+  if (outcome.converted && engine_.DebugMode) {
+    window_.ShowDebugLines(result.source_lines, result.CommandLines());
   }
 
   JobStatusCells cells{table_.Cell(kColMarked, row), table_.Cell(kColProcessed, row),
                        table_.Cell(kColError, row)};
-  ApplyJobOutcome(cells, engine_.result_code);
+  ApplyJobOutcome(cells, result.code);
   table_.SetCell(kColMarked, row, std::move(cells.marked));
   table_.SetCell(kColProcessed, row, std::move(cells.processed));
   table_.SetCell(kColError, row, std::move(cells.error));
   window_.TableChanged();
 
-  const std::string status_text = engine_.StatusText();
+  const std::string status_text = StatusText(job, result);
   log.LogJobEntry(row, table_.Cell(kColNumber, row), table_.Cell(kColMarked, row),
                   table_.Cell(kColProcessed, row), list_file_name_, status_text);
   window_.AppendMessages("Zeile:   " + std::to_string(row) + ":" + status_text + "\r\n");

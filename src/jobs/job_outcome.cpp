@@ -14,13 +14,16 @@ void ApplyJobOutcome(JobStatusCells& cells, ResultCode code) {
   }
 }
 
-bool ConvertBatchJob(ConversionEngine& engine, bool& overwrite_all,
-                     const std::function<OverwriteAnswer()>& ask_overwrite) {
+BatchJobOutcome ConvertBatchJob(ConversionEngine& engine, const ConversionRequest& job,
+                                bool& overwrite_all,
+                                const std::function<OverwriteAnswer()>& ask_overwrite) {
+  ConversionRequest request = job;
+  BatchJobOutcome outcome;
   bool overwrite = false;
   if (!overwrite_all) {
-    engine.CheckTargetOnly = true;
-    engine.ConvertFile();
-    if (engine.result_code == result_code::kTargetExists) {
+    request.check_target_only = true;
+    outcome.result = engine.ConvertFile(request);
+    if (outcome.result.code == result_code::kTargetExists) {
       switch (ask_overwrite()) {
         case OverwriteAnswer::Overwrite:
           overwrite = true;
@@ -33,15 +36,18 @@ bool ConvertBatchJob(ConversionEngine& engine, bool& overwrite_all,
           break;
         case OverwriteAnswer::Cancel:
           engine.StopRequested = true;
-          engine.result_code = result_code::kCancelledAtPrompt;
+          outcome.result.code = result_code::kCancelledAtPrompt;
           break;
       }
     }
+    if (outcome.result.code != result_code::kConverted && !overwrite && !overwrite_all) {
+      return outcome;
+    }
   }
-  if (engine.result_code != result_code::kConverted && !overwrite && !overwrite_all) return false;
-  engine.CheckTargetOnly = false;
-  engine.ConvertFile();
-  return true;
+  request.check_target_only = false;
+  outcome.result = engine.ConvertFile(request);
+  outcome.converted = true;
+  return outcome;
 }
 
 }  // namespace korvane

@@ -4,12 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "conversion/conversion_engine.h"
 #include "conversion/result_code.h"
 #include "jobs/overwrite_answer.h"
 
 namespace korvane {
-
-class ConversionEngine;
 
 // The three status cells of a job row.
 struct JobStatusCells {
@@ -21,13 +20,21 @@ struct JobStatusCells {
 // clears "E"; any other code sets "E" and leaves the mark and "A" as they were.
 void ApplyJobOutcome(JobStatusCells& cells, ResultCode code);
 
-// The batch run's two calls of the job for one row whose SourceFileName and TargetFileName are
-// set: unless overwrite_all is on, the job first only tests whether the target exists, and
-// ask_overwrite decides about an existing one ("Alle überschreiben" turns overwrite_all on,
-// "Abbrechen" sets StopRequested and the code kCancelledAtPrompt); then the real conversion runs
-// when there is nothing in its way. Returns true when the real conversion ran; the result is in
-// result_code.
-bool ConvertBatchJob(ConversionEngine& engine, bool& overwrite_all,
-                     const std::function<OverwriteAnswer()>& ask_overwrite);
+// What the batch run's calls of the job for one row ended with.
+struct BatchJobOutcome {
+  // The last call's result; its code is kCancelledAtPrompt when the user cancelled at the
+  // question.
+  ConversionResult result;
+  // Whether the real conversion ran.
+  bool converted = false;
+};
+
+// The batch run's two calls of the job for one row: unless overwrite_all is on, the job first
+// only tests whether the target exists, and ask_overwrite decides about an existing one ("Alle
+// überschreiben" turns overwrite_all on, "Abbrechen" sets the engine's StopRequested and the
+// code kCancelledAtPrompt); then the real conversion runs when there is nothing in its way.
+BatchJobOutcome ConvertBatchJob(ConversionEngine& engine, const ConversionRequest& job,
+                                bool& overwrite_all,
+                                const std::function<OverwriteAnswer()>& ask_overwrite);
 
 }  // namespace korvane

@@ -91,24 +91,22 @@ const std::vector<DrawingCase>& Drawings() {
 
 class ChunkedConversion : public ::testing::TestWithParam<DrawingCase> {
  protected:
-  ChunkedConversion() : engine(fs) {
-    engine.SourceFileName = kSource;
-    engine.TargetFileName = kTarget;
-    engine.GeneratorComment = "Generator: test";
-  }
+  ChunkedConversion() : engine(fs) { engine.GeneratorComment = "Generator: test"; }
 
   // The target of a one-thread conversion through the stream's default buffer.
   std::string SequentialTarget(const std::string& text) {
     engine.ConversionThreads = 1;
     engine.SourceBufferBytes = SourceStream::kDefaultBufferBytes;
     fs.files[kSource] = text;
-    engine.ConvertFile();
-    EXPECT_EQ(engine.result_code, 0);
+    result = engine.ConvertFile(request);
+    EXPECT_EQ(result.code, 0);
     return fs.files[kTarget];
   }
 
   MemoryFileSystem fs;
   ConversionEngine engine;
+  const ConversionRequest request{kSource, kTarget};
+  ConversionResult result;
 };
 
 // Whatever the chunks' size, the source buffer and the number of threads, the
@@ -126,8 +124,8 @@ TEST_P(ChunkedConversion, GivesTheSequentialDocument) {
         engine.ChunkBytes = chunk;
         engine.SourceBufferBytes = buffer;
         fs.files.erase(kTarget);
-        engine.ConvertFile();
-        ASSERT_EQ(engine.result_code, 0);
+        result = engine.ConvertFile(request);
+        ASSERT_EQ(result.code, 0);
         ASSERT_EQ(fs.files[kTarget], expected);
       }
     }
@@ -153,16 +151,16 @@ TEST_F(ChunkedConversionJob, AFailingWriteGivesTheSequentialResult) {
     fs.faults.fail_write_number = failing;
     fs.ResetCounters();
     engine.ConversionThreads = 1;
-    engine.ConvertFile();
-    const ResultCode sequential = engine.result_code;
+    result = engine.ConvertFile(request);
+    const ResultCode sequential = result.code;
     const bool sequential_target = fs.files.count(kTarget) != 0;
 
     fs.ResetCounters();
     engine.ConversionThreads = 2;
     engine.ChunkBytes = 200;
     engine.SourceBufferBytes = 300;
-    engine.ConvertFile();
-    EXPECT_EQ(engine.result_code, sequential);
+    result = engine.ConvertFile(request);
+    EXPECT_EQ(result.code, sequential);
     EXPECT_EQ(fs.files.count(kTarget) != 0, sequential_target);
     if (sequential >= result_code::kLineWriteFailed &&
         sequential <= result_code::kPointWriteFailed) {
@@ -176,10 +174,10 @@ TEST_F(ChunkedConversionJob, AFailingWriteGivesTheSequentialResult) {
 
 // The events of a job: one per block in each pass, or per window when the passes go in
 // chunks.
-int EventsOfAJob(ConversionEngine& engine) {
+int EventsOfAJob(ConversionEngine& engine, ConversionResult& result) {
   int calls = 0;
   engine.ProcessEvents = [&] { ++calls; };
-  engine.ConvertFile();
+  result = engine.ConvertFile({kSource, kTarget});
   engine.ProcessEvents = nullptr;
   return calls;
 }
@@ -190,8 +188,8 @@ TEST_F(ChunkedConversionJob, StopEndsTheJobWith11AndNoTarget) {
   engine.ConversionThreads = 2;
   engine.ChunkBytes = 256;
   engine.SourceBufferBytes = 512;
-  const int events = EventsOfAJob(engine);
-  ASSERT_EQ(engine.result_code, 0);
+  const int events = EventsOfAJob(engine, result);
+  ASSERT_EQ(result.code, 0);
   ASSERT_GT(events, 8);
   for (int stop_at : {1, events / 3, events / 2 + 1, events - 1}) {
     SCOPED_TRACE("stop at call " + std::to_string(stop_at));
@@ -200,8 +198,8 @@ TEST_F(ChunkedConversionJob, StopEndsTheJobWith11AndNoTarget) {
     engine.ProcessEvents = [&] {
       if (++calls == stop_at) engine.StopRequested = true;
     };
-    engine.ConvertFile();
-    EXPECT_EQ(engine.result_code, result_code::kStopped);
+    result = engine.ConvertFile(request);
+    EXPECT_EQ(result.code, result_code::kStopped);
     EXPECT_EQ(fs.files.count(kTarget), 0u);
   }
   engine.StopRequested = false;
@@ -217,7 +215,7 @@ TEST_F(ChunkedConversionJob, AChangedOrUnreadableSourceGives51) {
   // The same buffer for both passes: they read the same windows, one event each.
   engine.ChunkBytes = 512;
   engine.SourceBufferBytes = 512;
-  const int windows = EventsOfAJob(engine) / 2;
+  const int windows = EventsOfAJob(engine, result) / 2;
   ASSERT_GT(windows, 3);
   const struct {
     const char* name;
@@ -240,8 +238,8 @@ TEST_F(ChunkedConversionJob, AChangedOrUnreadableSourceGives51) {
     engine.ProcessEvents = [&] {
       if (++calls == c.at_event) c.change();
     };
-    engine.ConvertFile();
-    EXPECT_EQ(engine.result_code, result_code::kSourceReadFailed);
+    result = engine.ConvertFile(request);
+    EXPECT_EQ(result.code, result_code::kSourceReadFailed);
     EXPECT_EQ(fs.files.count(kTarget), 0u);
     fs.faults.fail_read = false;
   }

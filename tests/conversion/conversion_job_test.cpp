@@ -28,28 +28,26 @@ const std::string kDrawing =
 
 class ConversionJob : public ::testing::Test {
  protected:
-  ConversionJob() : engine(fs) {
-    engine.SourceFileName = kSource;
-    engine.TargetFileName = kTarget;
-    engine.GeneratorComment = "Generator: test";
-  }
+  ConversionJob() : engine(fs) { engine.GeneratorComment = "Generator: test"; }
 
   void Convert(const std::string& source_text) {
     fs.files[kSource] = source_text;
-    engine.ConvertFile();
+    result = engine.ConvertFile(request);
   }
   bool TargetExists() const { return fs.files.count(kTarget) != 0; }
 
   MemoryFileSystem fs;
   ConversionEngine engine;
+  ConversionRequest request{kSource, kTarget};
+  ConversionResult result;
 };
 
 TEST_F(ConversionJob, ConvertsAndRegistersLayersFromTheWholeFileFirst) {
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 0);
+  EXPECT_EQ(result.code, 0);
   ASSERT_TRUE(TargetExists());
-  EXPECT_EQ(engine.Layers.Layers[9].Name, "KONTUR");
-  EXPECT_EQ(engine.Layers.Layers[10].Name, "SPAET");
+  EXPECT_EQ(result.layers.Layers[9].Name, "KONTUR");
+  EXPECT_EQ(result.layers.Layers[10].Name, "SPAET");
   const std::string& dxf = fs.files[kTarget];
   EXPECT_NE(dxf.find("POINT\r\n  8\r\nSPAET\r\n"), std::string::npos);
   EXPECT_NE(dxf.find("LINE\r\n  8\r\nKONTUR\r\n"), std::string::npos);
@@ -59,7 +57,7 @@ TEST_F(ConversionJob, ConvertsAndRegistersLayersFromTheWholeFileFirst) {
 
 TEST_F(ConversionJob, SourceWithoutBlocksGivesACompleteEmptyDocument) {
   Convert("Kopfzeile\r\nnoch eine\r\nX=1\r\n");
-  EXPECT_EQ(engine.result_code, 0);
+  EXPECT_EQ(result.code, 0);
   ASSERT_TRUE(TargetExists());
   EXPECT_NE(fs.files[kTarget].find("ENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"),
             std::string::npos);
@@ -67,45 +65,45 @@ TEST_F(ConversionJob, SourceWithoutBlocksGivesACompleteEmptyDocument) {
 
 TEST_F(ConversionJob, CheckTargetOnlyReportsAnExistingTargetAndTouchesNothing) {
   fs.files[kTarget] = "alt";
-  engine.CheckTargetOnly = true;
+  request.check_target_only = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 12);
+  EXPECT_EQ(result.code, 12);
   EXPECT_EQ(fs.files[kTarget], "alt");
-  EXPECT_EQ(engine.SourceLineCount, 0u);
+  EXPECT_EQ(result.source_line_count, 0u);
 }
 
-TEST_F(ConversionJob, CheckTargetOnlyWithMissingTargetLeavesSourceLinesAlone) {
+TEST_F(ConversionJob, CheckTargetOnlyWithMissingTargetReadsNothing) {
   Convert(kDrawing);
-  const std::size_t lines = engine.SourceLineCount;
-  ASSERT_EQ(lines, 16u);
+  ASSERT_EQ(result.source_line_count, 16u);
   fs.files.erase(kTarget);
-  engine.CheckTargetOnly = true;
+  request.check_target_only = true;
   fs.files[kSource] = "[NCAD404]\r\n";
-  engine.ConvertFile();
-  EXPECT_EQ(engine.result_code, 0);
-  EXPECT_EQ(engine.SourceLineCount, lines);
+  result = engine.ConvertFile(request);
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.source_line_count, 0u);
+  EXPECT_EQ(result.last_source_line, "FCOL=3") << "the line of the earlier job stays";
   EXPECT_FALSE(TargetExists());
 }
 
 TEST_F(ConversionJob, UnreadableSourceGives50AndKeepsTheLastLineOfAnEarlierJob) {
   Convert("eins\r\nzwei\r\ndrei\r\nletzte");
-  ASSERT_EQ(engine.result_code, 0);
-  engine.SourceFileName = "/job/in/fehlt.fmc";
-  engine.ConvertFile();
-  EXPECT_EQ(engine.result_code, 50);
-  EXPECT_EQ(engine.SourceLineCount, 0u);
-  EXPECT_EQ(engine.LastSourceLine, "letzte");
-  EXPECT_NE(engine.StatusText().find("(letzte)\r\n"), std::string::npos);
+  ASSERT_EQ(result.code, 0);
+  request.source = "/job/in/fehlt.fmc";
+  result = engine.ConvertFile(request);
+  EXPECT_EQ(result.code, 50);
+  EXPECT_EQ(result.source_line_count, 0u);
+  EXPECT_EQ(result.last_source_line, "letzte");
+  EXPECT_NE(StatusText(request, result).find("(letzte)\r\n"), std::string::npos);
 }
 
 TEST_F(ConversionJob, ReadAndCloseFailuresOfTheSource) {
   fs.faults.fail_read = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 51);
+  EXPECT_EQ(result.code, 51);
   fs.faults.fail_read = false;
   fs.faults.fail_close_read = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 52);
+  EXPECT_EQ(result.code, 52);
   EXPECT_FALSE(TargetExists());
 }
 
@@ -115,13 +113,13 @@ TEST_F(ConversionJob, ShortSourcesGive55AndRemoveAnExistingTargetUnlessDebugging
     fs.files[kTarget] = "alt";
     engine.DebugMode = false;
     Convert(text);
-    EXPECT_EQ(engine.result_code, 55);
+    EXPECT_EQ(result.code, 55);
     EXPECT_FALSE(TargetExists());
 
     fs.files[kTarget] = "alt";
     engine.DebugMode = true;
     Convert(text);
-    EXPECT_EQ(engine.result_code, 55);
+    EXPECT_EQ(result.code, 55);
     EXPECT_EQ(fs.files[kTarget], "alt");
   }
 }
@@ -137,12 +135,12 @@ TEST_F(ConversionJob, StopInTheFirstPassCompletesTheLayerTableButWritesNoTarget)
   fs.files[kTarget] = "alt";
   engine.ProcessEvents = [&] { engine.StopRequested = true; };
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 11);
+  EXPECT_EQ(result.code, 11);
   EXPECT_FALSE(TargetExists());
   // The pass ends at the block after the stop; the first "[LAYER]" block was still acted on.
-  EXPECT_EQ(engine.Layers.Layers[9].Name, "KONTUR");
-  EXPECT_EQ(engine.Layers.Layers[9].AciColour, 1);
-  EXPECT_EQ(engine.Layers.Layers[0].AciColour, 7);
+  EXPECT_EQ(result.layers.Layers[9].Name, "KONTUR");
+  EXPECT_EQ(result.layers.Layers[9].AciColour, 1);
+  EXPECT_EQ(result.layers.Layers[0].AciColour, 7);
   EXPECT_FALSE(fs.folders.count("/job/out/") || fs.folders.count("/job/out"));
 }
 
@@ -153,7 +151,7 @@ TEST_F(ConversionJob, StopInTheSecondPassWritesTheCurrentBlockFirst) {
     if (++calls == 6) engine.StopRequested = true;  // second block of the second pass
   };
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 11);
+  EXPECT_EQ(result.code, 11);
   ASSERT_TRUE(TargetExists());
   const std::string& dxf = fs.files[kTarget];
   EXPECT_NE(dxf.find("LINE\r\n"), std::string::npos);
@@ -166,7 +164,7 @@ TEST_F(ConversionJob, StopInTheSecondPassWritesTheCurrentBlockFirst) {
   engine.StopRequested = false;
   calls = 0;
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 11);
+  EXPECT_EQ(result.code, 11);
   EXPECT_FALSE(TargetExists());
 }
 
@@ -176,7 +174,7 @@ TEST_F(ConversionJob, AWriteFailureInTheStoppedBlockReplacesTheStop) {
     if (++calls == 6) engine.StopRequested = true;  // the LINE block of the second pass
   };
   Convert(kDrawing);
-  ASSERT_EQ(engine.result_code, 11);
+  ASSERT_EQ(result.code, 11);
   // Nothing is written after the stopped block, so the last write was the LINE's last line.
   const int writes_until_stop = fs.write_count();
 
@@ -185,22 +183,22 @@ TEST_F(ConversionJob, AWriteFailureInTheStoppedBlockReplacesTheStop) {
   fs.ResetCounters();
   fs.faults.fail_write_number = writes_until_stop;
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 80);
+  EXPECT_EQ(result.code, 80);
 }
 
 TEST_F(ConversionJob, FailedCreateAndCloseOfTheTarget) {
   fs.faults.fail_create = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 60);
+  EXPECT_EQ(result.code, 60);
   fs.faults.fail_create = false;
   fs.faults.fail_close = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 67);
+  EXPECT_EQ(result.code, 67);
   EXPECT_FALSE(TargetExists());
   fs.faults.fail_close = false;
   fs.faults.fail_create_folders = true;
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 70);
+  EXPECT_EQ(result.code, 70);
 }
 
 // The document is written under a hidden name; the target keeps what it held until the
@@ -213,7 +211,7 @@ TEST_F(ConversionJob, TargetKeepsItsOldContentUntilTheDocumentIsComplete) {
     ++checks;
   };
   Convert(kDrawing);
-  ASSERT_EQ(engine.result_code, 0);
+  ASSERT_EQ(result.code, 0);
   EXPECT_EQ(checks, 8);
   EXPECT_TRUE(fs.files[kTarget].ends_with("EOF\r\n"));
   EXPECT_EQ(fs.files[kTarget].find("0000000000"), std::string::npos);
@@ -230,8 +228,8 @@ TEST_F(ConversionJob, FailedFinalRenameGives64AndLeavesNoTarget) {
     fs.faults.fail_publish = true;
     engine.DebugMode = debug;
     Convert(kDrawing);
-    EXPECT_EQ(engine.result_code, 64);
-    EXPECT_NE(engine.StatusText().find(" Fehler beim Schreiben der DXF-Datei!\r\n"),
+    EXPECT_EQ(result.code, 64);
+    EXPECT_NE(StatusText(request, result).find(" Fehler beim Schreiben der DXF-Datei!\r\n"),
               std::string::npos);
     if (debug) {
       EXPECT_EQ(fs.files[kTarget], "alt");
@@ -247,14 +245,14 @@ TEST_F(ConversionJob, SyncToDiskReachesTheFinalRenameOnly) {
   EXPECT_EQ(fs.synced_publishes, 0);
   engine.SyncToDisk = true;
   Convert(kDrawing);
-  ASSERT_EQ(engine.result_code, 0);
+  ASSERT_EQ(result.code, 0);
   EXPECT_EQ(fs.synced_publishes, 1);
 }
 
 TEST_F(ConversionJob, TargetWithoutFolderPartIsAFolderFailure) {
-  engine.TargetFileName = "teil.dxf";
+  request.target = "teil.dxf";
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 70);
+  EXPECT_EQ(result.code, 70);
 }
 
 // Outside debug mode the source is read window by window; through a buffer of a few bytes
@@ -271,17 +269,17 @@ TEST_F(ConversionJob, ASourceReadThroughATinyBufferGivesTheSameDocument) {
   for (const std::string& text : texts) {
     engine.DebugMode = true;
     Convert(text);
-    ASSERT_EQ(engine.result_code, 0);
+    ASSERT_EQ(result.code, 0);
     const std::string whole_read = fs.files[kTarget];
-    const std::string last_line = engine.LastSourceLine;
+    const std::string last_line = result.last_source_line;
     engine.DebugMode = false;
     for (std::size_t buffer : {1u, 2u, 5u, 11u, 12u, 13u, 64u}) {
       SCOPED_TRACE(std::to_string(buffer) + " " + text.substr(0, 20));
       engine.SourceBufferBytes = buffer;
       Convert(text);
-      EXPECT_EQ(engine.result_code, 0);
+      EXPECT_EQ(result.code, 0);
       EXPECT_EQ(fs.files[kTarget], whole_read);
-      EXPECT_EQ(engine.LastSourceLine, last_line);
+      EXPECT_EQ(result.last_source_line, last_line);
     }
   }
 }
@@ -318,9 +316,9 @@ TEST_F(ConversionJob, ASourceChangedBetweenThePassesGives51AndNoTarget) {
       }
     };
     Convert(kDrawing);
-    EXPECT_EQ(engine.result_code, 51);
+    EXPECT_EQ(result.code, 51);
     EXPECT_FALSE(TargetExists());
-    EXPECT_NE(engine.StatusText().find(" Fehler beim Lesen der Quelldatei!\r\n"),
+    EXPECT_NE(StatusText(request, result).find(" Fehler beim Lesen der Quelldatei!\r\n"),
               std::string::npos);
   }
 }
@@ -331,7 +329,7 @@ TEST_F(ConversionJob, ASourceThatFitsTheBufferIsReadOnce) {
     if (++calls == 4) fs.files[kSource] = "ganz\r\nanders\r\n";
   };
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 0);
+  EXPECT_EQ(result.code, 0);
   EXPECT_NE(fs.files[kTarget].find("POINT\r\n  8\r\nSPAET\r\n"), std::string::npos);
 }
 
@@ -339,7 +337,7 @@ TEST_F(ConversionJob, ReadFailuresOfAStreamedSource) {
   engine.SourceBufferBytes = 16;
   fs.faults.fail_read = true;  // halfway through the first pass
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 51);
+  EXPECT_EQ(result.code, 51);
   EXPECT_FALSE(TargetExists());
   fs.faults.fail_read = false;
 
@@ -349,7 +347,7 @@ TEST_F(ConversionJob, ReadFailuresOfAStreamedSource) {
     if (++calls == 4) fs.faults.fail_open_read = true;  // the second pass cannot open it
   };
   Convert(kDrawing);
-  EXPECT_EQ(engine.result_code, 51);
+  EXPECT_EQ(result.code, 51);
   EXPECT_FALSE(TargetExists());
 }
 
@@ -357,24 +355,20 @@ TEST(ConversionJobOnDisk, CreatesMissingNestedTargetFolders) {
   TempFolder dir;
   const auto fs = MakeNativeFileSystem();
   ConversionEngine engine(*fs);
-  engine.SourceFileName = dir / "teil.fmc";
-  engine.TargetFileName = dir / "a/b/c/teil.dxf";
-  WriteFileBytes(engine.SourceFileName, kDrawing);
-  engine.ConvertFile();
-  EXPECT_EQ(engine.result_code, 0);
-  EXPECT_TRUE(std::filesystem::is_regular_file(engine.TargetFileName));
+  const ConversionRequest request{dir / "teil.fmc", dir / "a/b/c/teil.dxf"};
+  WriteFileBytes(request.source, kDrawing);
+  EXPECT_EQ(engine.ConvertFile(request).code, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(request.target));
 }
 
 TEST(ConversionJobOnDisk, FolderPartThatIsAFileGives70) {
   TempFolder dir;
   const auto fs = MakeNativeFileSystem();
   ConversionEngine engine(*fs);
-  engine.SourceFileName = dir / "teil.fmc";
-  WriteFileBytes(engine.SourceFileName, kDrawing);
+  const ConversionRequest request{dir / "teil.fmc", dir / "datei/teil.dxf"};
+  WriteFileBytes(request.source, kDrawing);
   WriteFileBytes(dir / "datei", "kein Ordner");
-  engine.TargetFileName = dir / "datei/teil.dxf";
-  engine.ConvertFile();
-  EXPECT_EQ(engine.result_code, 70);
+  EXPECT_EQ(engine.ConvertFile(request).code, 70);
   EXPECT_EQ(ReadFileBytes(dir / "datei"), "kein Ordner");
 }
 
@@ -387,45 +381,56 @@ TEST(ConversionJobOnDisk, TargetThatIsTheSourceIsRefusedAndKept) {
   std::filesystem::create_symlink(source, dir / "link.dxf");
   for (const std::string& target : {source, dir / "./teil.dxf", dir / "link.dxf"}) {
     SCOPED_TRACE(target);
-    engine.SourceFileName = source;
-    engine.TargetFileName = target;
-    engine.ConvertFile();
-    EXPECT_EQ(engine.result_code, 60);
+    EXPECT_EQ(engine.ConvertFile({source, target}).code, 60);
     EXPECT_EQ(ReadFileBytes(source), kDrawing);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dxf"));
   }
 }
 
-TEST(StatusText, LinesForSuccessExistingTargetShortSourceAndUnknownCodes) {
+// The text is made from the code, the two paths and the line read last only.
+TEST(StatusText, LinesByCode) {
+  const std::string head = " Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n";
+  const struct {
+    ResultCode code;
+    const char* last_line;
+    std::string text;
+  } cases[] = {
+      {0, "zwei", "Fehlerstatus: 0\r\n" + head + " Datei wurde fehlerfrei konvertiert!\r\n"},
+      {10, "zwei",
+       "Fehlerstatus: 10\r\n" + head + " Konvertierung durch Benutzer abgebrochen! \r\n"},
+      {12, "zwei", "Fehlerstatus: 12\r\n" + head + " Zieldatei bereits vorhanden! \r\n"},
+      {13, "zwei", "Fehlerstatus: 13\r\n" + head + " Unbekannter Fehler!\r\n"},
+      // From 20 on the line read last follows, in brackets, also when it is empty.
+      {20, "zwei", "Fehlerstatus: 20\r\n" + head + " Unbekannter Fehler!\r\n(zwei)\r\n"},
+      {50, "", "Fehlerstatus: 50\r\n" + head + " Fehler beim Lesen der Quelldatei!\r\n()\r\n"},
+      {53, "zwei", "Fehlerstatus: 53\r\n" + head + " Unbekannter Fehler!\r\n(zwei)\r\n"},
+      {55, "zwei",
+       "Fehlerstatus: 55\r\n" + head + " Quelldatei hat weniger als 3 Zeilen!\r\n(zwei)\r\n"},
+      {64, "X=1",
+       "Fehlerstatus: 64\r\n" + head + " Fehler beim Schreiben der DXF-Datei!\r\n(X=1)\r\n"},
+      {-1, "zwei", "Fehlerstatus: -1\r\n" + head + " Unbekannter Fehler!\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StatusText(c.code, "/q/a.fmc", "/z/a.dxf", c.last_line), c.text) << c.code;
+  }
+}
+
+// A job's result carries what its text needs: the 55 of a two-line source shows its last line,
+// and the target test that follows shows none.
+TEST(StatusText, OfAJobsResult) {
   MemoryFileSystem fs;
   ConversionEngine engine(fs);
-  engine.SourceFileName = "/q/a.fmc";
-  engine.TargetFileName = "/z/a.dxf";
+  ConversionRequest request{"/q/a.fmc", "/z/a.dxf"};
   fs.files["/q/a.fmc"] = "eins\r\nzwei\r\n";
-  engine.ConvertFile();
-  ASSERT_EQ(engine.result_code, 55);
-  EXPECT_EQ(engine.StatusText(),
+  EXPECT_EQ(StatusText(request, engine.ConvertFile(request)),
             "Fehlerstatus: 55\r\n Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n"
             " Quelldatei hat weniger als 3 Zeilen!\r\n(zwei)\r\n");
 
-  engine.result_code = 53;
-  EXPECT_EQ(engine.StatusText(),
-            "Fehlerstatus: 53\r\n Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n"
-            " Unbekannter Fehler!\r\n(zwei)\r\n");
-
   fs.files["/z/a.dxf"] = "da";
-  engine.CheckTargetOnly = true;
-  engine.ConvertFile();
-  EXPECT_EQ(engine.StatusText(),
+  request.check_target_only = true;
+  EXPECT_EQ(StatusText(request, engine.ConvertFile(request)),
             "Fehlerstatus: 12\r\n Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n"
             " Zieldatei bereits vorhanden! \r\n");
-
-  engine.CheckTargetOnly = false;
-  fs.files["/q/a.fmc"] = "eins\r\nzwei\r\ndrei\r\n";
-  engine.ConvertFile();
-  EXPECT_EQ(engine.StatusText(),
-            "Fehlerstatus: 0\r\n Quelldatei: /q/a.fmc\r\n Zieldatei:  /z/a.dxf\r\n"
-            " Datei wurde fehlerfrei konvertiert!\r\n");
 }
 
 TEST(StatusText, MessageRanges) {

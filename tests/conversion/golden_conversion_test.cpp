@@ -38,12 +38,11 @@ TEST(GoldenConversion, EveryFixtureConvertsToItsGoldenFile) {
     MemoryFileSystem fs;
     fs.files[Native("/in/") + name + ".fmc"] = testing::ReadFileBytes(entry.path().string());
     ConversionEngine engine(fs);
-    engine.SourceFileName = Native("/in/") + name + ".fmc";
-    engine.TargetFileName = Native("/out/") + name + ".dxf";
     engine.GeneratorComment = MakeGeneratorComment();
     engine.SecondComment = kSecondComment;
-    engine.ConvertFile();
-    EXPECT_EQ(engine.result_code, 0) << name;
+    const ConversionResult result =
+        engine.ConvertFile({Native("/in/") + name + ".fmc", Native("/out/") + name + ".dxf"});
+    EXPECT_EQ(result.code, 0) << name;
     testing::ExpectGolden(fs.files[Native("/out/") + name + ".dxf"], name);
     ++converted;
   }
@@ -63,12 +62,14 @@ constexpr const char* kMixedSource =
 struct JobRun {
   MemoryFileSystem fs;
   ConversionEngine engine{fs};
+  ConversionResult result;
   explicit JobRun(bool debug = false) {
     fs.files[Native("/in/mixed.fmc")] = kMixedSource;
-    engine.SourceFileName = Native("/in/mixed.fmc");
-    engine.TargetFileName = Native("/out/mixed.dxf");
     engine.GeneratorComment = "g";
     engine.DebugMode = debug;
+  }
+  void Convert() {
+    result = engine.ConvertFile({Native("/in/mixed.fmc"), Native("/out/mixed.dxf")});
   }
   bool TargetExists() { return fs.files.count(Native("/out/mixed.dxf")) != 0; }
   std::string Target() { return fs.files[Native("/out/mixed.dxf")]; }
@@ -124,8 +125,8 @@ std::vector<std::int32_t> UnitCodeOfEachWrite(const std::string& bytes) {
 
 TEST(JobWriteFailures, EveryWriteFailureGivesTheCodeOfItsUnitAndRemovesTheTarget) {
   JobRun success;
-  success.engine.ConvertFile();
-  ASSERT_EQ(success.engine.result_code, 0);
+  success.Convert();
+  ASSERT_EQ(success.result.code, 0);
   const std::vector<std::int32_t> codes = UnitCodeOfEachWrite(success.Target());
   // Every kind of unit is present in the source.
   for (std::int32_t code : {62, 86, 85, 80, 81, 82, 83, 84, 66}) {
@@ -135,8 +136,8 @@ TEST(JobWriteFailures, EveryWriteFailureGivesTheCodeOfItsUnitAndRemovesTheTarget
     JobRun run;
     run.fs.files[Native("/out/mixed.dxf")] = "alt";  // a target the user chose to overwrite
     run.fs.faults.fail_write_number = static_cast<int>(n);
-    run.engine.ConvertFile();
-    EXPECT_EQ(run.engine.result_code, codes[n - 1]) << "write " << n;
+    run.Convert();
+    EXPECT_EQ(run.result.code, codes[n - 1]) << "write " << n;
     EXPECT_FALSE(run.TargetExists()) << "write " << n;
     EXPECT_EQ(run.fs.files.size(), 1u) << "write " << n << ": a pending file was left behind";
   }
@@ -146,8 +147,8 @@ TEST(JobWriteFailures, DebugModeKeepsTheFailedTargetUnpatched) {
   JobRun run(/*debug=*/true);
   // Head 54, four layer entries of 10, entities start 9: write 104 is the LINE's first.
   run.fs.faults.fail_write_number = 104;
-  run.engine.ConvertFile();
-  EXPECT_EQ(run.engine.result_code, 80);
+  run.Convert();
+  EXPECT_EQ(run.result.code, 80);
   ASSERT_TRUE(run.TargetExists());
   EXPECT_EQ(run.Target().substr(kFirstSlot.offset, kSlotWidth), kSlotPlaceholder);
 }
@@ -170,8 +171,8 @@ TEST(JobWriteFailures, CloseAndPatchFailuresLeaveNoTargetUnlessDebugging) {
       JobRun run(debug);
       run.fs.files[Native("/out/mixed.dxf")] = "alt";
       run.fs.faults.*c.flag = true;
-      run.engine.ConvertFile();
-      EXPECT_EQ(run.engine.result_code, c.code);
+      run.Convert();
+      EXPECT_EQ(run.result.code, c.code);
       EXPECT_EQ(run.fs.files.size(), debug ? 2u : 1u) << "a pending file was left behind";
       if (!debug) {
         EXPECT_FALSE(run.TargetExists());

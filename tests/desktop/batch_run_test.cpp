@@ -88,7 +88,8 @@ TEST_F(BatchRunTest, MissingTargetsAreConvertedWithoutQuestion) {
   EXPECT_EQ(MessageRows(),
             (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 0", "Zeile:   2:Fehlerstatus: 0",
                                       "Zeile:   3:Fehlerstatus: 0"}));
-  EXPECT_TRUE(window.messages.ends_with(":" + engine.StatusText() + "\r\n"))
+  EXPECT_TRUE(window.messages.ends_with(
+      ":" + StatusText(result_code::kConverted, SourceOf(3), TargetOf(3), "") + "\r\n"))
       << "a row's text is its StatusText and one more line end";
   EXPECT_EQ(LoggedRows(),
             (std::vector<std::string>{"Zeile:   1 / 1A", "Zeile:   2 / 2A", "Zeile:   3 / 3A"}));
@@ -103,7 +104,7 @@ TEST_F(BatchRunTest, ViewIsToldOfEachRowsCellsBeforeTheNextRow) {
   const int changes_before = window.table_changes;
   int changes_during_row_two = -1;
   window.on_process_events = [&] {
-    if (changes_during_row_two < 0 && engine.SourceFileName == SourceOf(2)) {
+    if (changes_during_row_two < 0 && window.selected_rows.back() == 2) {
       changes_during_row_two = window.table_changes;
     }
   };
@@ -223,7 +224,7 @@ TEST_F(BatchRunTest, CancelAtRowTwoOfFiveEndsTheRun) {
 TEST_F(BatchRunTest, StopDuringRowThreeEndsItWithCodeElevenAndTouchesNoMoreRows) {
   AddRows(5);
   window.on_process_events = [&] {
-    if (engine.SourceFileName == SourceOf(3)) logic.Stop();
+    if (window.selected_rows.back() == 3) logic.Stop();
   };
   logic.RunBatch();
   EXPECT_EQ(Status(1), kConverted);
@@ -272,7 +273,7 @@ TEST_F(BatchRunTest, CellSelectionDuringTheRunReplacesMessagesAndRunAppendsAfter
   AddRows(2);
   bool selected = false;
   window.on_process_events = [&] {
-    if (!selected && engine.SourceFileName == SourceOf(2)) {
+    if (!selected && window.selected_rows.back() == 2) {
       selected = true;
       bool can_select = false;
       logic.CellSelected(4, 1, can_select);
@@ -288,6 +289,19 @@ TEST_F(BatchRunTest, DebugModeShowsTheSourceAndCommandLines) {
   AddRows(1);
   logic.RunBatch();
   EXPECT_EQ(window.debug_line_updates, 1);
+  EXPECT_EQ(window.debug_source_lines,
+            (std::vector<std::string>{"[KOPF]", "A=1", "[NCAD404]", "X=1", "Y=2"}));
+  EXPECT_TRUE(window.debug_command_lines.empty()) << "no block is left after a whole job";
+}
+
+TEST_F(BatchRunTest, DebugModeShowsTheBlockAStoppedJobReadLast) {
+  Start({"debug"});
+  AddRows(1);
+  // Stopped at its first block, the first pass still reads the next one before it ends.
+  window.on_process_events = [&] { logic.Stop(); };
+  logic.RunBatch();
+  ASSERT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 11"}));
+  EXPECT_EQ(window.debug_command_lines, (std::vector<std::string>{"[NCAD404]", "X=1", "Y=2"}));
 }
 
 TEST_F(BatchRunTest, StartWhileBusyDoesNothing) {

@@ -138,12 +138,10 @@ void PreviewTest::cleanup() {
 QString PreviewTest::Convert(const QString& fixture) {
   auto fs = MakeNativeFileSystem();
   ConversionEngine engine(*fs);
-  engine.SourceFileName = std::string(KORVANE_FIXTURES) + "/preview/" + ToBytes(fixture);
   const QString target = dir_->filePath(QFileInfo(fixture).completeBaseName() + ".dxf");
-  engine.TargetFileName = ToBytes(target);
-  engine.ConvertFile();
-  if (engine.result_code != 0)
-    qWarning("conversion of %s ended with %d", qPrintable(fixture), engine.result_code);
+  const std::string source = std::string(KORVANE_FIXTURES) + "/preview/" + ToBytes(fixture);
+  const ResultCode code = engine.ConvertFile({source, ToBytes(target)}).code;
+  if (code != 0) qWarning("conversion of %s ended with %d", qPrintable(fixture), code);
   return target;
 }
 

@@ -43,14 +43,16 @@ std::string Blocks(const std::string& pattern, int n) {
 class ConversionOnDisk : public ::testing::Test {
  protected:
   ConversionOnDisk() : fs(MakeNativeFileSystem()), engine(*fs) {
-    engine.SourceFileName = dir / "teil.fmc";
-    engine.TargetFileName = dir / "ziel/teil.dxf";
-    WriteFileBytes(engine.SourceFileName, kDrawing);
+    request.source = dir / "teil.fmc";
+    request.target = dir / "ziel/teil.dxf";
+    WriteFileBytes(request.source, kDrawing);
   }
 
   TempFolder dir;
   std::unique_ptr<FileSystem> fs;
   ConversionEngine engine;
+  ConversionRequest request;
+  ConversionResult result;
 };
 
 struct TargetInTheWay {
@@ -77,18 +79,19 @@ TEST_P(TargetFault, FailsWithItsCodeAndLeavesWhatWasThere) {
   } else {
     WriteFileBytes(blocker, "kein Ordner");
   }
-  engine.TargetFileName = dir / c.target;
-  engine.ConvertFile();
+  request.target = dir / c.target;
+  result = engine.ConvertFile(request);
 
-  EXPECT_EQ(engine.result_code, c.expected_code);
-  EXPECT_NE(engine.StatusText().find(c.message), std::string::npos) << engine.StatusText();
+  EXPECT_EQ(result.code, c.expected_code);
+  EXPECT_NE(StatusText(request, result).find(c.message), std::string::npos)
+      << StatusText(request, result);
   if (c.blocker_is_folder) {
     EXPECT_TRUE(fsys::is_directory(blocker));
     EXPECT_EQ(ReadFileBytes(blocker + "/inhalt.txt"), "bleibt");
   } else {
     EXPECT_EQ(ReadFileBytes(blocker), "kein Ordner");
   }
-  EXPECT_EQ(ReadFileBytes(engine.SourceFileName), kDrawing);
+  EXPECT_EQ(ReadFileBytes(request.source), kDrawing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,26 +107,27 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ConversionOnDisk, SourceThatIsAFolderCannotBeRead) {
-  engine.SourceFileName = dir / "ordner.fmc";
-  fsys::create_directory(engine.SourceFileName);
-  engine.ConvertFile();
-  EXPECT_EQ(engine.result_code, 50);
-  EXPECT_EQ(engine.SourceLineCount, 0u);
-  EXPECT_FALSE(fsys::exists(engine.TargetFileName));
-  EXPECT_TRUE(fsys::is_directory(engine.SourceFileName));
+  request.source = dir / "ordner.fmc";
+  fsys::create_directory(request.source);
+  result = engine.ConvertFile(request);
+  EXPECT_EQ(result.code, 50);
+  EXPECT_EQ(result.source_line_count, 0u);
+  EXPECT_FALSE(fsys::exists(request.target));
+  EXPECT_TRUE(fsys::is_directory(request.source));
 }
 
 TEST_F(ConversionOnDisk, SourceThatVanishesAfterTheCheckCall) {
-  engine.CheckTargetOnly = true;
-  engine.ConvertFile();
-  ASSERT_EQ(engine.result_code, 0);
+  request.check_target_only = true;
+  result = engine.ConvertFile(request);
+  ASSERT_EQ(result.code, 0);
 
-  fsys::remove(engine.SourceFileName);
-  engine.CheckTargetOnly = false;
-  engine.ConvertFile();
-  EXPECT_EQ(engine.result_code, 50);
-  EXPECT_NE(engine.StatusText().find(" Fehler beim Lesen der Quelldatei!\r\n"), std::string::npos);
-  EXPECT_FALSE(fsys::exists(engine.TargetFileName));
+  fsys::remove(request.source);
+  request.check_target_only = false;
+  result = engine.ConvertFile(request);
+  EXPECT_EQ(result.code, 50);
+  EXPECT_NE(StatusText(request, result).find(" Fehler beim Lesen der Quelldatei!\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(fsys::exists(request.target));
 }
 
 // A source rewritten on disk between the passes, here with the same size (an editor saving the
@@ -131,18 +135,18 @@ TEST_F(ConversionOnDisk, SourceThatVanishesAfterTheCheckCall) {
 // leaves no target, not even the one that was there before.
 TEST_F(ConversionOnDisk, SourceRewrittenBetweenThePasses) {
   fsys::create_directories(dir / "ziel");
-  WriteFileBytes(engine.TargetFileName, "alt");
+  WriteFileBytes(request.target, "alt");
   std::string changed = kDrawing;
   changed.replace(changed.find("EPX=10"), 6, "EPX=99");
   engine.SourceBufferBytes = 32;  // several windows, read again in the second pass
   int calls = 0;
   engine.ProcessEvents = [&] {
-    if (++calls == 3) WriteFileBytes(engine.SourceFileName, changed);  // first pass, last block
+    if (++calls == 3) WriteFileBytes(request.source, changed);  // first pass, last block
   };
-  engine.ConvertFile();
-  EXPECT_EQ(engine.result_code, 51);
-  EXPECT_FALSE(fsys::exists(engine.TargetFileName));
-  EXPECT_EQ(ReadFileBytes(engine.SourceFileName), changed);
+  result = engine.ConvertFile(request);
+  EXPECT_EQ(result.code, 51);
+  EXPECT_FALSE(fsys::exists(request.target));
+  EXPECT_EQ(ReadFileBytes(request.source), changed);
 }
 
 // A disk that fills up: the write that fails is reported by the unit that was writing, and the
@@ -162,19 +166,19 @@ class DiskFullDuringTheTarget : public ConversionOnDisk,
 
 TEST_P(DiskFullDuringTheTarget, FailsWithTheCodeOfTheUnitAndLeavesNoTarget) {
   const FullDisk& c = GetParam();
-  WriteFileBytes(engine.SourceFileName, c.source);
+  WriteFileBytes(request.source, c.source);
   const testing::ChildOutcome outcome = RunInChild(
       [&] {
-        engine.ConvertFile();
-        return static_cast<int>(engine.result_code);
+        result = engine.ConvertFile(request);
+        return static_cast<int>(result.code);
       },
       c.limit);
 
   ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
   EXPECT_EQ(outcome.exit_code, c.expected_code);
-  EXPECT_FALSE(fsys::exists(engine.TargetFileName));
+  EXPECT_FALSE(fsys::exists(request.target));
   EXPECT_TRUE(fsys::is_empty(dir.path() / "ziel")) << "a pending file was left behind";
-  EXPECT_EQ(ReadFileBytes(engine.SourceFileName), c.source);
+  EXPECT_EQ(ReadFileBytes(request.source), c.source);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,21 +210,21 @@ TEST_F(ConversionOnDisk, AFullDiskDuringAChunkedPassGivesTheSequentialCode) {
       "[NCAD403]\r\nMPX=#\r\nMPY=0\r\nRAD=2\r\n"
       "[NCAD403]\r\nSPX=#\r\nSPY=0\r\nEPX=0\r\nEPY=#\r\nMPX=0\r\nMPY=0\r\n",
       3000);
-  WriteFileBytes(engine.SourceFileName, source);
-  engine.ConvertFile();
-  ASSERT_EQ(engine.result_code, 0);
-  const std::size_t size = fsys::file_size(engine.TargetFileName);
+  WriteFileBytes(request.source, source);
+  result = engine.ConvertFile(request);
+  ASSERT_EQ(result.code, 0);
+  const std::size_t size = fsys::file_size(request.target);
   auto code_with_limit = [&](unsigned threads, std::size_t limit) {
     engine.ConversionThreads = threads;
     engine.ChunkBytes = 16 * 1024;
     const testing::ChildOutcome outcome = RunInChild(
         [&] {
-          engine.ConvertFile();
-          return static_cast<int>(engine.result_code);
+          result = engine.ConvertFile(request);
+          return static_cast<int>(result.code);
         },
         limit);
     EXPECT_TRUE(outcome.exited) << "signal " << outcome.signal;
-    EXPECT_FALSE(fsys::exists(engine.TargetFileName));
+    EXPECT_FALSE(fsys::exists(request.target));
     return outcome.exit_code;
   };
   std::set<int> codes;

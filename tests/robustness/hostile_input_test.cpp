@@ -52,11 +52,7 @@ TEST_P(HostileSource, EndsWithItsCodeAndAWholeDocument) {
   MemoryFileSystem fs;
   fs.files[kSource] = c.source;
   ConversionEngine engine(fs);
-  engine.SourceFileName = kSource;
-  engine.TargetFileName = kTarget;
-  engine.ConvertFile();
-
-  EXPECT_EQ(engine.result_code, c.expected_code);
+  EXPECT_EQ(engine.ConvertFile({kSource, kTarget}).code, c.expected_code);
   if (c.expected_code != 0) {
     EXPECT_EQ(fs.files.count(kTarget), 0u);
     return;

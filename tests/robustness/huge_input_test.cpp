@@ -59,10 +59,7 @@ class HugeInput : public ::testing::Test {
     const ChildOutcome outcome = RunInChild([&] {
       const auto fs = MakeNativeFileSystem();
       ConversionEngine engine(*fs);
-      engine.SourceFileName = source;
-      engine.TargetFileName = target;
-      engine.ConvertFile();
-      return static_cast<int>(engine.result_code);
+      return static_cast<int>(engine.ConvertFile({source, target}).code);
     });
     const auto source_mib = fsys::file_size(source) / kMiB;
     std::cout << "[ measured ] " << ::testing::UnitTest::GetInstance()->current_test_info()->name()

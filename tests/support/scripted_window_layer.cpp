@@ -75,8 +75,14 @@ void ScriptedWindowLayer::SetMessages(const std::string& text) { messages = text
 
 void ScriptedWindowLayer::AppendMessages(const std::string& text) { messages += text; }
 
-void ScriptedWindowLayer::ShowDebugLines(const TextLines&, const LineRange&) {
+void ScriptedWindowLayer::ShowDebugLines(const TextLines& source_lines,
+                                         const LineRange& command_lines) {
   ++debug_line_updates;
+  debug_source_lines = source_lines.ToStrings();
+  debug_command_lines.clear();
+  for (std::size_t i = 0; i < command_lines.size(); ++i) {
+    debug_command_lines.emplace_back(command_lines[i]);
+  }
 }
 
 void ScriptedWindowLayer::ShowProgress(const ProgressView& view) {

@@ -60,6 +60,9 @@ class ScriptedWindowLayer : public WindowLayer {
   int info_windows = 0;
   int options_windows = 0;
   int debug_line_updates = 0;
+  // What the debug panes were given last.
+  std::vector<std::string> debug_source_lines;
+  std::vector<std::string> debug_command_lines;
 
   void SetCaption(const std::string& text) override;
   void SetMenuItemEnabled(MenuItem item, bool enabled) override;
