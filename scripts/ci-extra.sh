@@ -308,6 +308,51 @@ wine_path() {
   printf 'Z:%s' "${1//\//\\}"
 }
 
+# Checks of the .exe against the Linux build beyond the examples; each takes the Wine program
+# and the work folder of the stage.
+
+# Runs korvane-convert with the given arguments in $1/linux and $1/windows (relative paths work
+# the same there); stdout, stderr and the exit status of each build go to $1/<build>.<name>.*.
+windows_run_both() {
+  local work="$1" wine="$2" name="$3"
+  shift 3
+  local status
+  status=0
+  (cd "$work/linux" && "$build/src/cli/korvane-convert" "$@") \
+    >"$work/linux.$name.out" 2>"$work/linux.$name.err" || status=$?
+  echo "$status" >"$work/linux.$name.status"
+  status=0
+  (cd "$work/windows" && "$wine" "$windows_build/src/cli/korvane-convert.exe" "$@") \
+    >"$work/windows.$name.out" 2>"$work/windows.$name.err" || status=$?
+  echo "$status" >"$work/windows.$name.status"
+}
+
+# What both builds print, byte for byte: result texts (CR LF lines), JSON lines and a usage
+# error, each with its exit status.
+windows_same_printed_bytes() {
+  local wine="$1" work="$2/printed" build_name name part status=0
+  rm -rf "$work"
+  for build_name in linux windows; do
+    mkdir -p "$work/$build_name"
+    cp "$root/examples/flansch.fmc" "$work/$build_name/teil.fmc"
+    # A job list's paths are used as written: one row names no file, one has no folder to put
+    # its target in.
+    printf '[1]\r\nM\r\nfehlt.fmc\r\nfehlt.dxf\r\n[2]\r\nM\r\nteil.fmc\r\nanders.dxf\r\n[E]\r\n\r\n' \
+      >"$work/$build_name/auftrag.krv"
+  done
+  windows_run_both "$work" "$wine" text --list auftrag.krv
+  windows_run_both "$work" "$wine" json --list auftrag.krv --format json --overwrite
+  windows_run_both "$work" "$wine" usage --target-mode irgendwo teil.fmc
+  echo "== korvane-convert.exe prints what the Linux build prints"
+  for name in text json usage; do
+    for part in out err status; do
+      cmp "$work/linux.$name.$part" "$work/windows.$name.$part" || status=1
+    done
+  done
+  grep -q $'^Fehlerstatus: 70\r$' "$work/linux.text.out" || status=1
+  return $status
+}
+
 stage_windows() {
   KORVANE_WINDOWS_BUILD_DIR="$windows_build" KORVANE_WINDOWS_TESTS=1 \
     "$root/scripts/build-windows.sh" -DKORVANE_WERROR=ON
@@ -369,6 +414,8 @@ stage_windows() {
     --list "$(wine_path "$ansi/auftrag.krv")") || status=1
   cmp "$ansi/Größe/teil.dxf" "$e2e/linux/examples/flansch.dxf" || status=1
   cmp "$ansi/auftrag.krv" "$ansi/expected.krv" || status=1
+
+  windows_same_printed_bytes "$wine" "$e2e" || status=1
   return $status
 }
 

@@ -1,4 +1,5 @@
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
@@ -44,6 +45,10 @@ int Run(std::vector<std::string> arguments, bool stderr_is_terminal) {
 #ifdef _WIN32
 // The wide entry point: arguments arrive as the user typed them, whatever the ANSI code page.
 int wmain(int argc, wchar_t** argv) {
+  // The texts end their lines themselves (CR LF where the format wants it): the C runtime's
+  // text mode would put a CR before every LF again, so both outputs are written as bytes.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   return Run(korvane::Utf8Arguments(argc, argv), _isatty(_fileno(stderr)) != 0);
 }
 #else
