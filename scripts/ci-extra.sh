@@ -247,43 +247,14 @@ wine_excluded_tests=(
   persistence:JobListOnDisk.SaveThenLoadReproducesEveryCell
   cli:JsonOutput.NamesThatAreNoUtf8StillGiveValidJson
   cli:JsonOutput.ParsesBackIntoOneObjectPerJobAndASummary
-  # Paths spelled the POSIX way ("/job/in/teil.fmc", "dir/sub/a.fmc") whose folder parts the
-  # Windows path style does not split at "/"
-  platform:ProgramPath.FilesBesideTheProgramShareItsBaseName
+  # Paths spelled the POSIX way ("/job/in/teil.fmc", "/out"), which the Windows path style
+  # extends with "\" where the tests expect "/", or does not take as a full path
   platform:ProgramPath.IsTheAbsolutePathOfThisTestProgram
-  conversion:ConversionJob.ASourceChangedBetweenThePassesGives51AndNoTarget
-  conversion:ConversionJob.ASourceReadThroughATinyBufferGivesTheSameDocument
-  conversion:ConversionJob.ASourceThatFitsTheBufferIsReadOnce
-  conversion:ConversionJob.AWriteFailureInTheStoppedBlockReplacesTheStop
-  conversion:ConversionJob.ConvertsAndRegistersLayersFromTheWholeFileFirst
-  conversion:ConversionJob.FailedCreateAndCloseOfTheTarget
-  conversion:ConversionJob.FailedFinalRenameGives64AndLeavesNoTarget
-  conversion:ConversionJob.ProcessesEventsOncePerBlockInEachPass
-  conversion:ConversionJob.ReadFailuresOfAStreamedSource
-  conversion:ConversionJob.SourceWithoutBlocksGivesACompleteEmptyDocument
-  conversion:ConversionJob.StopInTheSecondPassWritesTheCurrentBlockFirst
-  conversion:ConversionJob.SyncToDiskReachesTheFinalRenameOnly
-  conversion:ConversionJob.TargetKeepsItsOldContentUntilTheDocumentIsComplete
-  conversion:ConversionJob.UnreadableSourceGives50AndKeepsTheLastLineOfAnEarlierJob
-  conversion:ConversionJobOnDisk.CreatesMissingNestedTargetFolders
-  conversion:*ChunkedConversion*
-  conversion:ConversionJobOnDisk.FolderPartThatIsAFileGives70
   desktop:AddSourcesTest.FirstUseOffersTheHomeFolder
   desktop:AddSourcesTest.FolderTextWithoutSeparatorIsScannedAndStoredAsTyped
   desktop:AddSourcesTest.ScanRunsBusyProcessesEventsPerEntryAndRefusesClose
   desktop:AddSourcesTest.ScanWalksDepthFirstInListingOrder
   desktop:AddSourcesTest.StopEndsTheScanAtEveryLevelAndKeepsRowsFound
-  desktop:BatchRunTest.CancelAtRowTwoOfFiveEndsTheRun
-  desktop:BatchRunTest.CellSelectionDuringTheRunReplacesMessagesAndRunAppendsAfterIt
-  desktop:BatchRunTest.MissingTargetsAreConvertedWithoutQuestion
-  desktop:BatchRunTest.OverwriteAllSkipsTheQuestionForTheRestOfTheRun
-  desktop:BatchRunTest.OverwriteAllStillConvertsAfterAFailedRow
-  desktop:BatchRunTest.OverwriteAsksAgainAtTheNextExistingTarget
-  desktop:BatchRunTest.RunIsBusyWhileConvertingAndRefusesCloseAndSecondStart
-  desktop:BatchRunTest.SecondRunStartsWithEmptyMessagesAndAsksAgain
-  desktop:BatchRunTest.SkipKeepsTheMarkSetsErrorAndGoesOn
-  desktop:BatchRunTest.StopDuringRowThreeEndsItWithCodeElevenAndTouchesNoMoreRows
-  desktop:BatchRunTest.UnmarkedRowsBetweenMarkedOnesAreLeftAlone
   desktop:DropTest.AFolderIsWalkedBusyWithProgressAndLeavesTheSettingsAlone
   desktop:DropTest.SortsDroppedPathsLikeTheAddCommands
   desktop:DropTest.StopEndsTheWalkAndTheRestOfTheDrop
@@ -291,8 +262,6 @@ wine_excluded_tests=(
   desktop:FolderSettingsTest.ShowsStoredValuesAndStoresOnlyWhenConfirmed
   desktop:RealFolderScanTest.AddsFmcFilesOfEveryLevelOnly
   desktop:StartPathsTest.ArgumentsBecomeTheFirstTable
-  desktop:TableCommandsTest.SelectingACellShowsTheRowDetails
-  desktop:TableCommandsTest.SelectingWorksWhileBusyAndLeavesModifiedAlone
   cli:ArchiveRun.RepeatedShardedRunsConvertOnlyWhatIsMissing
   cli:ConvertBinary.RelativePathsAreMadeAbsolute
   cli:ConvertCommand.ConvertsOneFileToTheGivenTarget
@@ -335,10 +304,11 @@ windows_same_printed_bytes() {
   for build_name in linux windows; do
     mkdir -p "$work/$build_name"
     cp "$root/examples/flansch.fmc" "$work/$build_name/teil.fmc"
-    # A job list's paths are used as written: one row names no file, one has no folder to put
-    # its target in.
-    printf '[1]\r\nM\r\nfehlt.fmc\r\nfehlt.dxf\r\n[2]\r\nM\r\nteil.fmc\r\nanders.dxf\r\n[E]\r\n\r\n' \
+    # A job list's paths are used as written: one row converts (into "./", which Windows
+    # reads too), one names no file, one has no folder to put its target in.
+    printf '[1]\r\nM\r\nteil.fmc\r\n./teil.dxf\r\n[2]\r\nM\r\nfehlt.fmc\r\n./fehlt.dxf\r\n' \
       >"$work/$build_name/auftrag.krv"
+    printf '[3]\r\nM\r\nteil.fmc\r\nanders.dxf\r\n[E]\r\n\r\n' >>"$work/$build_name/auftrag.krv"
   done
   windows_run_both "$work" "$wine" text --list auftrag.krv
   windows_run_both "$work" "$wine" json --list auftrag.krv --format json --overwrite
@@ -349,7 +319,27 @@ windows_same_printed_bytes() {
       cmp "$work/linux.$name.$part" "$work/windows.$name.$part" || status=1
     done
   done
-  grep -q $'^Fehlerstatus: 70\r$' "$work/linux.text.out" || status=1
+  grep -q $'^Fehlerstatus: 0\r$' "$work/linux.text.out" || status=1
+  cmp "$work/linux/teil.dxf" "$work/windows/teil.dxf" || status=1
+  return $status
+}
+
+# Windows reads "/" in a path as "\\": targets whose folders are spelled with it, alone or mixed,
+# are created and written like any other.
+windows_slash_paths() {
+  local wine="$1" work="$2/slash" folder status=0
+  rm -rf "$work"
+  mkdir -p "$work/fmc/tief"
+  cp "$root/examples/flansch.fmc" "$work/fmc/tief/teil.fmc"
+  folder="$(wine_path "$work")"
+  printf '[1]\r\nM\r\n%s\r\n%s\r\n[2]\r\nM\r\n%s\r\n%s\r\n[E]\r\n\r\n' \
+    "$folder/fmc/tief/teil.fmc" "$folder\\dxf/tief\\a.dxf" \
+    "$folder\\fmc\\tief\\teil.fmc" "$folder/dxf2/tief/b.dxf" >"$work/auftrag.krv"
+  echo "== korvane-convert.exe with \"/\" in the folders of sources and targets"
+  (cd "$windows_build" && "$wine" src/cli/korvane-convert.exe -q --list \
+    "$(wine_path "$work/auftrag.krv")") || status=1
+  cmp "$work/dxf/tief/a.dxf" "$2/linux/examples/flansch.dxf" || status=1
+  cmp "$work/dxf2/tief/b.dxf" "$2/linux/examples/flansch.dxf" || status=1
   return $status
 }
 
@@ -416,6 +406,7 @@ stage_windows() {
   cmp "$ansi/auftrag.krv" "$ansi/expected.krv" || status=1
 
   windows_same_printed_bytes "$wine" "$e2e" || status=1
+  windows_slash_paths "$wine" "$e2e" || status=1
   return $status
 }
 

@@ -24,9 +24,12 @@ PathStyle NativePathStyle() {
 
 char PathSeparator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
 
+bool IsFolderSeparator(char c, PathStyle style) {
+  return c == '/' || (style == PathStyle::Windows && c == '\\');
+}
+
 bool IsPathSeparator(char c, PathStyle style) {
-  if (style == PathStyle::Windows) return c == '\\' || c == ':';
-  return c == '/';
+  return IsFolderSeparator(c, style) || (style == PathStyle::Windows && c == ':');
 }
 
 bool EndsWithSeparator(std::string_view path, PathStyle style) {
@@ -52,9 +55,8 @@ std::string ReplaceExtension(std::string_view path, std::string_view ext, PathSt
 }
 
 std::string WithTrailingSeparator(std::string_view folder, PathStyle style) {
-  const char separator = PathSeparator(style);
   std::string text(folder);
-  if (!text.empty() && text.back() != separator) text += separator;
+  if (!text.empty() && !IsFolderSeparator(text.back(), style)) text += PathSeparator(style);
   return text;
 }
 

@@ -5,20 +5,24 @@
 
 namespace korvane {
 
-// How paths are spelled: Windows separates folders with "\" (and a drive with ":"), POSIX with
-// "/". The helpers take the style as a parameter so that both spellings can be handled anywhere.
+// How paths are spelled: Windows separates folders with "\" or "/" (and a drive with ":"), POSIX
+// with "/". The helpers take the style as a parameter so that both spellings can be handled
+// anywhere.
 enum class PathStyle { Windows, Posix };
 
 PathStyle NativePathStyle();
 
 // The folder separator that this program writes for the style.
 char PathSeparator(PathStyle style);
-// True for every character that ends a folder part in the style ("\" and ":" or "/").
+// True for the characters that separate folders in the style ("\" and "/", or "/").
+bool IsFolderSeparator(char c, PathStyle style);
+// True for every character that ends a folder part in the style: the folder separators and, on
+// Windows, the drive's ":".
 bool IsPathSeparator(char c, PathStyle style);
 bool EndsWithSeparator(std::string_view path, PathStyle style = NativePathStyle());
 
-// The folder text with one separator at its end; an empty text stays empty. Only the separator
-// itself counts: a Windows drive "C:" still gets its "\".
+// The folder text with one separator at its end; an empty text stays empty. Only a folder
+// separator counts: a Windows drive "C:" still gets its "\".
 std::string WithTrailingSeparator(std::string_view folder, PathStyle style = NativePathStyle());
 
 // The text after the last separator (the whole path when there is none).

@@ -99,6 +99,18 @@ TEST(SameTargetPredecessors, EachJobWaitsForTheLastEarlierJobOnItsTarget) {
   EXPECT_EQ(SameTargetPredecessors(jobs), (std::vector<std::ptrdiff_t>{-1, -1, 0, 2, -1, 1}));
 }
 
+#ifdef _WIN32
+TEST(SameTargetPredecessors, SlashAndBackslashNameOneTargetOnWindows) {
+  const std::vector<PlannedJob> jobs = {
+      {"C:\\a\\1.fmc", "C:\\x\\dxf\\tief\\a.dxf", 1},
+      {"C:\\b\\1.fmc", "C:\\x\\dxf/tief\\a.dxf", 2},
+      {"C:\\c\\1.fmc", "C:/x/dxf/tief/a.dxf", 3},
+      {"C:\\d\\1.fmc", "C:/x/dxf/a.dxf", 4},
+  };
+  EXPECT_EQ(SameTargetPredecessors(jobs), (std::vector<std::ptrdiff_t>{-1, 0, 1, -1}));
+}
+#endif
+
 TEST(ProgressLine, ShowsTheBarCountsAndRate) {
   struct Case {
     std::size_t done, total, failed;

@@ -82,7 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"DriveSourceIntoUncFolder", 1, "", "\\\\srv\\dxf", "C:\\FMC\\Teil.FMC",
                    "\\\\srv\\dxf\\Teil.dxf"},
         TargetCase{"UncSourceMirroredOntoDrive", 2, "\\\\srv\\cnc", "D:\\DXF",
-                   "\\\\srv\\cnc\\Kunde\\Teil.FMC", "D:\\DXF\\kunde\\Teil.dxf"}),
+                   "\\\\srv\\cnc\\Kunde\\Teil.FMC", "D:\\DXF\\kunde\\Teil.dxf"},
+        // Windows reads "/" as "\\": the file name ends at either, and a mirrored folder matches
+        // in either spelling; the rest comes out lowered, with "\\" only.
+        TargetCase{"SlashEndsFolderPart", 1, "", "C:\\CNC\\DXF", "C:\\CNC\\FMC/Kunde/TeilXYZ.FMC",
+                   "C:\\CNC\\DXF\\TeilXYZ.dxf"},
+        TargetCase{"SlashBesideSource", 0, "", "", "C:/CNC/FMC/TeilXYZ.FMC",
+                   "C:/CNC/FMC/TeilXYZ.dxf"},
+        TargetCase{"MirroredMatchTakesSlashAsBackslash", 2, "C:/CNC/FMC", "C:\\CNC\\DXF",
+                   "C:\\CNC\\FMC/KundeXYZ\\TeilXYZ.FMC", "C:\\CNC\\DXF\\kundexyz\\TeilXYZ.dxf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PosixTargetPath : public ::testing::TestWithParam<TargetCase> {};

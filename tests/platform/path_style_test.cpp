@@ -38,8 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{PathStyle::Windows, "teil.fmc", "teil.fmc", "", false},
         PathCase{PathStyle::Windows, "", "", "", false},
         PathCase{PathStyle::Windows, "\\\\srv\\share\\a.fmc", "a.fmc", "\\\\srv\\share\\", false},
-        // A slash is part of a name in this style.
-        PathCase{PathStyle::Windows, "c:\\a/b.fmc", "a/b.fmc", "c:\\", false}));
+        // Windows reads "/" as a folder separator too, in any mix with "\\".
+        PathCase{PathStyle::Windows, "c:\\x\\dxf/tief\\a.dxf", "a.dxf", "c:\\x\\dxf/tief\\", false},
+        PathCase{PathStyle::Windows, "c:\\a/b.fmc", "b.fmc", "c:\\a/", false},
+        PathCase{PathStyle::Windows, "c:/fmc/", "", "c:/fmc/", true},
+        PathCase{PathStyle::Windows, "c:/", "", "c:/", true},
+        PathCase{PathStyle::Windows, "//srv/share/a.fmc", "a.fmc", "//srv/share/", false}));
 
 INSTANTIATE_TEST_SUITE_P(
     Posix, PathParts,
@@ -80,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{PathStyle::Windows, "teil.tar.fmc", ".dxf", "teil.tar.dxf"},
         ExtensionCase{PathStyle::Windows, "teil.", ".dxf", "teil.dxf"},
         ExtensionCase{PathStyle::Windows, "teil.FMC", "", "teil"},
+        ExtensionCase{PathStyle::Windows, "c:\\fmc.alt/teil", ".dxf", "c:\\fmc.alt/teil.dxf"},
         ExtensionCase{PathStyle::Posix, "/opt/k/korvane", ".set", "/opt/k/korvane.set"},
         ExtensionCase{PathStyle::Posix, "/opt/k.1/korvane", ".log", "/opt/k.1/korvane.log"},
         ExtensionCase{PathStyle::Posix, "/opt/k/korvane.bin", ".log", "/opt/k/korvane.log"},
@@ -91,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PathStyle, SeparatorsOfBothStyles) {
   EXPECT_EQ(PathSeparator(PathStyle::Windows), '\\');
   EXPECT_EQ(PathSeparator(PathStyle::Posix), '/');
+  for (const char c : {'\\', '/', ':'}) {
+    EXPECT_TRUE(IsPathSeparator(c, PathStyle::Windows)) << c;
+    EXPECT_EQ(IsFolderSeparator(c, PathStyle::Windows), c != ':') << c;
+    EXPECT_EQ(IsPathSeparator(c, PathStyle::Posix), c == '/') << c;
+    EXPECT_EQ(IsFolderSeparator(c, PathStyle::Posix), c == '/') << c;
+  }
 }
 
 TEST(ProgramPath, FilesBesideTheProgramShareItsBaseName) {
@@ -114,6 +125,9 @@ TEST(WithTrailingSeparator, AppendsOnlyTheSeparatorItself) {
   EXPECT_EQ(WithTrailingSeparator("C:\\FMC", PathStyle::Windows), "C:\\FMC\\");
   EXPECT_EQ(WithTrailingSeparator("C:\\FMC\\", PathStyle::Windows), "C:\\FMC\\");
   EXPECT_EQ(WithTrailingSeparator("C:", PathStyle::Windows), "C:\\");
+  EXPECT_EQ(WithTrailingSeparator("C:/FMC/", PathStyle::Windows), "C:/FMC/");
+  EXPECT_EQ(WithTrailingSeparator("C:/FMC", PathStyle::Windows), "C:/FMC\\");
+  EXPECT_EQ(WithTrailingSeparator("/a\\", PathStyle::Posix), "/a\\/");
 }
 
 }  // namespace
