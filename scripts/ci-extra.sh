@@ -130,6 +130,8 @@ valgrind_extended_precision_tests=(
   ArcOutput.ReflectedVertexIsComputedAtExtendedPrecision            # 2^53 + 1.5
   ArcOutput.DrawnRadiusBeyondTheLargestDoubleKeepsTheExtentsFinite  # radius 2.8e308
   ExtendByArc.ExtremesAreComputedAtExtendedPrecision                # 2^54 - 1
+  ExactTan.QuarterSweepsNearAFullTurnAreExact                       # pi / 2 in two long doubles
+  ExactTrig.SystemValuesAgreeWithThe113BitWay                       # the libraries' long double
   GoldenConversion.EveryFixtureConvertsToItsGoldenFile              # arc_half's bulge
   FormatNumber.BufferTextEqualsStringTextAcrossSizes                # 2^13000
   ExtendedPrecisionOnly/FormatNumberTable.GivesExactText/0          # 9999999999999999.25L
@@ -343,6 +345,26 @@ windows_slash_paths() {
   return $status
 }
 
+# Seeded random drawings with many arcs: their bulges near a full turn magnify the last bit of
+# the extended-precision trigonometry, which must be the same in both builds.
+windows_random_drawings() {
+  local wine="$1" work="$2/random" count=300 status=0
+  rm -rf "$work"
+  mkdir -p "$work/fmc" "$work/linux" "$work/windows"
+  "$build/bench/make_fmc" --seed 7 --files "$count" --size 20K "$work/fmc" >/dev/null
+  "$build/src/cli/korvane-convert" -q --target-mode folder --target-dir "$work/linux" \
+    "$work/fmc" || status=1
+  (cd "$windows_build" && "$wine" src/cli/korvane-convert.exe -q --target-mode folder \
+    --target-dir "$(wine_path "$work/windows")" "$(wine_path "$work/fmc")") || status=1
+  echo "== korvane-convert.exe against the Linux build: $count random drawings"
+  [ "$(find "$work/linux" -name '*.dxf' | wc -l)" -eq "$count" ] || status=1
+  diff -r "$work/linux" "$work/windows" >/dev/null || {
+    diff -rq "$work/linux" "$work/windows"
+    status=1
+  }
+  return $status
+}
+
 stage_windows() {
   KORVANE_WINDOWS_BUILD_DIR="$windows_build" KORVANE_WINDOWS_TESTS=1 \
     "$root/scripts/build-windows.sh" -DKORVANE_WERROR=ON
@@ -407,6 +429,7 @@ stage_windows() {
 
   windows_same_printed_bytes "$wine" "$e2e" || status=1
   windows_slash_paths "$wine" "$e2e" || status=1
+  windows_random_drawings "$wine" "$e2e" || status=1
   return $status
 }
 

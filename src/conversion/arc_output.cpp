@@ -5,6 +5,7 @@
 
 #include "dxf_entities.h"
 #include "dxf_line_writer.h"
+#include "exact_trig.h"
 #include "extents_extended.h"
 
 namespace korvane {
@@ -129,17 +130,18 @@ ResultCode WriteArcEntity(TextWriter& out, const FmcCommand& command, std::strin
 }
 
 // Each intermediate is held as a double at the same steps every time, so that a bulge text
-// is reproducible; the arithmetic in between runs at extended precision.
+// is reproducible; the arithmetic in between runs at extended precision, and atan2 and tan give
+// the exact value rounded to extended, whatever the system's maths library.
 double ArcBulge(double sx, double ex, double cx, double sy, double ey, double cy) {
-  const double start_angle = static_cast<double>(
-      std::atan2(static_cast<long double>(sy) - cy, static_cast<long double>(sx) - cx));
-  const double end_angle = static_cast<double>(
-      std::atan2(static_cast<long double>(ey) - cy, static_cast<long double>(ex) - cx));
+  const double start_angle =
+      ExactAtan2ToDouble(static_cast<long double>(sy) - cy, static_cast<long double>(sx) - cx);
+  const double end_angle =
+      ExactAtan2ToDouble(static_cast<long double>(ey) - cy, static_cast<long double>(ex) - cx);
   double sweep = static_cast<double>(static_cast<long double>(end_angle) - start_angle);
   if (sweep < 0) {
     sweep = static_cast<double>(sweep + 2 * std::numbers::pi_v<long double>);
   }
-  return static_cast<double>(std::tan(static_cast<long double>(sweep) / 4));
+  return ExactTanToDouble(static_cast<long double>(sweep) / 4);
 }
 
 }  // namespace korvane
