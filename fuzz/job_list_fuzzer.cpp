@@ -12,7 +12,7 @@
 
 namespace {
 
-using korvane::JobListRow;
+using korvane::JobRow;
 
 constexpr const char* kListFile = "/listen/auftrag.krv";
 constexpr const char* kCopyFile = "/listen/kopie.krv";
@@ -23,40 +23,24 @@ bool IsLoadCode(int code) {
          code == korvane::kJobListPathMissing;
 }
 
-bool IsFlag(const std::string& cell, const char* letter) { return cell.empty() || cell == letter; }
-
-bool SameRows(const std::vector<JobListRow>& a, const std::vector<JobListRow>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].marked != b[i].marked || a[i].processed != b[i].processed ||
-        a[i].error != b[i].error || a[i].source != b[i].source || a[i].target != b[i].target) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   korvane::MemoryFileSystem fs;
   fs.files[kListFile] = std::string(reinterpret_cast<const char*>(data), size);
 
-  std::vector<JobListRow> rows;
+  std::vector<JobRow> rows;
   const int code = korvane::LoadJobList(fs, kListFile, rows);
   FUZZ_CHECK(IsLoadCode(code));
   // Four lines per row at least; CR bytes are dropped, so a line needs its LF or the file end.
   FUZZ_CHECK(rows.size() <= size / 4 + 1);
-  for (const JobListRow& row : rows) {
-    FUZZ_CHECK(IsFlag(row.marked, "M") && IsFlag(row.processed, "A") && IsFlag(row.error, "E"));
-    FUZZ_CHECK(!row.source.empty() && !row.target.empty());
-  }
+  for (const JobRow& row : rows) FUZZ_CHECK(!row.source.empty() && !row.target.empty());
   if (code != korvane::kJobListOk) return 0;
 
   FUZZ_CHECK(korvane::SaveJobList(fs, kCopyFile, rows) == 0);
-  std::vector<JobListRow> again;
+  std::vector<JobRow> again;
   FUZZ_CHECK(korvane::LoadJobList(fs, kCopyFile, again) == korvane::kJobListOk);
-  FUZZ_CHECK(SameRows(rows, again));
+  FUZZ_CHECK(rows == again);
   FUZZ_CHECK(fs.files[kCopyFile] == korvane::FormatJobList(again));
   return 0;
 }

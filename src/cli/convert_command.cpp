@@ -73,18 +73,12 @@ class BatchRun {
   void AfterJob(const PlannedJob& job, const JobResult& result) {
     summary_.Count(result.code);
     // A file named on the command line stands for a freshly added, marked row.
-    JobStatusCells cells{"M", "", ""};
-    JobListRow* row = plan_.from_list ? &plan_.rows[job.row - 1] : nullptr;
-    if (row) cells = {row->marked, row->processed, row->error};
-    ApplyJobOutcome(cells, result.code);
-    if (row) {
-      row->marked = cells.marked;
-      row->processed = cells.processed;
-      row->error = cells.error;
-    }
+    JobRow added;
+    added.marked = true;
+    JobRow& row = plan_.from_list ? plan_.rows[job.row - 1] : added;
+    ApplyJobOutcome(row, result.code);
     if (log_) {
-      log_->LogJobEntry(job.row, std::to_string(job.row), cells.marked, cells.processed,
-                        plan_.list_file, result.status_text);
+      log_->LogJobEntry(job.row, row.marked, row.status, plan_.list_file, result.status_text);
     }
     progress_.Clear();
     printer_.PrintJob(job, result);

@@ -52,8 +52,8 @@ std::optional<int> PlanList(const ConvertOptions& options, FileSystem& fs, JobPl
     return UsageError(err, JobListLoadErrorText(plan.list_file, code));
   }
   for (std::size_t i = 0; i < plan.rows.size(); ++i) {
-    const JobListRow& row = plan.rows[i];
-    if (row.marked != "M" || !InThisShard(options, row.target)) continue;
+    const JobRow& row = plan.rows[i];
+    if (!row.marked || !InThisShard(options, row.target)) continue;
     plan.jobs.push_back({row.source, row.target, static_cast<int>(i) + 1});
   }
   return std::nullopt;

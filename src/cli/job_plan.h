@@ -29,7 +29,7 @@ struct JobPlan {
   std::vector<PlannedJob> jobs;
   // With --list: every row of the job list (marked or not) and the list's full path.
   bool from_list = false;
-  std::vector<JobListRow> rows;
+  std::vector<JobRow> rows;
   std::string list_file;
 };
 

@@ -77,7 +77,8 @@ void MainWindowLogic::OnFirstShow() {
                           MailAddress, HomePageAddress});
   window_.SetControlVisible(Control::DebugPanes, engine_.DebugMode);
   window_.MoveStopPictureToAddPicture();
-  table_.WriteHeaderRow();
+  // The view catches up with the table once it is shown (the grid takes its first current cell
+  // then, without running the cell-selection handler).
   window_.TableChanged();
 }
 
@@ -160,15 +161,15 @@ void MainWindowLogic::RunBatch() {
   window_.SetMessages("");
   SetBusy();
   int marked_rows = 0;
-  for (int row = 1; row <= table_.RowCount() - 2; ++row) {
-    if (CellIs(table_.Cell(kColMarked, row), "M")) ++marked_rows;
+  for (const JobRow& job : table_.Jobs()) {
+    if (job.marked) ++marked_rows;
   }
   BeginProgress(marked_rows);
   RunLog log = Log();
   log.KeepOpen();
   bool overwrite_all = false;
-  for (int row = 1; row <= table_.RowCount() - 2 && !engine_.StopRequested; ++row) {
-    if (!CellIs(table_.Cell(kColMarked, row), "M")) continue;
+  for (int row = 1; row <= table_.JobCount() && !engine_.StopRequested; ++row) {
+    if (!table_.Job(row).marked) continue;
     any_marked_ = true;
     modified_ = true;
     ConvertRow(row, overwrite_all, log);
@@ -183,7 +184,7 @@ void MainWindowLogic::RunBatch() {
 // status cells, its log entry and its line in the messages pane, in that order.
 void MainWindowLogic::ConvertRow(int row, bool& overwrite_all, RunLog& log) {
   window_.SelectRow(row);
-  const ConversionRequest job{table_.Cell(kColSource, row), table_.Cell(kColTarget, row)};
+  const ConversionRequest job{table_.Job(row).source, table_.Job(row).target};
 
   const BatchJobOutcome outcome = ConvertBatchJob(engine_, job, overwrite_all, [&] {
     return window_.ShowOverwritePrompt("Die Datei\r\n" + job.target + "\r\nexistiert bereits !");
@@ -193,17 +194,12 @@ void MainWindowLogic::ConvertRow(int row, bool& overwrite_all, RunLog& log) {
     window_.ShowDebugLines(result.source_lines, result.CommandLines());
   }
 
-  JobStatusCells cells{table_.Cell(kColMarked, row), table_.Cell(kColProcessed, row),
-                       table_.Cell(kColError, row)};
-  ApplyJobOutcome(cells, result.code);
-  table_.SetCell(kColMarked, row, std::move(cells.marked));
-  table_.SetCell(kColProcessed, row, std::move(cells.processed));
-  table_.SetCell(kColError, row, std::move(cells.error));
+  JobRow& job_row = table_.Job(row);
+  ApplyJobOutcome(job_row, result.code);
   window_.TableChanged();
 
   const std::string status_text = StatusText(job, result);
-  log.LogJobEntry(row, table_.Cell(kColNumber, row), table_.Cell(kColMarked, row),
-                  table_.Cell(kColProcessed, row), list_file_name_, status_text);
+  log.LogJobEntry(row, job_row.marked, job_row.status, list_file_name_, status_text);
   window_.AppendMessages("Zeile:   " + std::to_string(row) + ":" + status_text + "\r\n");
 }
 
@@ -226,17 +222,14 @@ void MainWindowLogic::OpenJobList() {
 // Into an empty table; a list that does not load leaves the table empty and no list file named.
 bool MainWindowLogic::LoadJobListFrom(const std::string& path) {
   list_file_name_ = path;
-  std::vector<JobListRow> rows;
+  std::vector<JobRow> rows;
   const int code = LoadJobList(fs_, list_file_name_, rows);
   if (code != kJobListOk) {
     window_.ShowMessage(JobListLoadErrorText(list_file_name_, code));
     ClearList();
     return false;
   }
-  for (JobListRow& row : rows) {
-    table_.AppendRow(std::move(row.marked), std::move(row.processed), std::move(row.error),
-                     std::move(row.source), std::move(row.target));
-  }
+  for (JobRow& row : rows) table_.Append(std::move(row));
   window_.TableChanged();
   return true;
 }
@@ -259,13 +252,7 @@ void MainWindowLogic::SaveAs() {
 
 void MainWindowLogic::WriteJobList() {
   if (list_file_name_.empty()) return;
-  std::vector<JobListRow> rows;
-  for (int row = 1; row <= table_.RowCount() - 2; ++row) {
-    rows.push_back({table_.Cell(kColMarked, row), table_.Cell(kColProcessed, row),
-                    table_.Cell(kColError, row), table_.Cell(kColSource, row),
-                    table_.Cell(kColTarget, row)});
-  }
-  const IoResult code = SaveJobList(fs_, list_file_name_, rows);
+  const IoResult code = SaveJobList(fs_, list_file_name_, table_.Jobs());
   if (code != 0) {
     window_.ShowMessage(JobListSaveErrorText(code));
   } else {
@@ -283,39 +270,53 @@ void MainWindowLogic::ClearList() {
 // ---------------------------------------------------------------- job table
 
 void MainWindowLogic::MarkAllUnprocessed() {
-  for (int row = 1; row <= table_.RowCount() - 2; ++row) {
-    table_.SetCell(kColMarked, row, "M");
-    table_.SetCell(kColProcessed, row, "");
-    table_.SetCell(kColError, row, "");
+  for (int row = 1; row <= table_.JobCount(); ++row) {
+    table_.Job(row).marked = true;
+    table_.Job(row).status = JobStatus::Open;
   }
   window_.TableChanged();
 }
 
 void MainWindowLogic::RemoveAllMarks() {
-  for (int row = 1; row <= table_.RowCount() - 2; ++row) {
-    table_.SetCell(kColMarked, row, "");
-    table_.SetCell(kColProcessed, row, "");
-    table_.SetCell(kColError, row, "");
+  for (int row = 1; row <= table_.JobCount(); ++row) {
+    table_.Job(row).marked = false;
+    table_.Job(row).status = JobStatus::Open;
   }
   window_.TableChanged();
 }
 
 void MainWindowLogic::DeleteProcessedRows() {
   // From the bottom up, so the rows still to be visited keep their indices.
-  for (int row = table_.RowCount() - 2; row >= 1; --row) {
-    if (CellIs(table_.Cell(kColProcessed, row), "A")) DeleteRow(row);
+  for (int row = table_.JobCount(); row >= 1; --row) {
+    if (IsConverted(table_.Job(row).status)) DeleteRow(row);
   }
   window_.TableChanged();
 }
 
 void MainWindowLogic::DeleteRow(int row) {
-  if (!table_.IsJobRow(row)) return;
+  if (!table_.IsJob(row)) return;
   modified_ = true;
-  table_.DeleteRow(row);
+  table_.Delete(row);
 }
 
-void MainWindowLogic::ToggleStatusCell(int col, int row, const char* letter) {
-  table_.SetCell(col, row, CellIs(table_.Cell(col, row), letter) ? "" : letter);
+// Space on one of the three status columns flips what that column shows.
+void MainWindowLogic::ToggleStatusColumn(int col, int row) {
+  JobRow& job = table_.Job(row);
+  const bool converted = IsConverted(job.status);
+  const bool failed = IsFailed(job.status);
+  switch (col) {
+    case kColMarked:
+      job.marked = !job.marked;
+      break;
+    case kColProcessed:
+      job.status = MakeJobStatus(!converted, failed);
+      break;
+    case kColError:
+      job.status = MakeJobStatus(converted, !failed);
+      break;
+    default:
+      break;
+  }
 }
 
 void MainWindowLogic::KeyDown(int key) {
@@ -329,25 +330,13 @@ void MainWindowLogic::KeyDown(int key) {
     PreviewRow(window_.Selection().top);
   } else if (key == kKeySpace) {
     const GridSelection selection = window_.Selection();
-    if (!table_.IsJobRow(selection.top)) return;
+    if (!table_.IsJob(selection.top)) return;
     modified_ = true;
-    switch (selection.left) {
-      case kColMarked:
-        ToggleStatusCell(kColMarked, selection.top, "M");
-        break;
-      case kColProcessed:
-        ToggleStatusCell(kColProcessed, selection.top, "A");
-        break;
-      case kColError:
-        ToggleStatusCell(kColError, selection.top, "E");
-        break;
-      default:
-        break;
-    }
+    ToggleStatusColumn(selection.left, selection.top);
     window_.TableChanged();
   } else if (key == kKeyDelete) {
     const GridSelection selection = window_.Selection();
-    if (!table_.IsJobRow(selection.top)) return;
+    if (!table_.IsJob(selection.top)) return;
     const std::string question = "Zeile " + std::to_string(selection.top) + " wirklich löschen?";
     if (!window_.Confirm(question, ConfirmButtons::YesNo)) return;
     DeleteRow(selection.top);
@@ -357,19 +346,20 @@ void MainWindowLogic::KeyDown(int key) {
 
 void MainWindowLogic::CellSelected(int /*col*/, int row, bool& can_select) {
   can_select = true;
-  if (row < 0 || row >= table_.RowCount()) return;
-  const std::string& source = table_.Cell(kColSource, row);
-  std::string text = std::to_string(row) + ": " + std::string(FileNamePart(source)) + "\r\n";
+  // The empty row below the last job shows empty paths.
+  if (row < 1 || row > table_.JobCount() + 1) return;
+  const JobRow job = table_.IsJob(row) ? table_.Job(row) : JobRow{};
+  std::string text = std::to_string(row) + ": " + std::string(FileNamePart(job.source)) + "\r\n";
   text += "\r\n";
-  text += source + "\r\n";
-  text += table_.Cell(kColTarget, row) + "\r\n";
+  text += job.source + "\r\n";
+  text += job.target + "\r\n";
   window_.SetMessages(text);
 }
 
 // ---------------------------------------------------------------- adding sources
 
 void MainWindowLogic::AddJob(const std::string& source) {
-  table_.AddJob(source, [this](const std::string& s) { return DeriveTargetPath(settings_, s); });
+  table_.AddJob(source, DeriveTargetPath(settings_, source));
 }
 
 void MainWindowLogic::AddFiles() {
@@ -459,8 +449,8 @@ void MainWindowLogic::AddOutsideSources(const OutsidePaths& sorted, int ignored)
 // ---------------------------------------------------------------- preview
 
 void MainWindowLogic::PreviewRow(int row) {
-  if (busy_ || !table_.IsJobRow(row)) return;
-  const std::string& target = table_.Cell(kColTarget, row);
+  if (busy_ || !table_.IsJob(row)) return;
+  const std::string& target = table_.Job(row).target;
   // The same existence test as the batch run's; what the file holds is the preview's to judge.
   if (target.empty() || !fs_.CanOpenForReading(target)) {
     window_.ShowMessage("Die Zieldatei\r\n" + target + "\r\nexistiert nicht !");

@@ -124,7 +124,7 @@ class MainWindowLogic {
  private:
   RunLog Log();
   void ConvertRow(int row, bool& overwrite_all, RunLog& log);
-  void ToggleStatusCell(int col, int row, const char* letter);
+  void ToggleStatusColumn(int col, int row);
   bool LoadJobListFrom(const std::string& path);
   void AddOutsideSources(const OutsidePaths& sorted, int ignored);
   void BeginProgress(int total);

@@ -4,13 +4,12 @@
 
 namespace korvane {
 
-void ApplyJobOutcome(JobStatusCells& cells, ResultCode code) {
+void ApplyJobOutcome(JobRow& row, ResultCode code) {
   if (code <= result_code::kConverted) {
-    cells.marked.clear();
-    cells.processed = "A";
-    cells.error.clear();
+    row.marked = false;
+    row.status = JobStatus::Converted;
   } else {
-    cells.error = "E";
+    row.status = MakeJobStatus(IsConverted(row.status), true);
   }
 }
 

@@ -2,23 +2,18 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "conversion/conversion_engine.h"
 #include "conversion/result_code.h"
 #include "jobs/overwrite_answer.h"
+#include "persistence/job_row.h"
 
 namespace korvane {
 
-// The three status cells of a job row.
-struct JobStatusCells {
-  std::string marked, processed, error;
-  bool operator==(const JobStatusCells&) const = default;
-};
-
-// The row's status cells after its job: a code of 0 or below removes the mark, sets "A" and
-// clears "E"; any other code sets "E" and leaves the mark and "A" as they were.
-void ApplyJobOutcome(JobStatusCells& cells, ResultCode code);
+// The row's mark and status after its job: a code of 0 or below removes the mark and makes it
+// converted (an earlier failure forgotten); any other code makes it failed and leaves the mark
+// and an earlier conversion as they were.
+void ApplyJobOutcome(JobRow& row, ResultCode code);
 
 // What the batch run's calls of the job for one row ended with.
 struct BatchJobOutcome {

@@ -2,11 +2,37 @@
 
 #include "desktop/job_table.h"
 #include "dialogs/text_bridge.h"
+#include "persistence/job_list_file.h"
 
 namespace korvane {
 
+namespace {
+
+QString Flag(bool set, char letter) { return set ? QString(QChar::fromLatin1(letter)) : QString(); }
+
+QString CellText(const JobRow& job, int number, int column) {
+  switch (column) {
+    case kColNumber:
+      return QString::number(number);
+    case kColMarked:
+      return Flag(job.marked, kMarkedFlag);
+    case kColProcessed:
+      return Flag(IsConverted(job.status), kConvertedFlag);
+    case kColError:
+      return Flag(IsFailed(job.status), kFailedFlag);
+    case kColSource:
+      return FromBytes(job.source);
+    case kColTarget:
+      return FromBytes(job.target);
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
 JobGridModel::JobGridModel(const JobTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table), shown_rows_(table.RowCount() - 1) {}
+    : QAbstractTableModel(parent), table_(table), shown_rows_(table.JobCount() + 1) {}
 
 int JobGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shown_rows_;
@@ -17,11 +43,9 @@ int JobGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant JobGridModel::data(const QModelIndex& index, int role) const {
-  const int table_row = index.row() + 1;
-  if (role != Qt::DisplayRole || !index.isValid() || table_row >= table_.RowCount()) {
-    return {};
-  }
-  return FromBytes(table_.Cell(index.column(), table_row));
+  const int number = index.row() + 1;
+  if (role != Qt::DisplayRole || !index.isValid() || !table_.IsJob(number)) return {};
+  return CellText(table_.Job(number), number, index.column());
 }
 
 QVariant JobGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -29,7 +53,7 @@ QVariant JobGridModel::headerData(int section, Qt::Orientation orientation, int 
       section >= kJobColumnCount) {
     return {};
   }
-  return FromBytes(table_.Cell(section, 0));
+  return FromBytes(JobColumnTitle(section));
 }
 
 Qt::ItemFlags JobGridModel::flags(const QModelIndex& index) const {
@@ -38,7 +62,7 @@ Qt::ItemFlags JobGridModel::flags(const QModelIndex& index) const {
 }
 
 void JobGridModel::Refresh() {
-  const int rows = table_.RowCount() - 1;
+  const int rows = table_.JobCount() + 1;
   if (rows > shown_rows_) {
     beginInsertRows(QModelIndex(), shown_rows_, rows - 1);
     shown_rows_ = rows;
@@ -49,14 +73,6 @@ void JobGridModel::Refresh() {
     endRemoveRows();
   }
   if (shown_rows_ > 0) emit dataChanged(index(0, 0), index(shown_rows_ - 1, kJobColumnCount - 1));
-  // The header is written once; telling the header view about it on every change would make it
-  // measure its sections again each time.
-  std::array<std::string, kJobColumnCount> header;
-  for (int col = 0; col < kJobColumnCount; ++col) header[col] = table_.Cell(col, 0);
-  if (header != shown_header_) {
-    shown_header_ = header;
-    emit headerDataChanged(Qt::Horizontal, 0, kJobColumnCount - 1);
-  }
 }
 
 }  // namespace korvane

@@ -43,18 +43,26 @@ int CheckBlock(std::string_view head, std::string_view source, std::string_view 
 
 // The letters are matched case-sensitively anywhere in the flags line; other characters are
 // ignored.
-std::string Flag(std::string_view flags, char letter) {
-  return flags.find(letter) == std::string_view::npos ? std::string() : std::string(1, letter);
+bool HasFlag(std::string_view flags, char letter) {
+  return flags.find(letter) != std::string_view::npos;
+}
+
+std::string FlagsLine(const JobRow& row) {
+  std::string flags;
+  if (row.marked) flags += kMarkedFlag;
+  if (IsConverted(row.status)) flags += kConvertedFlag;
+  if (IsFailed(row.status)) flags += kFailedFlag;
+  return flags;
 }
 
 }  // namespace
 
-std::string FormatJobList(const std::vector<JobListRow>& rows) {
+std::string FormatJobList(const std::vector<JobRow>& rows) {
   std::string out;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const JobListRow& row = rows[i];
+    const JobRow& row = rows[i];
     AppendLine(out, "[" + std::to_string(i + 1) + "]");
-    AppendLine(out, row.marked + row.processed + row.error);
+    AppendLine(out, FlagsLine(row));
     AppendLine(out, StoredTextFromProgramText(row.source));
     AppendLine(out, StoredTextFromProgramText(row.target));
   }
@@ -63,11 +71,11 @@ std::string FormatJobList(const std::vector<JobListRow>& rows) {
   return out;
 }
 
-IoResult SaveJobList(FileSystem& fs, const std::string& path, const std::vector<JobListRow>& rows) {
+IoResult SaveJobList(FileSystem& fs, const std::string& path, const std::vector<JobRow>& rows) {
   return fs.ReplaceFileContent(path, FormatJobList(rows));
 }
 
-int LoadJobList(FileSystem& fs, const std::string& path, std::vector<JobListRow>& rows) {
+int LoadJobList(FileSystem& fs, const std::string& path, std::vector<JobRow>& rows) {
   rows.clear();
   TextLines lines;
   const ReadStatus status = fs.ReadTextLines(path, lines);
@@ -88,7 +96,8 @@ int LoadJobList(FileSystem& fs, const std::string& path, std::vector<JobListRow>
     if (head == kEndMarker) break;
     if (const int code = CheckBlock(head, source_path, target_path); code != kJobListOk)
       return code;
-    rows.push_back({Flag(flags, 'M'), Flag(flags, 'A'), Flag(flags, 'E'),
+    rows.push_back({HasFlag(flags, kMarkedFlag),
+                    MakeJobStatus(HasFlag(flags, kConvertedFlag), HasFlag(flags, kFailedFlag)),
                     ProgramTextFromStoredText(source_path),
                     ProgramTextFromStoredText(target_path)});
   }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "job_list_file.h"
 #include "text_file_lines.h"
 
 namespace korvane {
@@ -28,9 +29,8 @@ void RunLog::KeepOpen() {
   if (result != 0) kept_open_.reset();
 }
 
-void RunLog::LogJobEntry(int position, std::string_view row_number_cell, std::string_view marked,
-                         std::string_view processed, const std::string& list_file_name,
-                         const std::string& status_text) {
+void RunLog::LogJobEntry(int row_number, bool marked, JobStatus status,
+                         const std::string& list_file_name, const std::string& status_text) {
   std::unique_ptr<TextWriter> opened;
   TextWriter* out = kept_open_.get();
   if (out == nullptr) {
@@ -39,8 +39,11 @@ void RunLog::LogJobEntry(int position, std::string_view row_number_cell, std::st
     if (!opened || result != 0) return;
     out = opened.get();
   }
-  std::string row_line = "Zeile:   " + std::to_string(position) + " / ";
-  row_line.append(row_number_cell).append(marked).append(processed);
+  // The row's number, then its mark and conversion as the job list's flags spell them.
+  std::string row_line = "Zeile:   " + std::to_string(row_number) + " / ";
+  row_line += std::to_string(row_number);
+  if (marked) row_line += kMarkedFlag;
+  if (IsConverted(status)) row_line += kConvertedFlag;
   WriteLines(*out, {Now()});
   WriteLines(*out, {"Tabelle: " + list_file_name});
   WriteLines(*out, {row_line});

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "persistence/job_row.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
 
@@ -19,10 +20,9 @@ class RunLog {
 
   // Begins the log afresh with the start entry.
   void StartRunLog(const std::string& program_path);
-  // The entry for one handled job row, written after its status cells were updated.
-  // row_number_cell, marked and processed are the texts of those cells of the row.
-  void LogJobEntry(int position, std::string_view row_number_cell, std::string_view marked,
-                   std::string_view processed, const std::string& list_file_name,
+  // The entry for one handled job row (numbered from 1), written after its mark and status
+  // were updated.
+  void LogJobEntry(int row_number, bool marked, JobStatus status, const std::string& list_file_name,
                    const std::string& status_text);
   // The entry for one save attempt of the job list; code is the save's result, 0 for success.
   void LogListSaved(const std::string& list_file_name, IoResult code);

@@ -44,11 +44,11 @@ TEST_F(AddSourcesTest, FileDialogAddsEverySelectionInOrderMarked) {
   EXPECT_EQ(request.filter, "FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*");
   EXPECT_EQ(request.default_extension, "fmc");
   EXPECT_TRUE(request.multi_select);
-  EXPECT_EQ(Column(kColSource),
+  EXPECT_EQ(Column(&JobRow::source),
             (std::vector<std::string>{"/data/z.fmc", "/data/A.FMC", "/data/notes.txt"}));
-  EXPECT_EQ(Column(kColTarget),
+  EXPECT_EQ(Column(&JobRow::target),
             (std::vector<std::string>{"/data/z.dxf", "/data/A.dxf", "/data/notes.dxf"}));
-  EXPECT_EQ(Column(kColMarked), (std::vector<std::string>{"M", "M", "M"}));
+  EXPECT_EQ(Column(&JobRow::marked), std::vector<bool>(3, true));
   EXPECT_TRUE(logic.Modified());
 }
 
@@ -87,7 +87,7 @@ TEST_F(AddSourcesTest, AddFolderWindowNotConfirmedDoesNothing) {
 TEST_F(AddSourcesTest, FolderTextWithoutSeparatorIsScannedAndStoredAsTyped) {
   fs.files["/data/a.fmc"] = "x";
   AddFolder("/data");
-  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/data/a.fmc"}));
+  EXPECT_EQ(Column(&JobRow::source), (std::vector<std::string>{"/data/a.fmc"}));
   EXPECT_EQ(StoredSettings().LastAddedFolder(), "/data");
   EXPECT_FALSE(logic.Modified());
   EXPECT_FALSE(logic.Busy());
@@ -133,10 +133,10 @@ TEST_F(AddSourcesTest, ScanWalksDepthFirstInListingOrder) {
   }
   fs.folders.insert("/data/empty");
   AddFolder("/data/");
-  ASSERT_EQ(Column(kColSource),
+  ASSERT_EQ(Column(&JobRow::source),
             (std::vector<std::string>{"/data/a.FMC", "/data/b/deep/z.fmc", "/data/b/y.fmc",
                                       "/data/c/x.fmc", "/data/m.fmc"}));
-  EXPECT_EQ(Column(kColTarget)[0], "/data/a.dxf");
+  EXPECT_EQ(Column(&JobRow::target)[0], "/data/a.dxf");
 }
 
 TEST_F(AddSourcesTest, ScanRunsBusyProcessesEventsPerEntryAndRefusesClose) {
@@ -165,7 +165,7 @@ TEST_F(AddSourcesTest, StopEndsTheScanAtEveryLevelAndKeepsRowsFound) {
     if (logic.Table().JobCount() == 1) logic.Stop();
   };
   AddFolder("/data");
-  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/data/a/1.fmc"}));
+  EXPECT_EQ(Column(&JobRow::source), (std::vector<std::string>{"/data/a/1.fmc"}));
   EXPECT_FALSE(logic.Busy());
   EXPECT_EQ(StoredSettings().LastAddedFolder(), "/data");
 }
@@ -193,7 +193,7 @@ class RealFolderScanTest : public ::testing::Test {
     logic->AddFolderTree();
     std::vector<std::string> found;
     for (int row = 1; row <= logic->Table().JobCount(); ++row) {
-      found.push_back(logic->Table().Cell(kColSource, row));
+      found.push_back(logic->Table().Job(row).source);
     }
     std::sort(found.begin(), found.end());
     return found;

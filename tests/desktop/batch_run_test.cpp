@@ -47,14 +47,10 @@ class BatchRunTest : public LogicTest {
     return rows;
   }
 
-  static const std::vector<std::string> kConverted;
-  static const std::vector<std::string> kUntouched;
-  static const std::vector<std::string> kFailed;
+  static constexpr RowState kConverted{false, JobStatus::Converted};
+  static constexpr RowState kUntouched{true, JobStatus::Open};
+  static constexpr RowState kFailed{true, JobStatus::Failed};
 };
-
-const std::vector<std::string> BatchRunTest::kConverted{"", "A", ""};
-const std::vector<std::string> BatchRunTest::kUntouched{"M", "", ""};
-const std::vector<std::string> BatchRunTest::kFailed{"M", "", "E"};
 
 TEST_F(BatchRunTest, EmptyTableShowsOnlyTheNoMarkedRowsMessage) {
   window.messages = "old text";
@@ -67,11 +63,12 @@ TEST_F(BatchRunTest, EmptyTableShowsOnlyTheNoMarkedRowsMessage) {
 }
 
 TEST_F(BatchRunTest, NoMarkedRowLeavesTableAndModifiedAlone) {
-  LoadTable({{"", "A", "", SourceOf(1), TargetOf(1)}, {"", "", "E", SourceOf(2), TargetOf(2)}});
+  LoadTable({{false, JobStatus::Converted, SourceOf(1), TargetOf(1)},
+             {false, JobStatus::Failed, SourceOf(2), TargetOf(2)}});
   logic.RunBatch();
   EXPECT_EQ(window.messages, kNoMarkedRows);
-  EXPECT_EQ(Status(1), (std::vector<std::string>{"", "A", ""}));
-  EXPECT_EQ(Status(2), (std::vector<std::string>{"", "", "E"}));
+  EXPECT_EQ(Status(1), (RowState{false, JobStatus::Converted}));
+  EXPECT_EQ(Status(2), (RowState{false, JobStatus::Failed}));
   EXPECT_TRUE(LoggedRows().empty());
   EXPECT_FALSE(logic.Modified());
 }
@@ -242,14 +239,14 @@ TEST_F(BatchRunTest, StopDuringRowThreeEndsItWithCodeElevenAndTouchesNoMoreRows)
 
 TEST_F(BatchRunTest, UnmarkedRowsBetweenMarkedOnesAreLeftAlone) {
   for (int i = 1; i <= 4; ++i) fs.files[SourceOf(i)] = kSource;
-  LoadTable({{"M", "", "", SourceOf(1), TargetOf(1)},
-             {"", "A", "E", SourceOf(2), TargetOf(2)},
-             {"", "", "", SourceOf(3), TargetOf(3)},
-             {"M", "", "", SourceOf(4), TargetOf(4)}});
+  LoadTable({{true, JobStatus::Open, SourceOf(1), TargetOf(1)},
+             {false, JobStatus::FailedAfterConverted, SourceOf(2), TargetOf(2)},
+             {false, JobStatus::Open, SourceOf(3), TargetOf(3)},
+             {true, JobStatus::Open, SourceOf(4), TargetOf(4)}});
   logic.RunBatch();
   EXPECT_EQ(Status(1), kConverted);
-  EXPECT_EQ(Status(2), (std::vector<std::string>{"", "A", "E"}));
-  EXPECT_EQ(Status(3), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(Status(2), (RowState{false, JobStatus::FailedAfterConverted}));
+  EXPECT_EQ(Status(3), (RowState{false, JobStatus::Open}));
   EXPECT_EQ(Status(4), kConverted);
   EXPECT_EQ(fs.files.count(TargetOf(2)), 0u);
   EXPECT_EQ(MessageRows(),
@@ -262,9 +259,9 @@ TEST_F(BatchRunTest, UnmarkedRowsBetweenMarkedOnesAreLeftAlone) {
 
 TEST_F(BatchRunTest, FailedConversionOfARemarkedRowShowsMarkProcessedAndError) {
   // The source does not exist: the job fails reading it.
-  LoadTable({{"M", "A", "", "/data/gone.fmc", "/data/gone.dxf"}});
+  LoadTable({{true, JobStatus::Converted, "/data/gone.fmc", "/data/gone.dxf"}});
   logic.RunBatch();
-  EXPECT_EQ(Status(1), (std::vector<std::string>{"M", "A", "E"}));
+  EXPECT_EQ(Status(1), (RowState{true, JobStatus::FailedAfterConverted}));
   EXPECT_EQ(MessageRows(), (std::vector<std::string>{"Zeile:   1:Fehlerstatus: 50"}));
   EXPECT_EQ(LoggedRows(), (std::vector<std::string>{"Zeile:   1 / 1MA"}));
 }

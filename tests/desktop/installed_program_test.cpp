@@ -160,7 +160,7 @@ TEST_F(InstalledProgramTest, ReadsTheSettingsFromTheConfigurationFolder) {
                              stored.bytes.size()));
   Run& r = Start();
   r.logic.AddJob("/data/teil.fmc");
-  EXPECT_EQ(r.logic.Table().Cell(kColTarget, 1), "/ziel/teil.dxf");
+  EXPECT_EQ(r.logic.Table().Job(1).target, "/ziel/teil.dxf");
 }
 
 TEST_F(InstalledProgramTest, ShortDescriptionNamesThePerUserLog) {

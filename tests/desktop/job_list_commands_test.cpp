@@ -80,18 +80,17 @@ TEST_F(JobListCommandsTest, FailedSaveReportsKeepsModifiedAndOldFileAndLogsTheCo
 }
 
 TEST_F(JobListCommandsTest, SaveAndOpenReproduceEveryCell) {
-  LoadTable({{"M", "", "", "/s1", "/t1"},
-             {"", "A", "E", "/s2", "/elsewhere/t2"},
-             {"M", "A", "E", "/s3", "/t3"}});
+  LoadTable({{true, JobStatus::Open, "/s1", "/t1"},
+             {false, JobStatus::FailedAfterConverted, "/s2", "/elsewhere/t2"},
+             {true, JobStatus::FailedAfterConverted, "/s3", "/t3"}});
   SaveAs(kListPath);
   logic.NewJobList();
   ASSERT_EQ(logic.Table().JobCount(), 0);
   Open(kListPath);
-  EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s1", "/s2", "/s3"}));
-  EXPECT_EQ(Column(kColTarget), (std::vector<std::string>{"/t1", "/elsewhere/t2", "/t3"}));
-  EXPECT_EQ(Status(2), (std::vector<std::string>{"", "A", "E"}));
-  EXPECT_EQ(Status(3), (std::vector<std::string>{"M", "A", "E"}));
+  EXPECT_EQ(Column(&JobRow::source), (std::vector<std::string>{"/s1", "/s2", "/s3"}));
+  EXPECT_EQ(Column(&JobRow::target), (std::vector<std::string>{"/t1", "/elsewhere/t2", "/t3"}));
+  EXPECT_EQ(Status(2), (RowState{false, JobStatus::FailedAfterConverted}));
+  EXPECT_EQ(Status(3), (RowState{true, JobStatus::FailedAfterConverted}));
   EXPECT_EQ(logic.ListFileName(), kListPath);
   EXPECT_FALSE(logic.Modified());
 }
@@ -106,7 +105,7 @@ TEST_F(JobListCommandsTest, OpenUsesTheListDialog) {
 }
 
 TEST_F(JobListCommandsTest, OpenClearsTheTableBeforeTheDialogEvenWhenCancelled) {
-  LoadTable({{"M", "", "", "/s1", "/t1"}});
+  LoadTable({{true, JobStatus::Open, "/s1", "/t1"}});
   window.open_dialog_results.push_back({});
   logic.OpenJobList();
   EXPECT_EQ(logic.Table().JobCount(), 0);
@@ -142,8 +141,7 @@ TEST_P(OpenErrorTest, ShowsTheCodeAndEmptiesTheTable) {
   EXPECT_EQ(window.message_boxes.front(),
             "Beim lesen der Datei\r\n\r\n/lists/jobs.krv\r\n\r\nist ein Fehler aufgetreten (" +
                 std::to_string(GetParam().code) + ") !");
-  EXPECT_EQ(logic.Table().RowCount(), 2);
-  EXPECT_EQ(logic.Table().Cell(kColSource, 1), "");
+  EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_EQ(logic.ListFileName(), "");
 }
 

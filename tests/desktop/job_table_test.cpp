@@ -8,114 +8,83 @@
 namespace korvane {
 namespace {
 
-std::string ToDxf(const std::string& source) { return source + ".dxf"; }
-
-std::vector<std::string> RowCells(const JobTable& t, int row) {
-  std::vector<std::string> cells;
-  for (int col = 0; col < kJobColumnCount; ++col) cells.push_back(t.Cell(col, row));
-  return cells;
-}
-
-const std::vector<std::string> kEmptyRow(kJobColumnCount);
-
 JobTable TableWith(const std::vector<std::string>& sources) {
   JobTable t;
-  for (const std::string& s : sources) t.AddJob(s, ToDxf);
+  for (const std::string& s : sources) t.AddJob(s, s + ".dxf");
   return t;
 }
 
-TEST(JobTable, StartsWithHeaderAndEmptyTrailingRow) {
+std::vector<std::string> Sources(const JobTable& t) {
+  std::vector<std::string> sources;
+  for (const JobRow& job : t.Jobs()) sources.push_back(job.source);
+  return sources;
+}
+
+TEST(JobTable, ColumnTitles) {
+  EXPECT_STREQ(JobColumnTitle(kColNumber), "");
+  EXPECT_STREQ(JobColumnTitle(kColMarked), "Markiert");
+  EXPECT_STREQ(JobColumnTitle(kColProcessed), "Abgearbeitet");
+  EXPECT_STREQ(JobColumnTitle(kColError), "Fehler");
+  EXPECT_STREQ(JobColumnTitle(kColSource), "Quelldatei");
+  EXPECT_STREQ(JobColumnTitle(kColTarget), "Zieldatei");
+  EXPECT_STREQ(JobColumnTitle(kJobColumnCount), "");
+}
+
+TEST(JobTable, AddJobAppendsMarkedOpenJobs) {
   JobTable t;
-  EXPECT_EQ(t.RowCount(), 2);
   EXPECT_EQ(t.JobCount(), 0);
-  EXPECT_EQ(RowCells(t, 1), kEmptyRow);
-  t.WriteHeaderRow();
-  EXPECT_EQ(RowCells(t, 0), (std::vector<std::string>{"", "Markiert", "Abgearbeitet", "Fehler",
-                                                      "Quelldatei", "Zieldatei"}));
+  t = TableWith({"/a/x.fmc", "/a/x.fmc"});
+  ASSERT_EQ(t.JobCount(), 2);
+  const JobRow expected{true, JobStatus::Open, "/a/x.fmc", "/a/x.fmc.dxf"};
+  // The same source twice gives two equal jobs.
+  EXPECT_EQ(t.Job(1), expected);
+  EXPECT_EQ(t.Job(2), expected);
 }
 
-TEST(JobTable, AddJobAppendsMarkedNumberedRowsAndKeepsTrailingRowEmpty) {
-  JobTable t = TableWith({"/a/x.fmc", "/a/x.fmc"});
-  EXPECT_EQ(t.RowCount(), 4);
-  EXPECT_EQ(RowCells(t, 1),
-            (std::vector<std::string>{"1", "M", "", "", "/a/x.fmc", "/a/x.fmc.dxf"}));
-  // The same source twice gives two equal rows apart from the number.
-  EXPECT_EQ(RowCells(t, 2),
-            (std::vector<std::string>{"2", "M", "", "", "/a/x.fmc", "/a/x.fmc.dxf"}));
-  EXPECT_EQ(RowCells(t, 3), kEmptyRow);
-}
-
-TEST(JobTable, InitRowOnJobRowMarksItAndKeepsPaths) {
-  JobTable t = TableWith({"/a/x.fmc"});
-  t.SetCell(kColMarked, 1, "");
-  t.SetCell(kColProcessed, 1, "A");
-  t.SetCell(kColError, 1, "E");
-  t.InitRow(1);
-  EXPECT_EQ(RowCells(t, 1),
-            (std::vector<std::string>{"1", "M", "", "", "/a/x.fmc", "/a/x.fmc.dxf"}));
-}
-
-TEST(JobTable, InitRowOnLastRowEmptiesAllSixCells) {
-  JobTable t = TableWith({"/a/x.fmc"});
-  for (int col = 0; col < kJobColumnCount; ++col) t.SetCell(col, 2, "junk");
-  t.InitRow(2);
-  EXPECT_EQ(RowCells(t, 2), kEmptyRow);
-}
-
-TEST(JobTable, DeleteRowMovesLowerRowsUpAndKeepsNumbers) {
+TEST(JobTable, DeleteMovesLowerJobsUp) {
   JobTable t = TableWith({"/s1", "/s2", "/s3", "/s4"});
-  t.SetCell(kColProcessed, 3, "A");
-  t.SetCell(kColError, 4, "E");
-  t.DeleteRow(2);
-  EXPECT_EQ(t.RowCount(), 5);
-  EXPECT_EQ(RowCells(t, 1), (std::vector<std::string>{"1", "M", "", "", "/s1", "/s1.dxf"}));
-  EXPECT_EQ(RowCells(t, 2), (std::vector<std::string>{"2", "M", "A", "", "/s3", "/s3.dxf"}));
-  EXPECT_EQ(RowCells(t, 3), (std::vector<std::string>{"3", "M", "", "E", "/s4", "/s4.dxf"}));
-  EXPECT_EQ(RowCells(t, 4), kEmptyRow);
+  t.Job(3).status = JobStatus::Converted;
+  t.Job(4).status = JobStatus::Failed;
+  t.Delete(2);
+  EXPECT_EQ(Sources(t), (std::vector<std::string>{"/s1", "/s3", "/s4"}));
+  EXPECT_EQ(t.Job(2).status, JobStatus::Converted);
+  EXPECT_EQ(t.Job(3).status, JobStatus::Failed);
+  t.Delete(3);
+  EXPECT_EQ(Sources(t), (std::vector<std::string>{"/s1", "/s3"}));
+  t.Delete(1);
+  t.Delete(1);
+  EXPECT_EQ(t.JobCount(), 0);
 }
 
-TEST(JobTable, DeleteOnlyRowLeavesEmptyTable) {
-  JobTable t = TableWith({"/s1"});
-  t.DeleteRow(1);
-  EXPECT_EQ(t.RowCount(), 2);
-  EXPECT_EQ(RowCells(t, 1), kEmptyRow);
-}
-
-TEST(JobTable, DeleteLastJobRow) {
+TEST(JobTable, DeleteOfNoJobChangesNothing) {
   JobTable t = TableWith({"/s1", "/s2"});
-  t.DeleteRow(2);
-  EXPECT_EQ(t.RowCount(), 3);
-  EXPECT_EQ(RowCells(t, 1)[kColSource], "/s1");
-  EXPECT_EQ(RowCells(t, 2), kEmptyRow);
+  t.Delete(0);
+  t.Delete(3);
+  EXPECT_EQ(Sources(t), (std::vector<std::string>{"/s1", "/s2"}));
 }
 
-TEST(JobTable, ClearKeepsHeaderAndEmptiesEverythingElse) {
+TEST(JobTable, ClearEmptiesAndTheTableGrowsAgainFromOne) {
   JobTable t = TableWith({"/s1", "/s2"});
-  t.WriteHeaderRow();
   t.Clear();
-  EXPECT_EQ(t.RowCount(), 2);
-  EXPECT_EQ(RowCells(t, 0)[kColMarked], "Markiert");
-  EXPECT_EQ(RowCells(t, 1), kEmptyRow);
-  // A cleared table grows again from row 1.
-  t.AddJob("/s3", ToDxf);
-  EXPECT_EQ(RowCells(t, 1), (std::vector<std::string>{"1", "M", "", "", "/s3", "/s3.dxf"}));
+  EXPECT_EQ(t.JobCount(), 0);
+  t.AddJob("/s3", "/s3.dxf");
+  EXPECT_EQ(t.Job(1).source, "/s3");
 }
 
-TEST(JobTable, AppendRowTakesCellsAsGiven) {
+TEST(JobTable, AppendTakesTheJobAsGiven) {
   JobTable t;
-  t.AppendRow("", "A", "E", "/s1", "/elsewhere/t1.dxf");
-  EXPECT_EQ(RowCells(t, 1),
-            (std::vector<std::string>{"1", "", "A", "E", "/s1", "/elsewhere/t1.dxf"}));
-  EXPECT_EQ(RowCells(t, 2), kEmptyRow);
+  const JobRow loaded{false, JobStatus::FailedAfterConverted, "/s1", "/elsewhere/t1.dxf"};
+  t.Append(loaded);
+  EXPECT_EQ(t.Job(1), loaded);
 }
 
-TEST(JobTable, IsJobRowExcludesHeaderAndTrailingRow) {
+TEST(JobTable, IsJobExcludesNumbersOutsideTheJobs) {
   const JobTable t = TableWith({"/s1", "/s2"});
-  EXPECT_FALSE(t.IsJobRow(0));
-  EXPECT_TRUE(t.IsJobRow(1));
-  EXPECT_TRUE(t.IsJobRow(2));
-  EXPECT_FALSE(t.IsJobRow(3));
-  EXPECT_FALSE(t.IsJobRow(-1));
+  EXPECT_FALSE(t.IsJob(0));
+  EXPECT_TRUE(t.IsJob(1));
+  EXPECT_TRUE(t.IsJob(2));
+  EXPECT_FALSE(t.IsJob(3));
+  EXPECT_FALSE(t.IsJob(-1));
 }
 
 }  // namespace

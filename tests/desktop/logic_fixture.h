@@ -16,6 +16,17 @@
 
 namespace korvane::testing {
 
+// What a test checks of a job besides its paths.
+struct RowState {
+  bool marked = false;
+  JobStatus status = JobStatus::Open;
+  bool operator==(const RowState&) const = default;
+};
+
+inline void PrintTo(const RowState& state, std::ostream* os) {
+  *os << (state.marked ? "marked, " : "unmarked, ") << static_cast<int>(state.status);
+}
+
 // The main window logic on an in-memory file system, a fixed clock and a scripted window,
 // created as the program starts it (program at /prog/korvane).
 class LogicTest : public ::testing::Test {
@@ -33,7 +44,7 @@ class LogicTest : public ::testing::Test {
 
   // Puts a job list file into the file system and opens it through the "Öffnen..." command,
   // which leaves the table exactly as stored and Modified cleared.
-  void LoadTable(const std::vector<JobListRow>& rows) {
+  void LoadTable(const std::vector<JobRow>& rows) {
     const std::string path = "/lists/setup.krv";
     fs.files[path] = FormatJobList(rows);
     window.open_dialog_results.push_back({path});
@@ -48,17 +59,18 @@ class LogicTest : public ::testing::Test {
     logic.AddFiles();
   }
 
-  // The cells of a job row: marked, processed, error.
-  std::vector<std::string> Status(int row) const {
-    const JobTable& t = logic.Table();
-    return {t.Cell(kColMarked, row), t.Cell(kColProcessed, row), t.Cell(kColError, row)};
+  // The mark and status of a job.
+  RowState Status(int row) const {
+    const JobRow& job = logic.Table().Job(row);
+    return {job.marked, job.status};
   }
 
-  std::vector<std::string> Column(int col) const {
-    std::vector<std::string> cells;
-    for (int row = 1; row <= logic.Table().JobCount(); ++row)
-      cells.push_back(logic.Table().Cell(col, row));
-    return cells;
+  // One field of every job, in table order.
+  template <typename Field>
+  std::vector<Field> Column(Field JobRow::*field) const {
+    std::vector<Field> values;
+    for (const JobRow& job : logic.Table().Jobs()) values.push_back(job.*field);
+    return values;
   }
 
   // The lines of the run log that begin with the prefix.

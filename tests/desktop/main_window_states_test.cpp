@@ -41,7 +41,7 @@ TEST_F(StartUpTest, FormCreateWithoutSettingsFileUsesDefaultsAndWritesNothing) {
   Start();
   EXPECT_EQ(fs.files.count(kSettingsFile), 0u);
   logic.AddJob("/data/Teil.FMC");
-  EXPECT_EQ(logic.Table().Cell(kColTarget, 1), "/data/Teil.dxf");
+  EXPECT_EQ(logic.Table().Job(1).target, "/data/Teil.dxf");
 }
 
 TEST_F(StartUpTest, FormCreateReadsTheSettingsFile) {
@@ -52,7 +52,7 @@ TEST_F(StartUpTest, FormCreateReadsTheSettingsFile) {
   Start();
   EXPECT_EQ(logic.Settings().TargetFolder(), "/out");
   logic.AddJob("/data/Teil.FMC");
-  EXPECT_EQ(logic.Table().Cell(kColTarget, 1), "/out/Teil.dxf");
+  EXPECT_EQ(logic.Table().Job(1).target, "/out/Teil.dxf");
 }
 
 struct DebugArgCase {
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Args, DebugArgumentTest,
                                            DebugArgCase{{"debug "}, false},
                                            DebugArgCase{{"other", "debug"}, false}));
 
-TEST_F(StartUpTest, FormShowFillsInfoLabelsHeaderRowAndPlacesStopPicture) {
+TEST_F(StartUpTest, FormShowFillsInfoLabelsAndPlacesStopPicture) {
   Start();
   ASSERT_EQ(window.info_labels.size(), 1u);
   const InfoLabelTexts& labels = window.info_labels.front();
@@ -88,11 +88,7 @@ TEST_F(StartUpTest, FormShowFillsInfoLabelsHeaderRowAndPlacesStopPicture) {
   EXPECT_EQ(labels.mail, "support@korvane.example.org");
   EXPECT_EQ(labels.home, "https://korvane.example.org");
   EXPECT_EQ(window.stop_picture_moves, 1);
-  const JobTable& t = logic.Table();
-  EXPECT_EQ(t.RowCount(), 2);
-  EXPECT_EQ(t.Cell(0, 0), "");
-  EXPECT_EQ(t.Cell(1, 0), "Markiert");
-  EXPECT_EQ(t.Cell(5, 0), "Zieldatei");
+  EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_GT(window.table_changes, 0);
 }
 

@@ -132,8 +132,8 @@ TEST_F(DropTest, SortsDroppedPathsLikeTheAddCommands) {
     SCOPED_TRACE(c.name);
     ResetTable();
     logic.DropPaths(c.dropped);
-    EXPECT_EQ(Column(kColSource), c.rows);
-    EXPECT_EQ(Column(kColMarked), Paths(c.rows.size(), "M"));
+    EXPECT_EQ(Column(&JobRow::source), c.rows);
+    EXPECT_EQ(Column(&JobRow::marked), std::vector<bool>(c.rows.size(), true));
     EXPECT_EQ(logic.Modified(), c.modified);
     EXPECT_EQ(window.messages, c.messages);
     EXPECT_FALSE(logic.Busy());
@@ -147,7 +147,7 @@ TEST_F(DropTest, TargetsFollowTheFolderSettings) {
   ASSERT_EQ(WriteSettings(fs, kSettingsFile, settings), 0);
   Start();
   logic.DropPaths({"/data/a.fmc", "/data/tree"});
-  EXPECT_EQ(Column(kColTarget), (Paths{"/out/a.dxf", "/out/y.dxf", "/out/x.dxf"}));
+  EXPECT_EQ(Column(&JobRow::target), (Paths{"/out/a.dxf", "/out/y.dxf", "/out/x.dxf"}));
 }
 
 TEST_F(DropTest, AFolderIsWalkedBusyWithProgressAndLeavesTheSettingsAlone) {
@@ -191,7 +191,7 @@ TEST_F(DropTest, StopEndsTheWalkAndTheRestOfTheDrop) {
     if (logic.Table().JobCount() == 1) logic.Stop();
   };
   logic.DropPaths({"/data/tree", "/data/a.fmc", "/data/more"});
-  EXPECT_EQ(Column(kColSource), (Paths{"/data/tree/sub/y.Fmc"}));
+  EXPECT_EQ(Column(&JobRow::source), (Paths{"/data/tree/sub/y.Fmc"}));
   EXPECT_FALSE(logic.Busy());
   EXPECT_FALSE(window.progress_shown);
 }
@@ -214,7 +214,7 @@ TEST(RealFolderDrop, LinkCycleIsNotFollowed) {
   logic.DropPaths({root});
   std::vector<std::string> rows;
   for (int row = 1; row <= logic.Table().JobCount(); ++row)
-    rows.push_back(logic.Table().Cell(kColSource, row));
+    rows.push_back(logic.Table().Job(row).source);
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (Paths{root + "/a.fmc", root + "/sub/b.fmc"}));
 }
@@ -228,9 +228,11 @@ class StartPathsTest : public LogicTest {
          {"/work/a.fmc", "/work/sub/b.fmc", "/data/tree/x.fmc", "/data/notes.txt"}) {
       fs.files[path] = "x";
     }
-    fs.files["/lists/job.krv"] = FormatJobList(
-        {{"M", "", "", "/data/p.fmc", "/data/p.dxf"}, {"", "A", "", "/data/q.fmc", "/data/q.dxf"}});
-    fs.files["/lists/other.krv"] = FormatJobList({{"M", "", "", "/data/r.fmc", "/data/r.dxf"}});
+    fs.files["/lists/job.krv"] =
+        FormatJobList({{true, JobStatus::Open, "/data/p.fmc", "/data/p.dxf"},
+                       {false, JobStatus::Converted, "/data/q.fmc", "/data/q.dxf"}});
+    fs.files["/lists/other.krv"] =
+        FormatJobList({{true, JobStatus::Open, "/data/r.fmc", "/data/r.dxf"}});
     fs.files["/lists/broken.krv"] = "kein Kopf\r\n";
     logic.SetWorkingFolder("/work");
   }
@@ -299,7 +301,7 @@ TEST_F(StartPathsTest, ArgumentsBecomeTheFirstTable) {
     SCOPED_TRACE(c.name);
     StartWith(c.args);
     EXPECT_EQ(engine.DebugMode, c.debug);
-    EXPECT_EQ(Column(kColSource), c.rows);
+    EXPECT_EQ(Column(&JobRow::source), c.rows);
     EXPECT_EQ(logic.ListFileName(), c.list_file);
     EXPECT_EQ(logic.Modified(), c.modified);
     EXPECT_EQ(window.messages, c.messages);
@@ -312,7 +314,7 @@ TEST_F(StartPathsTest, AJobListThatDoesNotLoadIsReportedAndTheFilesStillCome) {
   ASSERT_EQ(window.message_boxes.size(), 1u);
   EXPECT_EQ(window.message_boxes.front(),
             JobListLoadErrorText("/lists/broken.krv", kJobListHeadWithoutBracket));
-  EXPECT_EQ(Column(kColSource), (Paths{"/work/a.fmc"}));
+  EXPECT_EQ(Column(&JobRow::source), (Paths{"/work/a.fmc"}));
   EXPECT_EQ(logic.ListFileName(), "");
 }
 
@@ -329,8 +331,8 @@ class PreviewRequestTest : public LogicTest {
   void SetUp() override {
     Start();
     fs.files["/data/done.dxf"] = "0\r\nEOF\r\n";
-    LoadTable({{"", "A", "", "/data/done.fmc", "/data/done.dxf"},
-               {"M", "", "", "/data/new.fmc", "/data/new.dxf"}});
+    LoadTable({{false, JobStatus::Converted, "/data/done.fmc", "/data/done.dxf"},
+               {true, JobStatus::Open, "/data/new.fmc", "/data/new.dxf"}});
   }
 };
 
@@ -424,11 +426,11 @@ class BatchProgressTest : public LogicTest {
 };
 
 TEST_F(BatchProgressTest, CountsTheMarkedRowsAndEstimatesOnceAFewAreDone) {
-  std::vector<JobListRow> rows;
+  std::vector<JobRow> rows;
   for (int i = 1; i <= 5; ++i) {
     const std::string source = "/data/p" + std::to_string(i) + ".fmc";
     fs.files[source] = "[NCAD404]\r\nX=1\r\nY=2\r\n";
-    rows.push_back({i == 2 ? "" : "M", "", "", source, "/out/p" + std::to_string(i) + ".dxf"});
+    rows.push_back({i != 2, JobStatus::Open, source, "/out/p" + std::to_string(i) + ".dxf"});
   }
   LoadTable(rows);
   logic.RunBatch();
@@ -446,8 +448,8 @@ TEST_F(BatchProgressTest, CountsTheMarkedRowsAndEstimatesOnceAFewAreDone) {
 }
 
 TEST_F(BatchProgressTest, HiddenAfterAStoppedRunAndAfterARunWithoutMarks) {
-  LoadTable(
-      {{"M", "", "", "/data/a.fmc", "/out/a.dxf"}, {"M", "", "", "/data/b.fmc", "/out/b.dxf"}});
+  LoadTable({{true, JobStatus::Open, "/data/a.fmc", "/out/a.dxf"},
+             {true, JobStatus::Open, "/data/b.fmc", "/out/b.dxf"}});
   fs.files["/data/a.fmc"] = "[NCAD404]\r\nX=1\r\nY=2\r\n[NCAD404]\r\nX=3\r\nY=4\r\n";
   window.on_process_events = [&] { logic.Stop(); };
   logic.RunBatch();

@@ -9,15 +9,14 @@ class TableCommandsTest : public LogicTest {
  protected:
   void SetUp() override { Start(); }
 
-  // Rows "/s1".."/sN" with the given flags lines, loaded so that Modified is false.
+  // Rows "/s1".."/sN" with the given flags lines of a job list, loaded so that Modified is false.
   void LoadRows(const std::vector<std::string>& flags) {
-    std::vector<JobListRow> rows;
+    std::vector<JobRow> rows;
     for (std::size_t i = 0; i < flags.size(); ++i) {
       const std::string n = std::to_string(i + 1);
       const std::string& f = flags[i];
-      rows.push_back({f.find('M') != std::string::npos ? "M" : "",
-                      f.find('A') != std::string::npos ? "A" : "",
-                      f.find('E') != std::string::npos ? "E" : "", "/s" + n, "/t" + n});
+      const auto has = [&f](char letter) { return f.find(letter) != std::string::npos; };
+      rows.push_back({has('M'), MakeJobStatus(has('A'), has('E')), "/s" + n, "/t" + n});
     }
     LoadTable(rows);
   }
@@ -33,7 +32,7 @@ class TableCommandsTest : public LogicTest {
 struct SpaceCase {
   const char* flags;  // row 1 before
   int col;
-  std::vector<std::string> status_after;
+  RowState status_after;
 };
 
 void PrintTo(const SpaceCase& c, std::ostream* os) {
@@ -46,24 +45,28 @@ TEST_P(SpaceKeyTest, TogglesTheSelectedStatusCellAndSetsModified) {
   LoadRows({GetParam().flags, "MAE"});
   PressOn(kKeySpace, 1, GetParam().col);
   EXPECT_EQ(Status(1), GetParam().status_after);
-  EXPECT_EQ(Status(2), (std::vector<std::string>{"M", "A", "E"}));
-  EXPECT_EQ(logic.Table().Cell(kColSource, 1), "/s1");
+  EXPECT_EQ(Status(2), (RowState{true, JobStatus::FailedAfterConverted}));
+  EXPECT_EQ(logic.Table().Job(1).source, "/s1");
   EXPECT_TRUE(logic.Modified());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, SpaceKeyTest,
-    ::testing::Values(SpaceCase{"M", 1, {"", "", ""}}, SpaceCase{"", 1, {"M", "", ""}},
-                      SpaceCase{"A", 2, {"", "", ""}}, SpaceCase{"M", 2, {"M", "A", ""}},
-                      SpaceCase{"E", 3, {"", "", ""}}, SpaceCase{"MA", 3, {"M", "A", "E"}},
-                      SpaceCase{"M", 0, {"M", "", ""}}, SpaceCase{"M", 4, {"M", "", ""}},
-                      SpaceCase{"M", 5, {"M", "", ""}}));
+INSTANTIATE_TEST_SUITE_P(Cells, SpaceKeyTest,
+                         ::testing::Values(SpaceCase{"M", 1, {false, JobStatus::Open}},
+                                           SpaceCase{"", 1, {true, JobStatus::Open}},
+                                           SpaceCase{"A", 2, {false, JobStatus::Open}},
+                                           SpaceCase{"M", 2, {true, JobStatus::Converted}},
+                                           SpaceCase{"E", 3, {false, JobStatus::Open}},
+                                           SpaceCase{
+                                               "MA", 3, {true, JobStatus::FailedAfterConverted}},
+                                           SpaceCase{"M", 0, {true, JobStatus::Open}},
+                                           SpaceCase{"M", 4, {true, JobStatus::Open}},
+                                           SpaceCase{"M", 5, {true, JobStatus::Open}}));
 
 TEST_F(TableCommandsTest, SpaceTwiceRestoresTheMark) {
   LoadRows({"M"});
   PressOn(kKeySpace, 1, 1);
   PressOn(kKeySpace, 1, 1);
-  EXPECT_EQ(Status(1), (std::vector<std::string>{"M", "", ""}));
+  EXPECT_EQ(Status(1), (RowState{true, JobStatus::Open}));
 }
 
 // ------------------------------------------------------------------ keys that do nothing
@@ -91,7 +94,7 @@ TEST_P(InertKeyTest, LeavesTableAndModifiedAlone) {
   EXPECT_FALSE(logic.Modified());
   EXPECT_EQ(logic.Table().JobCount(), c.jobs);
   for (int row = 1; row <= c.jobs; ++row)
-    EXPECT_EQ(Status(row), (std::vector<std::string>{"M", "A", ""}));
+    EXPECT_EQ(Status(row), (RowState{true, JobStatus::Converted}));
   EXPECT_TRUE(window.questions.empty());
   EXPECT_EQ(window.open_dialogs.size(), 1u) << "only the dialog that loaded the table";
   EXPECT_EQ(window.table_changes, changes);
@@ -126,7 +129,7 @@ TEST_F(TableCommandsTest, InsertWhileIdleRunsTheAddFilesCommand) {
   PressOn(kKeyInsert, 1, 1);
   ASSERT_EQ(window.open_dialogs.size(), 1u);
   EXPECT_EQ(window.open_dialogs.front().dialog, FileDialogId::AddFiles);
-  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/data/x.fmc"}));
+  EXPECT_EQ(Column(&JobRow::source), (std::vector<std::string>{"/data/x.fmc"}));
 }
 
 // ------------------------------------------------------------------ Delete
@@ -138,13 +141,11 @@ TEST_F(TableCommandsTest, DeleteAsksWithRowNumberAndYesNo) {
   ASSERT_EQ(window.questions.size(), 1u);
   EXPECT_EQ(window.questions.front().text, "Zeile 2 wirklich löschen?");
   EXPECT_EQ(window.questions.front().buttons, ConfirmButtons::YesNo);
-  EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s1", "/s3", "/s4"}));
-  EXPECT_EQ(Column(kColTarget), (std::vector<std::string>{"/t1", "/t3", "/t4"}));
-  EXPECT_EQ(Status(2), (std::vector<std::string>{"", "", "E"}));
-  EXPECT_EQ(Status(3), (std::vector<std::string>{"M", "A", "E"}));
-  EXPECT_EQ(logic.Table().RowCount(), 5);
-  for (int col = 0; col < kJobColumnCount; ++col) EXPECT_EQ(logic.Table().Cell(col, 4), "");
+  EXPECT_EQ(Column(&JobRow::source), (std::vector<std::string>{"/s1", "/s3", "/s4"}));
+  EXPECT_EQ(Column(&JobRow::target), (std::vector<std::string>{"/t1", "/t3", "/t4"}));
+  EXPECT_EQ(Status(2), (RowState{false, JobStatus::Failed}));
+  EXPECT_EQ(Status(3), (RowState{true, JobStatus::FailedAfterConverted}));
+  EXPECT_EQ(logic.Table().JobCount(), 3);
   EXPECT_TRUE(logic.Modified());
 }
 
@@ -152,7 +153,7 @@ TEST_F(TableCommandsTest, DeleteAnsweredNeinChangesNothing) {
   LoadRows({"M", "A"});
   window.confirm_answers.push_back(false);
   PressOn(kKeyDelete, 1, 1);
-  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s1", "/s2"}));
+  EXPECT_EQ(Column(&JobRow::source), (std::vector<std::string>{"/s1", "/s2"}));
   EXPECT_FALSE(logic.Modified());
 }
 
@@ -160,8 +161,7 @@ TEST_F(TableCommandsTest, DeleteOfTheOnlyRowEmptiesTheTable) {
   LoadRows({"M"});
   window.confirm_answers.push_back(true);
   PressOn(kKeyDelete, 1, 0);
-  EXPECT_EQ(logic.Table().RowCount(), 2);
-  for (int col = 0; col < kJobColumnCount; ++col) EXPECT_EQ(logic.Table().Cell(col, 1), "");
+  EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_TRUE(logic.Modified());
 }
 
@@ -170,25 +170,23 @@ TEST_F(TableCommandsTest, DeleteOfTheOnlyRowEmptiesTheTable) {
 TEST_F(TableCommandsTest, MarkAllMarksEveryRowAndClearsStatusWithoutModified) {
   LoadRows({"", "A", "E", "MAE"});
   logic.MarkAllUnprocessed();
-  for (int row = 1; row <= 4; ++row)
-    EXPECT_EQ(Status(row), (std::vector<std::string>{"M", "", ""}));
-  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s1", "/s2", "/s3", "/s4"}));
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(Status(row), (RowState{true, JobStatus::Open}));
+  EXPECT_EQ(Column(&JobRow::source), (std::vector<std::string>{"/s1", "/s2", "/s3", "/s4"}));
   EXPECT_FALSE(logic.Modified());
 }
 
 TEST_F(TableCommandsTest, RemoveAllMarksClearsEveryStatusCellWithoutModified) {
   LoadRows({"M", "A", "MAE"});
   logic.RemoveAllMarks();
-  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Status(row), (std::vector<std::string>{"", "", ""}));
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Status(row), (RowState{false, JobStatus::Open}));
   EXPECT_FALSE(logic.Modified());
 }
 
 TEST_F(TableCommandsTest, DeleteProcessedRemovesRowsHoldingA) {
   LoadRows({"A", "MA", "M", "AE", "E"});
   logic.DeleteProcessedRows();
-  EXPECT_EQ(Column(kColSource), (std::vector<std::string>{"/s3", "/s5"}));
-  EXPECT_EQ(Column(kColNumber), (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(logic.Table().RowCount(), 4);
+  EXPECT_EQ(Column(&JobRow::source), (std::vector<std::string>{"/s3", "/s5"}));
+  EXPECT_EQ(logic.Table().JobCount(), 2);
   EXPECT_TRUE(logic.Modified());
   EXPECT_TRUE(window.questions.empty());
 }
@@ -204,8 +202,7 @@ TEST_F(TableCommandsTest, EditCommandsOnEmptyTableChangeNothing) {
   logic.MarkAllUnprocessed();
   logic.RemoveAllMarks();
   logic.DeleteProcessedRows();
-  EXPECT_EQ(logic.Table().RowCount(), 2);
-  for (int col = 0; col < kJobColumnCount; ++col) EXPECT_EQ(logic.Table().Cell(col, 1), "");
+  EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_FALSE(logic.Modified());
 }
 

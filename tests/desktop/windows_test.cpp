@@ -73,7 +73,7 @@ TEST_F(FolderSettingsTest, ShowsStoredValuesAndStoresOnlyWhenConfirmed) {
 
   // New rows follow the new rule.
   logic.AddJob("/cnc/fmc/Kunde/Teil.FMC");
-  EXPECT_EQ(logic.Table().Cell(kColTarget, 1), "/cnc/dxf/Kunde/Teil.dxf");
+  EXPECT_EQ(logic.Table().Job(1).target, "/cnc/dxf/Kunde/Teil.dxf");
 }
 
 TEST_F(FolderSettingsTest, ConfirmedValuesAreStoredAsTypedAndRowsKeepTheirTargets) {
@@ -85,7 +85,7 @@ TEST_F(FolderSettingsTest, ConfirmedValuesAreStoredAsTypedAndRowsKeepTheirTarget
   EXPECT_EQ(StoredSettings().SourceFolder(), long_text.substr(0, 255));
   EXPECT_EQ(StoredSettings().TargetFolder(), "/out/");
   EXPECT_EQ(StoredSettings().TargetFolderMode(), 1);
-  EXPECT_EQ(logic.Table().Cell(kColTarget, 1), "/data/a.dxf");
+  EXPECT_EQ(logic.Table().Job(1).target, "/data/a.dxf");
 }
 
 TEST_F(FolderSettingsTest, FailedWriteShowsTheMessageAndKeepsTheNewValues) {

@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
 
   int failed = 0;
   const JobTable& table = form.Logic().Table();
-  for (int row = 1; row < table.RowCount() - 1; ++row) {
-    if (table.Cell(kColError, row) == "E") ++failed;
+  for (const JobRow& job : table.Jobs()) {
+    if (IsFailed(job.status)) ++failed;
   }
   std::printf("rows %d  failed %d  seconds %.3f  cpu %.3f\n", table.JobCount(), failed, seconds,
               cpu_seconds);

@@ -134,7 +134,8 @@ void DropProgressPreviewTest::commandLineOpensAJobListAndAddsFiles() {
   QTemporaryDir data;
   const QString list = data.filePath(QStringLiteral("auftrag.krv"));
   const QString listed = data.filePath(QStringLiteral("p.fmc"));
-  WriteFile(list, FormatJobList({{"M", "", "", ToBytes(listed), ToBytes(data.filePath("p.dxf"))}}));
+  WriteFile(list, FormatJobList(
+                      {{true, JobStatus::Open, ToBytes(listed), ToBytes(data.filePath("p.dxf"))}}));
   WriteFile(data.filePath(QStringLiteral("q.fmc")), FmcDrawing(1));
   ProgramUnderTest program({"debug", ToBytes(list), ToBytes(data.filePath("q.fmc")),
                             ToBytes(data.filePath("fehlt.txt"))});

@@ -22,8 +22,10 @@ ProgramUnderTest::ProgramUnderTest(const std::vector<std::string>& args) {
 
 ProgramUnderTest::~ProgramUnderTest() = default;
 
+// The grid's row r shows job number r + 1.
 QString ProgramUnderTest::Cell(int col, int row) {
-  return FromBytes(Logic().Table().Cell(col, row));
+  QAbstractItemModel* model = Main().StringGrid1->model();
+  return model->index(row - 1, col).data().toString();
 }
 
 // What the user sees once the running handler has returned: the pane's pending text applied.

@@ -15,8 +15,8 @@
 
 namespace korvane {
 
-void PrintTo(const JobListRow& row, std::ostream* os) {
-  *os << "{" << row.marked << "|" << row.processed << "|" << row.error << "|" << row.source << "|"
+void PrintTo(const JobRow& row, std::ostream* os) {
+  *os << "{" << row.marked << "|" << static_cast<int>(row.status) << "|" << row.source << "|"
       << row.target << "}";
 }
 
@@ -28,9 +28,10 @@ using testing::TempFolder;
 using testing::WriteFileBytes;
 
 // The table of the two-row example: the first row marked, the second processed with an error.
-std::vector<JobListRow> TwoRows() {
-  return {{"M", "", "", "C:\\CNC\\FMC\\Teil1.FMC", "C:\\CNC\\DXF\\Teil1.dxf"},
-          {"", "A", "E", "C:\\CNC\\FMC\\Kunde\\Teil2.fmc", "C:\\CNC\\DXF\\kunde\\Teil2.dxf"}};
+std::vector<JobRow> TwoRows() {
+  return {{true, JobStatus::Open, "C:\\CNC\\FMC\\Teil1.FMC", "C:\\CNC\\DXF\\Teil1.dxf"},
+          {false, JobStatus::FailedAfterConverted, "C:\\CNC\\FMC\\Kunde\\Teil2.fmc",
+           "C:\\CNC\\DXF\\kunde\\Teil2.dxf"}};
 }
 
 TEST(FormatJobList, EmptyTableIsEndMarkerAndEmptyLine) {
@@ -43,9 +44,9 @@ TEST(FormatJobList, TwoRowsMatchGoldenFile) {
 }
 
 TEST(FormatJobList, FlagsAreJoinedInColumnOrder) {
-  const std::vector<JobListRow> rows = {{"M", "A", "E", "s", "t"},
-                                        {"", "", "", "s", "t"},
-                                        {"M", "", "E", "s", "t"}};
+  const std::vector<JobRow> rows = {{true, JobStatus::FailedAfterConverted, "s", "t"},
+                                    {false, JobStatus::Open, "s", "t"},
+                                    {true, JobStatus::Failed, "s", "t"}};
   EXPECT_EQ(FormatJobList(rows),
             "[1]\r\nMAE\r\ns\r\nt\r\n[2]\r\n\r\ns\r\nt\r\n[3]\r\nME\r\ns\r\nt\r\n[E]\r\n\r\n");
 }
@@ -58,16 +59,16 @@ class JobListOnDisk : public ::testing::Test {
 };
 
 TEST_F(JobListOnDisk, SaveThenLoadReproducesEveryCell) {
-  const std::vector<JobListRow> rows = {{"M", "", "", "/cnc/fmc/Teil1.FMC", "/cnc/dxf/Teil1.dxf"},
-                                        {"", "A", "", "/cnc/fmc/Kunde \xC3\x84rger/Teil2.fmc",
-                                         "/cnc/dxf/Kunde \xC3\x84rger/Teil2.dxf"},
-                                        {"M", "A", "E", " /mit Leerzeichen ",
-                                         "C:\\Windows\\M\xFCller.dxf"},
-                                        {"", "", "", "[E]", "x"}};
+  const std::vector<JobRow> rows = {
+      {true, JobStatus::Open, "/cnc/fmc/Teil1.FMC", "/cnc/dxf/Teil1.dxf"},
+      {false, JobStatus::Converted, "/cnc/fmc/Kunde \xC3\x84rger/Teil2.fmc",
+       "/cnc/dxf/Kunde \xC3\x84rger/Teil2.dxf"},
+      {true, JobStatus::FailedAfterConverted, " /mit Leerzeichen ", "C:\\Windows\\M\xFCller.dxf"},
+      {false, JobStatus::Open, "[E]", "x"}};
   ASSERT_EQ(SaveJobList(*fs, file, rows), 0);
   EXPECT_EQ(ReadFileBytes(file), FormatJobList(rows));
 
-  std::vector<JobListRow> loaded;
+  std::vector<JobRow> loaded;
   EXPECT_EQ(LoadJobList(*fs, file, loaded), 0);
   EXPECT_EQ(loaded, rows);
 }
@@ -75,7 +76,7 @@ TEST_F(JobListOnDisk, SaveThenLoadReproducesEveryCell) {
 TEST_F(JobListOnDisk, EmptyTableRoundTrips) {
   ASSERT_EQ(SaveJobList(*fs, file, {}), 0);
   EXPECT_EQ(ReadFileBytes(file), "[E]\r\n\r\n");
-  std::vector<JobListRow> loaded = TwoRows();
+  std::vector<JobRow> loaded = TwoRows();
   EXPECT_EQ(LoadJobList(*fs, file, loaded), 0);
   EXPECT_TRUE(loaded.empty());
 }
@@ -87,13 +88,13 @@ TEST_F(JobListOnDisk, SaveReplacesLongerOldFile) {
 }
 
 TEST_F(JobListOnDisk, MissingFileGivesCode10) {
-  std::vector<JobListRow> rows = TwoRows();
+  std::vector<JobRow> rows = TwoRows();
   EXPECT_EQ(LoadJobList(*fs, folder / "fehlt.krv", rows), 10);
   EXPECT_TRUE(rows.empty());
 }
 
 TEST_F(JobListOnDisk, FolderGivesCode10) {
-  std::vector<JobListRow> rows;
+  std::vector<JobRow> rows;
   EXPECT_EQ(LoadJobList(*fs, folder.path().string(), rows), 10);
 }
 
@@ -108,8 +109,8 @@ TEST_F(JobListOnDisk, SaveIntoMissingFolderFailsWithErrorNumber) {
 TEST_F(JobListOnDisk, FailedSaveKeepsOldList) {
   const std::string old_list = ReadFileBytes(FixturePath("persistence/two_rows.krv"));
   WriteFileBytes(file, old_list);
-  std::vector<JobListRow> many(200, JobListRow{"M", "", "", std::string(100, 's'),
-                                               std::string(100, 't')});
+  std::vector<JobRow> many(200, JobRow{true, JobStatus::Open, std::string(100, 's'),
+                                       std::string(100, 't')});
   IoResult result = 0;
   {
     testing::FileSizeLimit limit(4096);
@@ -135,12 +136,13 @@ TEST(JobListWithFaults, FailedReplaceKeepsOldList) {
 TEST(JobListWithFaults, ReadErrorGivesCode20AndKeepsCompleteBlocks) {
   MemoryFileSystem fs;
   // Fourteen lines; the failing read delivers the first seven: one block and part of the next.
-  fs.files["/l/a.krv"] = FormatJobList(
-      {{"M", "", "", "s1", "t1"}, {"M", "", "", "s2", "t2"}, {"M", "", "", "s3", "t3"}});
+  fs.files["/l/a.krv"] = FormatJobList({{true, JobStatus::Open, "s1", "t1"},
+                                        {true, JobStatus::Open, "s2", "t2"},
+                                        {true, JobStatus::Open, "s3", "t3"}});
   fs.faults.fail_read = true;
-  std::vector<JobListRow> rows;
+  std::vector<JobRow> rows;
   EXPECT_EQ(LoadJobList(fs, "/l/a.krv", rows), 20);
-  EXPECT_EQ(rows, (std::vector<JobListRow>{{"M", "", "", "s1", "t1"}}));
+  EXPECT_EQ(rows, (std::vector<JobRow>{{true, JobStatus::Open, "s1", "t1"}}));
 }
 
 TEST(JobListWithFaults, ReadErrorAtBlockBoundaryGivesCode20) {
@@ -148,7 +150,7 @@ TEST(JobListWithFaults, ReadErrorAtBlockBoundaryGivesCode20) {
   // Eight lines without end marker; the failing read delivers the first block only.
   fs.files["/l/a.krv"] = "[1]\r\nM\r\ns1\r\nt1\r\n[2]\r\nM\r\ns2\r\nt2\r\n";
   fs.faults.fail_read = true;
-  std::vector<JobListRow> rows;
+  std::vector<JobRow> rows;
   EXPECT_EQ(LoadJobList(fs, "/l/a.krv", rows), 20);
   EXPECT_EQ(rows.size(), 1u);
 }
@@ -157,7 +159,7 @@ TEST(JobListWithFaults, FailedCloseAfterReadingIsIgnored) {
   MemoryFileSystem fs;
   fs.files["/l/a.krv"] = FormatJobList(TwoRows());
   fs.faults.fail_close_read = true;
-  std::vector<JobListRow> rows;
+  std::vector<JobRow> rows;
   EXPECT_EQ(LoadJobList(fs, "/l/a.krv", rows), 0);
   EXPECT_EQ(rows, TwoRows());
 }
@@ -166,7 +168,7 @@ struct LoadCase {
   const char* name;
   std::string content;
   int code;
-  std::vector<JobListRow> rows;  // the rows read before the loader stopped
+  std::vector<JobRow> rows;  // the rows read before the loader stopped
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -177,14 +179,14 @@ TEST_P(LoadJobListContent, GivesCodeAndRows) {
   const LoadCase& c = GetParam();
   MemoryFileSystem fs;
   fs.files["/l/liste.krv"] = c.content;
-  std::vector<JobListRow> rows = {{"alt", "", "", "alt", "alt"}};
+  std::vector<JobRow> rows = {{true, JobStatus::Failed, "alt", "alt"}};
   EXPECT_EQ(LoadJobList(fs, "/l/liste.krv", rows), c.code);
   EXPECT_EQ(rows, c.rows);
 }
 
-const JobListRow kMarked{"M", "", "", "s", "t"};
-const JobListRow kNone{"", "", "", "s", "t"};
-const JobListRow kAll{"M", "A", "E", "s", "t"};
+const JobRow kMarked{true, JobStatus::Open, "s", "t"};
+const JobRow kNone{false, JobStatus::Open, "s", "t"};
+const JobRow kAll{true, JobStatus::FailedAfterConverted, "s", "t"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadJobListContent,
@@ -213,8 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"FlagsInAnyOrder", "[1]\r\nEMA\r\ns\r\nt\r\n", 0, {kAll}},
         LoadCase{"FlagsAmongOtherCharacters", "[1]\r\nxMxAxE\r\ns\r\nt\r\n", 0, {kAll}},
         LoadCase{"LowerCaseFlagsSetNothing", "[1]\r\nma\r\ns\r\nt\r\n", 0, {kNone}},
-        LoadCase{
-            "PathsTakenAsRead", "[1]\r\nM\r\n  s \r\n\tt\r\n", 0, {{"M", "", "", "  s ", "\tt"}}},
+        LoadCase{"PathsTakenAsRead",
+                 "[1]\r\nM\r\n  s \r\n\tt\r\n",
+                 0,
+                 {{true, JobStatus::Open, "  s ", "\tt"}}},
         LoadCase{"BlankBeforeHead", " [1]\r\nM\r\ns\r\nt\r\n", 30, {}},
         LoadCase{"CloseBracketWithoutOpen", "1]\r\nM\r\ns\r\nt\r\n", 30, {}},
         LoadCase{"MissingCloseBracket", "[1\r\nM\r\ns\r\nt\r\n", 31, {}},
@@ -239,7 +243,7 @@ TEST(JobListFromWindows, AnsiPathsLoadAndSaveBackUnchanged) {
   TempFolder temp;
   const std::string fixture = FixturePath("persistence/ansi_paths.krv");
   std::unique_ptr<FileSystem> fs = MakeNativeFileSystem();
-  std::vector<JobListRow> rows;
+  std::vector<JobRow> rows;
   ASSERT_EQ(LoadJobList(*fs, fixture, rows), kJobListOk);
   ASSERT_EQ(rows.size(), 3u);
 #ifdef _WIN32

@@ -73,7 +73,7 @@ TEST_F(RunLogOnDisk, SecondStartBeginsAfresh) {
 
 TEST_F(RunLogOnDisk, JobEntryOfNeverSavedTable) {
   log.StartRunLog(kProgram);
-  log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
+  log.LogJobEntry(3, false, JobStatus::Converted, "", kOkStatus);
   EXPECT_EQ(ReadFileBytes(file), Golden("run_log_job_ok.log"));
 }
 
@@ -81,7 +81,7 @@ TEST_F(RunLogOnDisk, JobEntryWithDetailLineAtMidnight) {
   ScriptedClock midnight{{CalendarTime(2024, 3, 5, 14, 7, 9), CalendarTime(2024, 3, 6, 0, 0, 0)}};
   RunLog night_log(*fs, midnight, file);
   night_log.StartRunLog(kProgram);
-  night_log.LogJobEntry(2, "2", "M", "", "/home/u/liste.krv", kFailedStatus);
+  night_log.LogJobEntry(2, true, JobStatus::Failed, "/home/u/liste.krv", kFailedStatus);
   EXPECT_EQ(ReadFileBytes(file), Golden("run_log_job_failed.log"));
 }
 
@@ -93,7 +93,7 @@ TEST_F(RunLogOnDisk, ListSavedEntriesWithAndWithoutFailureLine) {
 }
 
 TEST_F(RunLogOnDisk, EntriesWithoutLogFileAreDropped) {
-  log.LogJobEntry(1, "1", "", "A", "", kOkStatus);
+  log.LogJobEntry(1, false, JobStatus::Converted, "", kOkStatus);
   log.LogListSaved("/home/u/liste.krv", 0);
   EXPECT_FALSE(std::filesystem::exists(file));
 }
@@ -101,7 +101,7 @@ TEST_F(RunLogOnDisk, EntriesWithoutLogFileAreDropped) {
 TEST_F(RunLogOnDisk, EntriesAfterLogWasDeletedAreDropped) {
   log.StartRunLog(kProgram);
   std::filesystem::remove(file);
-  log.LogJobEntry(1, "1", "", "A", "", kOkStatus);
+  log.LogJobEntry(1, false, JobStatus::Converted, "", kOkStatus);
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
@@ -128,14 +128,14 @@ TEST_F(RunLogOnDisk, StartReplacesLinkInsteadOfWritingThroughIt) {
 TEST_F(RunLogOnDisk, KeptOpenLogHasEachEntryAtOnce) {
   log.StartRunLog(kProgram);
   log.KeepOpen();
-  log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
+  log.LogJobEntry(3, false, JobStatus::Converted, "", kOkStatus);
   EXPECT_EQ(ReadFileBytes(file), Golden("run_log_job_ok.log"));
 }
 
 TEST_F(RunLogOnDisk, KeptOpenLogThatWasMissingTriesAgainPerEntry) {
   log.KeepOpen();
   log.StartRunLog(kProgram);
-  log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
+  log.LogJobEntry(3, false, JobStatus::Converted, "", kOkStatus);
   EXPECT_EQ(ReadFileBytes(file), Golden("run_log_job_ok.log"));
 }
 
@@ -152,7 +152,7 @@ class RunLogWithFaults : public ::testing::Test {
 TEST_F(RunLogWithFaults, FailedAppendWritesNothing) {
   log.StartRunLog(kProgram);
   fs.faults.fail_append = true;
-  log.LogJobEntry(1, "1", "", "A", "", kOkStatus);
+  log.LogJobEntry(1, false, JobStatus::Converted, "", kOkStatus);
   log.LogListSaved("/l.krv", 5);
   EXPECT_EQ(fs.files["/opt/korvane/korvane.log"], Golden("run_log_start.log"));
 }
@@ -161,7 +161,7 @@ TEST_F(RunLogWithFaults, FailedWriteDoesNotStopTheEntry) {
   log.StartRunLog(kProgram);
   fs.ResetCounters();
   fs.faults.fail_write_number = 1;  // the entry's date-time line
-  log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
+  log.LogJobEntry(3, false, JobStatus::Converted, "", kOkStatus);
   const std::string expected_entry =
       "Tabelle: \r\nZeile:   3 / 3A\r\n" + kOkStatus + "\r\n\r\n\r\n";
   EXPECT_EQ(fs.files["/opt/korvane/korvane.log"], Golden("run_log_start.log") + expected_entry);
@@ -173,7 +173,7 @@ TEST_F(RunLogWithFaults, KeptOpenLogNeedsNoFurtherOpen) {
   log.StartRunLog(kProgram);
   log.KeepOpen();
   fs.faults.fail_append = true;
-  log.LogJobEntry(3, "3", "", "A", "", kOkStatus);
+  log.LogJobEntry(3, false, JobStatus::Converted, "", kOkStatus);
   EXPECT_EQ(fs.files["/opt/korvane/korvane.log"], Golden("run_log_job_ok.log"));
 }
 

@@ -63,7 +63,7 @@ class LogicOnDisk : public ::testing::Test {
   }
 
   // Opens a job list with the given rows through "Öffnen...".
-  void LoadRows(const std::vector<JobListRow>& rows) {
+  void LoadRows(const std::vector<JobRow>& rows) {
     const std::string list = dir / "vorbereitet.krv";
     WriteFileBytes(list, FormatJobList(rows));
     window.open_dialog_results.push_back({list});
@@ -94,9 +94,9 @@ TEST_P(TargetIsTheSource, EveryRowFailsWith60AndEverySourceStays) {
   const std::string linked = dir / "linked.fmc";
   for (const std::string& source : {beside, spelled, linked}) WriteFileBytes(source, kDrawing);
   fsys::create_symlink(linked, dir / "link.dxf");
-  LoadRows({{"M", "", "", beside, beside},
-            {"M", "", "", spelled, dir / "./spelled.dxf"},
-            {"M", "", "", linked, dir / "link.dxf"}});
+  LoadRows({{true, JobStatus::Open, beside, beside},
+            {true, JobStatus::Open, spelled, dir / "./spelled.dxf"},
+            {true, JobStatus::Open, linked, dir / "link.dxf"}});
   const int prompts = GetParam() == OverwriteAnswer::OverwriteAll ? 1 : 3;
   for (int i = 0; i < prompts; ++i) window.overwrite_answers.push_back(GetParam());
 
@@ -104,8 +104,7 @@ TEST_P(TargetIsTheSource, EveryRowFailsWith60AndEverySourceStays) {
 
   EXPECT_EQ(window.overwrite_prompts.size(), static_cast<std::size_t>(prompts));
   for (int row = 1; row <= 3; ++row) {
-    EXPECT_EQ(logic.Table().Cell(kColError, row), "E") << "row " << row;
-    EXPECT_EQ(logic.Table().Cell(kColProcessed, row), "") << "row " << row;
+    EXPECT_EQ(logic.Table().Job(row).status, JobStatus::Failed) << "row " << row;
   }
   for (const std::string& source : {beside, spelled, linked})
     EXPECT_EQ(ReadFileBytes(source), kDrawing) << source;
@@ -131,14 +130,14 @@ TEST_F(LogicOnDisk, SourceThatVanishesWhileThePromptIsOpenFailsWith50) {
   const std::string target = dir / "teil.dxf";
   WriteFileBytes(source, kDrawing);
   WriteFileBytes(target, "alte Zeichnung");
-  LoadRows({{"M", "", "", source, target}});
+  LoadRows({{true, JobStatus::Open, source, target}});
   window.while_prompt_is_open = [&] { fsys::remove(source); };
   window.overwrite_answers.push_back(OverwriteAnswer::Overwrite);
 
   logic.RunBatch();
 
-  EXPECT_EQ(logic.Table().Cell(kColError, 1), "E");
-  EXPECT_EQ(logic.Table().Cell(kColMarked, 1), "M");
+  EXPECT_EQ(logic.Table().Job(1).status, JobStatus::Failed);
+  EXPECT_TRUE(logic.Table().Job(1).marked);
   EXPECT_NE(window.messages.find("Fehlerstatus: 50\r\n"), std::string::npos) << window.messages;
   EXPECT_NE(window.messages.find(" Fehler beim Lesen der Quelldatei!\r\n"), std::string::npos);
   EXPECT_NE(Log().find("Fehlerstatus: 50\r\n"), std::string::npos);
@@ -152,7 +151,8 @@ TEST_F(LogicOnDisk, JobListSavedIntoAFolderThatDisappeared) {
   Start(dir / "prog/korvane");
   fsys::create_directory(dir / "listen");
   const std::string list = dir / "listen/auftrag.krv";
-  LoadRows({{"M", "", "", "/cnc/a.fmc", "/cnc/a.dxf"}, {"", "A", "E", "/cnc/b.fmc", "/cnc/b.dxf"}});
+  LoadRows({{true, JobStatus::Open, "/cnc/a.fmc", "/cnc/a.dxf"},
+            {false, JobStatus::FailedAfterConverted, "/cnc/b.fmc", "/cnc/b.dxf"}});
   window.save_dialog_results.push_back(list);
   logic.SaveAs();
   ASSERT_TRUE(window.message_boxes.empty());
@@ -177,9 +177,9 @@ TEST_F(LogicOnDisk, JobListSavedIntoAFolderThatDisappeared) {
   EXPECT_TRUE(logic.Modified());
   EXPECT_EQ(logic.ListFileName(), list);
   ASSERT_EQ(logic.Table().JobCount(), 3);
-  EXPECT_EQ(logic.Table().Cell(kColSource, 2), "/cnc/b.fmc");
-  EXPECT_EQ(logic.Table().Cell(kColError, 2), "E");
-  EXPECT_EQ(logic.Table().Cell(kColSource, 3), "/cnc/c.fmc");
+  EXPECT_EQ(logic.Table().Job(2).source, "/cnc/b.fmc");
+  EXPECT_TRUE(IsFailed(logic.Table().Job(2).status));
+  EXPECT_EQ(logic.Table().Job(3).source, "/cnc/c.fmc");
 
   // The log holds the successful save and then the failed one with its line.
   const std::string log = Log();

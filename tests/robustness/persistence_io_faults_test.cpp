@@ -23,10 +23,10 @@ using testing::ReadFileBytes;
 using testing::RunInChild;
 using testing::TempFolder;
 
-std::vector<JobListRow> ManyRows(int n) {
-  std::vector<JobListRow> rows;
+std::vector<JobRow> ManyRows(int n) {
+  std::vector<JobRow> rows;
   for (int i = 0; i < n; ++i) {
-    rows.push_back({"M", "", "", "/cnc/fmc/teil" + std::to_string(i) + ".fmc",
+    rows.push_back({true, JobStatus::Open, "/cnc/fmc/teil" + std::to_string(i) + ".fmc",
                     "/cnc/dxf/teil" + std::to_string(i) + ".dxf"});
   }
   return rows;
@@ -36,11 +36,11 @@ TEST(DiskFullWhileSaving, JobListKeepsTheListSavedBefore) {
   TempFolder dir;
   const auto fs = MakeNativeFileSystem();
   const std::string list = dir / "auftrag.krv";
-  const std::vector<JobListRow> old_rows = ManyRows(2);
+  const std::vector<JobRow> old_rows = ManyRows(2);
   ASSERT_EQ(SaveJobList(*fs, list, old_rows), 0);
   const std::string old_bytes = ReadFileBytes(list);
 
-  const std::vector<JobListRow> new_rows = ManyRows(5000);
+  const std::vector<JobRow> new_rows = ManyRows(5000);
   const testing::ChildOutcome outcome =
       RunInChild([&] { return SaveJobList(*fs, list, new_rows); }, 16 * 1024);
 
@@ -48,7 +48,7 @@ TEST(DiskFullWhileSaving, JobListKeepsTheListSavedBefore) {
   EXPECT_EQ(outcome.exit_code, EFBIG);
   EXPECT_EQ(ReadFileBytes(list), old_bytes);
   EXPECT_EQ(FolderEntryNames(dir.path()), std::vector<std::string>{"auftrag.krv"});
-  std::vector<JobListRow> loaded;
+  std::vector<JobRow> loaded;
   EXPECT_EQ(LoadJobList(*fs, list, loaded), kJobListOk);
   EXPECT_EQ(loaded.size(), old_rows.size());
 }
