@@ -44,8 +44,13 @@ int JobGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant JobGridModel::data(const QModelIndex& index, int role) const {
   const int number = index.row() + 1;
-  if (role != Qt::DisplayRole || !index.isValid() || !table_.IsJob(number)) return {};
-  return CellText(table_.Job(number), number, index.column());
+  if (!index.isValid() || !table_.IsJob(number)) return {};
+  const bool path = index.column() == kColSource || index.column() == kColTarget;
+  // The grid elides a long path; its tooltip shows the whole path.
+  if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && path)) {
+    return CellText(table_.Job(number), number, index.column());
+  }
+  return {};
 }
 
 QVariant JobGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

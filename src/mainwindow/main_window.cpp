@@ -23,13 +23,22 @@
 #include "dialogs/text_bridge.h"
 #include "dialogs/window_style.h"
 #include "mainwindow/job_grid_model.h"
+#include "mainwindow/path_cell_delegate.h"
 #include "mainwindow/qt_window_layer.h"
 #include "mainwindow/toolbar_pictures.h"
 
 namespace korvane {
 namespace {
 
+// The grid's column widths as first laid out, for a screen of 96 dots per inch.
 constexpr int kColumnWidths[kJobColumnCount] = {42, 69, 67, 67, 207, 200};
+
+// A column's width on this screen: the width above scaled to the screen's resolution, and
+// wider where the header's font needs more room for the title.
+int ColumnWidth(const QHeaderView& header, int column) {
+  const int stated = qRound(kColumnWidths[column] * header.logicalDpiX() / 96.0);
+  return std::max(stated, header.sectionSizeHint(column));
+}
 
 // The handlers compare keys by virtual-key code; only these do anything.
 int VirtualKeyCode(int qt_key) {
@@ -203,8 +212,14 @@ void MainWindow::BuildGrid() {
   header->setHighlightSections(false);
   header->setSectionsClickable(false);
   for (int column = 0; column < kJobColumnCount; ++column) {
-    StringGrid1->setColumnWidth(column, kColumnWidths[column]);
+    StringGrid1->setColumnWidth(column, ColumnWidth(*header, column));
   }
+  // A long path loses the middle of its folders, so that its file name stays in sight; the
+  // cell's tooltip shows all of it.
+  StringGrid1->setTextElideMode(Qt::ElideMiddle);
+  auto* paths = new PathCellDelegate(StringGrid1);
+  StringGrid1->setItemDelegateForColumn(kColSource, paths);
+  StringGrid1->setItemDelegateForColumn(kColTarget, paths);
   // Files and folders dropped on the table are added to it; a double-click previews a target.
   StringGrid1->viewport()->setAcceptDrops(true);
   connect(StringGrid1, &QTableView::doubleClicked, this,

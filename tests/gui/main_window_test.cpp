@@ -2,7 +2,9 @@
 // selection, closing, settings, help and info.
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTest>
 
@@ -17,6 +20,7 @@
 #include "dialogs/clickable_label.h"
 #include "dialogs/text_bridge.h"
 #include "gui_test_support.h"
+#include "mainwindow/path_cell_delegate.h"
 
 using namespace korvane;
 using namespace korvane::testing;
@@ -46,6 +50,8 @@ class MainWindowTest : public QObject {
 
  private slots:
   void startState();
+  void gridColumnsFitTheirTitlesAtLeastAsWideAsStated();
+  void longPathsKeepTheirFileNameAndShowWholeInTheTooltip();
   void toolbarPicturesAreDrawnToSize();
   void menuIsExactlyAsListed();
   void menuItemsOpenTheirWindows_data();
@@ -77,11 +83,9 @@ void MainWindowTest::startState() {
   QTableView* grid = form.StringGrid1;
   const QStringList headers = {QString(), "Markiert",   "Abgearbeitet",
                                "Fehler",  "Quelldatei", "Zieldatei"};
-  const int widths[] = {42, 69, 67, 67, 207, 200};
   QCOMPARE(grid->model()->columnCount(), 6);
   for (int col = 0; col < 6; ++col) {
     QCOMPARE(grid->model()->headerData(col, Qt::Horizontal).toString(), headers[col]);
-    QCOMPARE(grid->columnWidth(col), widths[col]);
     QCOMPARE(grid->horizontalHeader()->sectionResizeMode(col), QHeaderView::Interactive);
   }
   // Only the empty trailing row below the header.
@@ -111,6 +115,65 @@ void MainWindowTest::startState() {
   QCOMPARE(form.Memo2->palette().color(QPalette::Base), form.palette().color(QPalette::Button));
   // Without the debug panes the grid takes their room.
   QCOMPARE(form.Panel1->height(), 524 - 41 - 108);
+}
+
+// The widths first laid out (for 96 dots per inch) are the least; a title that needs more in
+// the header's font widens its column, so that no title is cut.
+void MainWindowTest::gridColumnsFitTheirTitlesAtLeastAsWideAsStated() {
+  ProgramUnderTest program;
+  QTableView* grid = program.Main().StringGrid1;
+  QHeaderView* header = grid->horizontalHeader();
+  const int stated[] = {42, 69, 67, 67, 207, 200};
+  const double scale = header->logicalDpiX() / 96.0;
+  const QFontMetrics metrics(header->font());
+  bool widened = false;
+  for (int col = 0; col < 6; ++col) {
+    const QString title = grid->model()->headerData(col, Qt::Horizontal).toString();
+    QVERIFY2(grid->columnWidth(col) >= qRound(stated[col] * scale), qPrintable(title));
+    QVERIFY2(grid->columnWidth(col) >= header->sectionSizeHint(col), qPrintable(title));
+    QVERIFY2(grid->columnWidth(col) > metrics.horizontalAdvance(title), qPrintable(title));
+    widened = widened || grid->columnWidth(col) > qRound(stated[col] * scale);
+  }
+  // "Abgearbeitet" does not fit the 67 pixels it was once given.
+  QVERIFY(metrics.horizontalAdvance(QStringLiteral("Abgearbeitet")) > 67 * scale - 8);
+  QVERIFY(widened);
+}
+
+void MainWindowTest::longPathsKeepTheirFileNameAndShowWholeInTheTooltip() {
+  ProgramUnderTest program;
+  const QString folder =
+      QStringLiteral("ein/sehr/langer/ordnername/mit/vielen/ebenen/darunter/und/noch/mehr");
+  QVERIFY(QDir().mkpath(program.Path(folder)));
+  program.AnswerOpenDialogWith({folder + QStringLiteral("/flanschplatte.fmc")});
+  QTest::mouseClick(program.Main().Image1, Qt::LeftButton);
+  QTableView* grid = program.Main().StringGrid1;
+  for (int col : {kColSource, kColTarget}) {
+    const QModelIndex cell = grid->model()->index(0, col);
+    const QString path = cell.data().toString();
+    const QString name = QFileInfo(path).fileName();
+    QVERIFY(name.startsWith(QStringLiteral("flanschplatte.")));
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), path);
+    // Too long for its column, the path is shown without the middle of its folders.
+    auto* delegate = dynamic_cast<PathCellDelegate*>(grid->itemDelegateForColumn(col));
+    QVERIFY(delegate != nullptr);
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.widget = grid;
+    option.rect = grid->visualRect(cell);
+    QVERIFY(option.fontMetrics.horizontalAdvance(path) > option.rect.width());
+    const QString shown = delegate->ShownText(option, cell);
+    QVERIFY2(shown.endsWith(QLatin1Char('/') + name), qPrintable(shown));
+    QVERIFY2(shown.startsWith(path.left(4)), qPrintable(shown));
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(option.fontMetrics.horizontalAdvance(shown) < option.rect.width());
+  }
+  // A path that fits stays whole; a name wider than the room loses its middle like any text.
+  const QFontMetrics metrics(grid->font());
+  QCOMPARE(ElidePath(QStringLiteral("/a/b.fmc"), metrics, 1000), QStringLiteral("/a/b.fmc"));
+  const QString wide = QStringLiteral("/a/") + QString(200, QLatin1Char('x')) + ".fmc";
+  QCOMPARE(ElidePath(wide, metrics, 100), metrics.elidedText(wide, Qt::ElideMiddle, 100));
+  // The status and number columns have no tooltip.
+  QCOMPARE(grid->model()->index(0, kColMarked).data(Qt::ToolTipRole), QVariant());
 }
 
 void MainWindowTest::toolbarPicturesAreDrawnToSize() {

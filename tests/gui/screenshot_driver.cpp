@@ -3,6 +3,7 @@
 //
 //   gui_screenshot_driver EXAMPLES_FOLDER OUTPUT_FOLDER
 //
+// main-window.png      the main window after a batch run over the examples
 // preview-flansch.png  the preview of flansch.fmc's DXF after a batch run
 // batch-progress.png   the main window during a batch of 120 files, with its progress
 #include <QApplication>
@@ -27,6 +28,19 @@ bool Save(QWidget& window, const QString& path) {
   const bool saved = window.grab().save(path);
   std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
   return saved;
+}
+
+bool ShootMainWindow(const QDir& examples, const QDir& out) {
+  ProgramUnderTest program;
+  const QStringList names = examples.entryList({QStringLiteral("*.fmc")}, QDir::Files, QDir::Name);
+  for (const QString& name : names) {
+    if (!QFile::copy(examples.filePath(name), program.Path(name))) return false;
+  }
+  program.AnswerOpenDialogWith(names);
+  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("Start1")->trigger();
+  QTest::qWait(300);
+  return Save(program.Main(), out.filePath(QStringLiteral("main-window.png")));
 }
 
 bool ShootPreview(const QDir& examples, const QDir& out) {
@@ -82,7 +96,8 @@ int main(int argc, char** argv) {
   }
   const QDir examples(args[0]);
   const QDir out(args[1]);
+  const bool main_window = ShootMainWindow(examples, out);
   const bool preview = ShootPreview(examples, out);
   const bool batch = ShootBatch(out);
-  return preview && batch ? 0 : 1;
+  return main_window && preview && batch ? 0 : 1;
 }
