@@ -98,13 +98,7 @@ void MainWindowLogic::OpenStartPaths() {
   AddOutsideSources(sorted, ignored);
 }
 
-void MainWindowLogic::CloseQuery(bool& can_close) {
-  if (busy_) {
-    can_close = false;
-    return;
-  }
-  can_close = ConfirmDiscard();
-}
+bool MainWindowLogic::CanClose() { return !busy_ && ConfirmDiscard(); }
 
 void MainWindowLogic::Quit() {
   SaveSettings();
@@ -319,22 +313,22 @@ void MainWindowLogic::ToggleStatusColumn(int col, int row) {
   }
 }
 
-void MainWindowLogic::KeyDown(int key) {
+void MainWindowLogic::KeyDown(Key key) {
   if (busy_) {
-    if (key == kKeyEscape) Stop();
+    if (key == Key::Escape) Stop();
     return;
   }
-  if (key == kKeyInsert) {
+  if (key == Key::Insert) {
     AddFiles();
-  } else if (key == kKeyReturn) {
+  } else if (key == Key::Return) {
     PreviewRow(window_.Selection().top);
-  } else if (key == kKeySpace) {
+  } else if (key == Key::Space) {
     const GridSelection selection = window_.Selection();
     if (!table_.IsJob(selection.top)) return;
     modified_ = true;
     ToggleStatusColumn(selection.left, selection.top);
     window_.TableChanged();
-  } else if (key == kKeyDelete) {
+  } else if (key == Key::Delete) {
     const GridSelection selection = window_.Selection();
     if (!table_.IsJob(selection.top)) return;
     const std::string question = "Zeile " + std::to_string(selection.top) + " wirklich löschen?";

@@ -19,12 +19,15 @@ class FileSystem;
 class RunLog;
 struct OutsidePaths;
 
-// Virtual-key codes that the key handler acts on.
-inline constexpr int kKeyReturn = 13;
-inline constexpr int kKeyEscape = 27;
-inline constexpr int kKeySpace = 32;
-inline constexpr int kKeyInsert = 45;
-inline constexpr int kKeyDelete = 46;
+// The keys that the key handler acts on, with their Windows virtual-key codes.
+enum class Key : int {
+  None = 0,
+  Return = 13,
+  Escape = 27,
+  Space = 32,
+  Insert = 45,
+  Delete = 46,
+};
 
 // Everything the main window does, without widgets: start-up, busy state and closing, the job
 // table and its commands, adding sources, the batch run, job lists and settings. A GUI calls
@@ -45,7 +48,9 @@ class MainWindowLogic {
   // once, when the window has been shown, so that a long folder scan can be followed and
   // stopped.
   void OpenStartPaths();
-  void CloseQuery(bool& can_close);
+  // Whether the window may close now: never while busy, and only after the user agreed to
+  // lose unsaved changes.
+  bool CanClose();
   void Quit();
 
   // Busy state.
@@ -71,8 +76,8 @@ class MainWindowLogic {
   void RemoveAllMarks();
   void DeleteProcessedRows();
   void DeleteRow(int row);
-  // key: virtual-key code; the shift state does not matter.
-  void KeyDown(int key);
+  // The shift state does not matter.
+  void KeyDown(Key key);
   void CellSelected(int col, int row, bool& can_select);
 
   // Adding sources.

@@ -117,7 +117,7 @@ class WindowLayer {
   virtual void SetControlVisible(Control control, bool visible) = 0;
   // Puts the "Stop" picture where the "Add" picture is, so the two take turns at one place.
   virtual void MoveStopPictureToAddPicture() = 0;
-  // Asks the main window to close; the window then runs the logic's CloseQuery and
+  // Asks the main window to close; the window then asks the logic's CanClose and
   // closes only when that allows it.
   virtual void RequestClose() = 0;
 

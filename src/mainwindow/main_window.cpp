@@ -40,22 +40,22 @@ int ColumnWidth(const QHeaderView& header, int column) {
   return std::max(stated, header.sectionSizeHint(column));
 }
 
-// The handlers compare keys by virtual-key code; only these do anything.
-int VirtualKeyCode(int qt_key) {
+// The keys the handler acts on; every other key is None.
+Key KeyFor(int qt_key) {
   switch (qt_key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return kKeyReturn;
+      return Key::Return;
     case Qt::Key_Escape:
-      return kKeyEscape;
+      return Key::Escape;
     case Qt::Key_Space:
-      return kKeySpace;
+      return Key::Space;
     case Qt::Key_Insert:
-      return kKeyInsert;
+      return Key::Insert;
     case Qt::Key_Delete:
-      return kKeyDelete;
+      return Key::Delete;
     default:
-      return 0;
+      return Key::None;
   }
 }
 
@@ -439,9 +439,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  bool can_close = true;
-  logic_.CloseQuery(can_close);
-  if (can_close) {
+  if (logic_.CanClose()) {
     event->accept();
   } else {
     event->ignore();
@@ -469,10 +467,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       key_from_control_ = nullptr;
       return QMainWindow::eventFilter(watched, event);
     }
-    const int key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+    const Key key = KeyFor(static_cast<QKeyEvent*>(event)->key());
     // Enter previews the row it is pressed on, so only in the grid.
-    const bool on_row = key != kKeyReturn || watched == StringGrid1;
-    if (key != 0 && on_row) logic_.KeyDown(key);
+    const bool on_row = key != Key::Return || watched == StringGrid1;
+    if (key != Key::None && on_row) logic_.KeyDown(key);
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -146,7 +146,7 @@ TEST_F(AddSourcesTest, ScanRunsBusyProcessesEventsPerEntryAndRefusesClose) {
   window.on_process_events = [&] {
     busy_seen = logic.Busy() && logic.ScanRunning() && !window.menu_enabled.at(MenuItem::Start) &&
                 window.control_visible.at(Control::StopPicture);
-    logic.CloseQuery(close_allowed);
+    close_allowed = logic.CanClose();
   };
   AddFolder("/data");
   EXPECT_TRUE(busy_seen);

@@ -117,7 +117,7 @@ TEST_F(BatchRunTest, RunIsBusyWhileConvertingAndRefusesCloseAndSecondStart) {
   window.on_process_events = [&] {
     busy_seen = logic.Busy() && window.menu_enabled.at(MenuItem::Stop) &&
                 !window.control_visible.at(Control::ConvertPicture);
-    logic.CloseQuery(close_allowed);
+    close_allowed = logic.CanClose();
     logic.RunBatch();  // reaches the handler only if a view forgot to disable it
     nested_prompts = static_cast<int>(window.overwrite_prompts.size());
   };

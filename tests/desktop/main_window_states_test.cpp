@@ -132,17 +132,15 @@ struct CloseCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
-class CloseQueryTest : public LogicTest, public ::testing::WithParamInterface<CloseCase> {};
+class CanCloseTest : public LogicTest, public ::testing::WithParamInterface<CloseCase> {};
 
-TEST_P(CloseQueryTest, ClosesByBusyStateAndDiscardAnswer) {
+TEST_P(CanCloseTest, ClosesByBusyStateAndDiscardAnswer) {
   const CloseCase& c = GetParam();
   Start();
   if (c.modified) AddFiles({"/data/a.fmc"});
   if (c.busy) logic.SetBusy();
   window.confirm_answers.assign(c.answers.begin(), c.answers.end());
-  bool can_close = !c.can_close;
-  logic.CloseQuery(can_close);
-  EXPECT_EQ(can_close, c.can_close);
+  EXPECT_EQ(logic.CanClose(), c.can_close);
   EXPECT_EQ(logic.Modified(), c.modified_after);
   EXPECT_EQ(window.questions.size(), c.answers.size());
   for (const auto& q : window.questions) {
@@ -154,7 +152,7 @@ TEST_P(CloseQueryTest, ClosesByBusyStateAndDiscardAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CloseQueryTest,
+    Cases, CanCloseTest,
     ::testing::Values(CloseCase{"busy_refused_silently", true, true, {}, false, true},
                       CloseCase{"busy_unmodified_refused", true, false, {}, false, false},
                       CloseCase{
@@ -170,7 +168,7 @@ TEST_F(StartUpTest, QuitWritesSettingsBeforeTheCloseQuestion) {
   bool can_close = true;
   window.on_request_close = [&] {
     settings_existed_at_close = fs.files.count(kSettingsFile) == 1;
-    logic.CloseQuery(can_close);
+    can_close = logic.CanClose();
   };
   window.confirm_answers.push_back(false);
   logic.Quit();

@@ -372,7 +372,7 @@ TEST_F(PreviewRequestTest, OpensAnExistingTargetOrSaysItIsMissing) {
     if (c.busy) logic.SetBusy();
     if (c.by_enter) {
       window.selection = {c.row, 4};
-      logic.KeyDown(kKeyReturn);
+      logic.KeyDown(Key::Return);
     } else {
       logic.PreviewRow(c.row);
     }

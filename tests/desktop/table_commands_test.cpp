@@ -21,7 +21,7 @@ class TableCommandsTest : public LogicTest {
     LoadTable(rows);
   }
 
-  void PressOn(int key, int row, int col) {
+  void PressOn(Key key, int row, int col) {
     window.selection = {row, col};
     logic.KeyDown(key);
   }
@@ -43,7 +43,7 @@ class SpaceKeyTest : public TableCommandsTest, public ::testing::WithParamInterf
 
 TEST_P(SpaceKeyTest, TogglesTheSelectedStatusCellAndSetsModified) {
   LoadRows({GetParam().flags, "MAE"});
-  PressOn(kKeySpace, 1, GetParam().col);
+  PressOn(Key::Space, 1, GetParam().col);
   EXPECT_EQ(Status(1), GetParam().status_after);
   EXPECT_EQ(Status(2), (RowState{true, JobStatus::FailedAfterConverted}));
   EXPECT_EQ(logic.Table().Job(1).source, "/s1");
@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, SpaceKeyTest,
 
 TEST_F(TableCommandsTest, SpaceTwiceRestoresTheMark) {
   LoadRows({"M"});
-  PressOn(kKeySpace, 1, 1);
-  PressOn(kKeySpace, 1, 1);
+  PressOn(Key::Space, 1, 1);
+  PressOn(Key::Space, 1, 1);
   EXPECT_EQ(Status(1), (RowState{true, JobStatus::Open}));
 }
 
@@ -74,7 +74,7 @@ TEST_F(TableCommandsTest, SpaceTwiceRestoresTheMark) {
 struct InertKeyCase {
   const char* name;
   int jobs;
-  int key;
+  Key key;
   int row;
   bool busy;
 };
@@ -103,30 +103,30 @@ TEST_P(InertKeyTest, LeavesTableAndModifiedAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InertKeyTest,
-    ::testing::Values(InertKeyCase{"space_empty_table", 0, kKeySpace, 1, false},
-                      InertKeyCase{"delete_empty_table", 0, kKeyDelete, 1, false},
-                      InertKeyCase{"space_header", 2, kKeySpace, 0, false},
-                      InertKeyCase{"delete_header", 2, kKeyDelete, 0, false},
-                      InertKeyCase{"space_trailing_row", 2, kKeySpace, 3, false},
-                      InertKeyCase{"delete_trailing_row", 2, kKeyDelete, 3, false},
-                      InertKeyCase{"escape_idle", 2, kKeyEscape, 1, false},
-                      InertKeyCase{"other_key", 2, 'A', 1, false},
-                      InertKeyCase{"space_busy", 2, kKeySpace, 1, true},
-                      InertKeyCase{"delete_busy", 2, kKeyDelete, 1, true},
-                      InertKeyCase{"insert_busy", 2, kKeyInsert, 1, true}),
+    ::testing::Values(InertKeyCase{"space_empty_table", 0, Key::Space, 1, false},
+                      InertKeyCase{"delete_empty_table", 0, Key::Delete, 1, false},
+                      InertKeyCase{"space_header", 2, Key::Space, 0, false},
+                      InertKeyCase{"delete_header", 2, Key::Delete, 0, false},
+                      InertKeyCase{"space_trailing_row", 2, Key::Space, 3, false},
+                      InertKeyCase{"delete_trailing_row", 2, Key::Delete, 3, false},
+                      InertKeyCase{"escape_idle", 2, Key::Escape, 1, false},
+                      InertKeyCase{"other_key", 2, Key::None, 1, false},
+                      InertKeyCase{"space_busy", 2, Key::Space, 1, true},
+                      InertKeyCase{"delete_busy", 2, Key::Delete, 1, true},
+                      InertKeyCase{"insert_busy", 2, Key::Insert, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TableCommandsTest, EscapeWhileBusyStops) {
   LoadRows({"M"});
   logic.SetBusy();
-  PressOn(kKeyEscape, 1, 1);
+  PressOn(Key::Escape, 1, 1);
   EXPECT_TRUE(engine.StopRequested);
   EXPECT_FALSE(logic.ScanRunning());
 }
 
 TEST_F(TableCommandsTest, InsertWhileIdleRunsTheAddFilesCommand) {
   window.open_dialog_results.push_back({"/data/x.fmc"});
-  PressOn(kKeyInsert, 1, 1);
+  PressOn(Key::Insert, 1, 1);
   ASSERT_EQ(window.open_dialogs.size(), 1u);
   EXPECT_EQ(window.open_dialogs.front().dialog, FileDialogId::AddFiles);
   EXPECT_EQ(Column(&JobRow::source), (std::vector<std::string>{"/data/x.fmc"}));
@@ -137,7 +137,7 @@ TEST_F(TableCommandsTest, InsertWhileIdleRunsTheAddFilesCommand) {
 TEST_F(TableCommandsTest, DeleteAsksWithRowNumberAndYesNo) {
   LoadRows({"M", "A", "E", "MAE"});
   window.confirm_answers.push_back(true);
-  PressOn(kKeyDelete, 2, 4);
+  PressOn(Key::Delete, 2, 4);
   ASSERT_EQ(window.questions.size(), 1u);
   EXPECT_EQ(window.questions.front().text, "Zeile 2 wirklich löschen?");
   EXPECT_EQ(window.questions.front().buttons, ConfirmButtons::YesNo);
@@ -152,7 +152,7 @@ TEST_F(TableCommandsTest, DeleteAsksWithRowNumberAndYesNo) {
 TEST_F(TableCommandsTest, DeleteAnsweredNeinChangesNothing) {
   LoadRows({"M", "A"});
   window.confirm_answers.push_back(false);
-  PressOn(kKeyDelete, 1, 1);
+  PressOn(Key::Delete, 1, 1);
   EXPECT_EQ(Column(&JobRow::source), (std::vector<std::string>{"/s1", "/s2"}));
   EXPECT_FALSE(logic.Modified());
 }
@@ -160,7 +160,7 @@ TEST_F(TableCommandsTest, DeleteAnsweredNeinChangesNothing) {
 TEST_F(TableCommandsTest, DeleteOfTheOnlyRowEmptiesTheTable) {
   LoadRows({"M"});
   window.confirm_answers.push_back(true);
-  PressOn(kKeyDelete, 1, 0);
+  PressOn(Key::Delete, 1, 0);
   EXPECT_EQ(logic.Table().JobCount(), 0);
   EXPECT_TRUE(logic.Modified());
 }
