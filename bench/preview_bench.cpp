@@ -18,12 +18,12 @@
 #include <string>
 
 #include "conversion/conversion_engine.h"
+#include "drawing/dxf_preview_reader.h"
 #include "fmc_generator.h"
 #include "platform/file_system.h"
 #include "preview/drawing_canvas.h"
-#include "preview/drawing_painter.h"
-#include "preview/dxf_preview_reader.h"
 #include "preview/preview_window.h"
+#include "render/drawing_painter.h"
 
 namespace korvane {
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "preview/drawing_painter.h"
-#include "preview/preview_drawing.h"
-#include "preview/view_transform.h"
+#include "drawing/preview_drawing.h"
+#include "drawing/view_transform.h"
+#include "render/drawing_painter.h"
 
 namespace korvane {
 

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "dialogs/text_bridge.h"
+#include "drawing/dxf_preview_reader.h"
 #include "platform/path_style.h"
 #include "preview/drawing_canvas.h"
-#include "preview/dxf_preview_reader.h"
 
 namespace korvane {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "preview/dxf_preview_reader.h"
+#include "drawing/dxf_preview_reader.h"
 #include "support/sanitizer_limits.h"
 
 namespace korvane {

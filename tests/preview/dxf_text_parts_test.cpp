@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "preview/dxf_preview_reader.h"
-#include "preview/dxf_text_parts.h"
+#include "drawing/dxf_preview_reader.h"
+#include "drawing/dxf_text_parts.h"
 #include "support/sanitizer_limits.h"
 
 namespace korvane {

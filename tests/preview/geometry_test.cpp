@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "preview/aci_colours.h"
-#include "preview/bulge_arc.h"
-#include "preview/view_transform.h"
+#include "drawing/aci_colours.h"
+#include "drawing/bulge_arc.h"
+#include "drawing/view_transform.h"
 
 namespace korvane {
 namespace {

@@ -70,6 +70,8 @@ struct PreviewDrawing {
   std::vector<PenGroup> groups;
   DrawingBox extents;    // of the geometry itself, not of the header's values
   int entity_count = 0;  // lines, points, circles, arcs and polylines read
+  // Entities left out for a coordinate that is not a number or lies beyond any real drawing.
+  int dropped_entities = 0;
 };
 
 }  // namespace korvane

@@ -3,13 +3,13 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -18,8 +18,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "preview/bulge_arc.h"
-#include "preview/dxf_text_parts.h"
+#include "drawing/bulge_arc.h"
+#include "drawing/dxf_text_parts.h"
+#include "platform/file_system.h"
 
 namespace korvane {
 namespace {
@@ -35,18 +36,37 @@ std::string UpperAscii(std::string text) {
   return text;
 }
 
+// The groups whose value the library takes as a count and allocates room for at once (vertices
+// of a light polyline, knots, control and fit points of a spline, vertices of a leader, loops
+// and edges of a hatch): a hostile count would make it ask for any amount of memory.
+bool IsCountCode(unsigned int code) {
+  return code == 72 || code == 73 || code == 74 || code == 76 || code == 90 || code == 91 ||
+         code == 93;
+}
+
+// Thrown out of the library's reading when a count passes the limit.
+struct CountBeyondLimit {};
+
 // Receives the DXF library's events and builds the preview drawing from them.
 class DrawingBuilder : public DL_CreationAdapter {
  public:
-  explicit DrawingBuilder(PreviewDrawing& drawing) : drawing_(drawing) {}
+  DrawingBuilder(PreviewDrawing& drawing, const DrawingLimits& limits)
+      : drawing_(drawing), limits_(limits) {}
 
   bool SawSection() const { return saw_section_; }
+  // Set once the entities and vertices passed the limit; reading stops there.
+  bool OverLimit() const { return items_ > limits_.max_entities; }
+  int Items() const { return items_; }
   bool SawEnd() const { return saw_end_; }
 
   void Finish() { FinishPolyline(); }
 
   using DL_CreationAdapter::processCodeValuePair;
+  // Called for every group before the library handles it.
   void processCodeValuePair(unsigned int code, const std::string& value) override {
+    if (IsCountCode(code) && std::strtol(value.c_str(), nullptr, 10) > limits_.max_entities) {
+      throw CountBeyondLimit{};
+    }
     if (code != 0) return;
     if (value == "SECTION") saw_section_ = true;
     if (value == "EOF") saw_end_ = true;
@@ -71,20 +91,20 @@ class DrawingBuilder : public DL_CreationAdapter {
   }
 
   void addLine(const DL_LineData& data) override {
-    if (!TakeEntity()) return;
+    if (!TakeEntity() || !Plain({data.x1, data.y1, data.x2, data.y2})) return;
     Group().segments.push_back({data.x1, data.y1, data.x2, data.y2});
     drawing_.extents.Add(data.x1, data.y1);
     drawing_.extents.Add(data.x2, data.y2);
   }
 
   void addPoint(const DL_PointData& data) override {
-    if (!TakeEntity()) return;
+    if (!TakeEntity() || !Plain({data.x, data.y})) return;
     Group().points.push_back({data.x, data.y});
     drawing_.extents.Add(data.x, data.y);
   }
 
   void addCircle(const DL_CircleData& data) override {
-    if (!TakeEntity()) return;
+    if (!TakeEntity() || !Plain({data.cx, data.cy, data.radius})) return;
     const double r = std::abs(data.radius);
     Group().circles.push_back({data.cx, data.cy, r});
     drawing_.extents.Add(data.cx - r, data.cy - r);
@@ -92,12 +112,16 @@ class DrawingBuilder : public DL_CreationAdapter {
   }
 
   void addArc(const DL_ArcData& data) override {
-    if (!TakeEntity()) return;
+    if (!TakeEntity() || !Plain({data.cx, data.cy, data.radius, data.angle1, data.angle2})) {
+      return;
+    }
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
-    double sweep = data.angle2 - data.angle1;
-    while (sweep <= 0) sweep += 360;
-    if (sweep > 360) sweep = std::fmod(sweep, 360);
-    const PreviewArc arc{data.cx, data.cy, std::abs(data.radius), data.angle1 * kRadiansPerDegree,
+    // Angles of any size, a whole number of turns apart from where they point: a loop adding
+    // turns would never end on a hostile one.
+    const double start = std::fmod(data.angle1, 360);
+    double sweep = std::fmod(std::fmod(data.angle2, 360) - start, 360);
+    if (sweep <= 0) sweep += 360;
+    const PreviewArc arc{data.cx, data.cy, std::abs(data.radius), start * kRadiansPerDegree,
                          sweep * kRadiansPerDegree};
     Group().arcs.push_back(arc);
     AddArcToBox(drawing_.extents, arc);
@@ -106,13 +130,21 @@ class DrawingBuilder : public DL_CreationAdapter {
   void addPolyline(const DL_PolylineData& data) override {
     if (!TakeEntity()) return;
     polyline_open_ = true;
+    polyline_dropped_ = false;
     polyline_closed_ = (data.flags & kPolylineClosed) != 0;
     polyline_group_ = GroupIndex();
     vertices_.clear();
   }
 
   void addVertex(const DL_VertexData& data) override {
-    if (polyline_open_) vertices_.push_back({data.x, data.y, data.bulge});
+    if (!polyline_open_) return;
+    ++items_;
+    if (OverLimit()) return;
+    if (!IsPlain({data.x, data.y, data.bulge})) {
+      polyline_dropped_ = true;
+      return;
+    }
+    vertices_.push_back({data.x, data.y, data.bulge});
   }
 
   void endSequence() override { FinishPolyline(); }
@@ -126,13 +158,32 @@ class DrawingBuilder : public DL_CreationAdapter {
   bool TakeEntity() {
     FinishPolyline();
     if (in_block_) return false;
+    ++items_;
+    if (OverLimit()) return false;
     ++drawing_.entity_count;
     return true;
+  }
+
+  // Whether every value is a number within the limits; an entity with one that is not is
+  // counted and left out.
+  bool Plain(std::initializer_list<double> values) {
+    if (IsPlain(values)) return true;
+    ++drawing_.dropped_entities;
+    return false;
+  }
+  bool IsPlain(std::initializer_list<double> values) const {
+    return std::all_of(values.begin(), values.end(), [this](double v) {
+      return std::fabs(v) <= limits_.max_coordinate;  // false for NaN too
+    });
   }
 
   void FinishPolyline() {
     if (!polyline_open_) return;
     polyline_open_ = false;
+    if (polyline_dropped_) {
+      ++drawing_.dropped_entities;
+      return;
+    }
     PenGroup& group = drawing_.groups[static_cast<std::size_t>(polyline_group_)];
     const std::size_t n = vertices_.size();
     if (n == 1) drawing_.extents.Add(vertices_[0].x, vertices_[0].y);
@@ -185,6 +236,9 @@ class DrawingBuilder : public DL_CreationAdapter {
   PenGroup& Group() { return drawing_.groups[static_cast<std::size_t>(GroupIndex())]; }
 
   PreviewDrawing& drawing_;
+  const DrawingLimits& limits_;
+  int items_ = 0;  // entities and vertices met outside blocks
+  bool polyline_dropped_ = false;
   bool saw_section_ = false;
   bool saw_end_ = false;
   bool in_block_ = false;
@@ -206,11 +260,13 @@ struct PartRead {
   bool saw_section = false;
   bool saw_end = false;
   bool failed = false;
+  bool over_limit = false;
+  int items = 0;  // entities and vertices
 };
 
-PartRead ReadPart(std::string text) {
+PartRead ReadPart(std::string text, const DrawingLimits& limits) {
   PartRead part;
-  DrawingBuilder builder(part.drawing);
+  DrawingBuilder builder(part.drawing, limits);
   // The library reads from a stream in memory: its own file loop never ends on a read error (a
   // folder, say), and only its reading from a C stream reports every group to the builder.
   // It throws where a count in the file asks for more memory than there is.
@@ -222,9 +278,13 @@ PartRead ReadPart(std::string text) {
     // constructor; reading nothing through one of them sets it up without a callback.
     std::stringstream nothing;
     dxf.in(nothing, &builder);
-    while (dxf.readDxfGroups(stream, &builder)) {
+    while (!builder.OverLimit() && dxf.readDxfGroups(stream, &builder)) {
     }
     builder.Finish();
+    part.over_limit = builder.OverLimit();
+    part.items = builder.Items();
+  } catch (const CountBeyondLimit&) {
+    part.over_limit = true;
   } catch (const std::exception&) {
     part.failed = true;
   }
@@ -271,6 +331,7 @@ void AppendPart(PreviewDrawing& into, PreviewDrawing&& part) {
     into.extents.Add(part.extents.max_x, part.extents.max_y);
   }
   into.entity_count += part.entity_count;
+  into.dropped_entities += part.dropped_entities;
 }
 
 // Below this size one reader is quick enough, and more would only add their start.
@@ -285,6 +346,7 @@ int ReadersFor(std::size_t bytes) {
 }
 
 PreviewReadResult Result(PartRead&& read) {
+  if (read.over_limit) return {PreviewReadStatus::TooLarge, {}};
   if (read.failed) return {PreviewReadStatus::ReaderFailed, {}};
   if (!read.saw_section) return {PreviewReadStatus::NotDxf, {}};
   return {read.saw_end ? PreviewReadStatus::Ok : PreviewReadStatus::Incomplete,
@@ -293,11 +355,12 @@ PreviewReadResult Result(PartRead&& read) {
 
 }  // namespace
 
-PreviewReadResult ParsePreviewDrawing(std::string bytes, int readers) {
+PreviewReadResult ParsePreviewDrawing(std::string bytes, int readers, const DrawingLimits& limits) {
+  if (bytes.size() > limits.max_bytes) return {PreviewReadStatus::TooLarge, {}};
   if (readers <= 0) readers = ReadersFor(bytes.size());
   const std::optional<DxfTextParts> cut =
       readers > 1 ? CutDxfText(bytes, readers) : std::optional<DxfTextParts>{};
-  if (!cut) return Result(ReadPart(std::move(bytes)));
+  if (!cut) return Result(ReadPart(std::move(bytes), limits));
 
   // Every part but the last ends its entities as the whole text would end them.
   const std::string_view text = bytes;
@@ -317,33 +380,38 @@ PreviewReadResult ParsePreviewDrawing(std::string bytes, int readers) {
   std::vector<std::thread> others;
   for (std::size_t i = 1; i < texts.size(); ++i) {
     try {
-      others.emplace_back([&reads, &texts, i] { reads[i] = ReadPart(std::move(texts[i])); });
+      others.emplace_back(
+          [&reads, &texts, &limits, i] { reads[i] = ReadPart(std::move(texts[i]), limits); });
     } catch (const std::system_error&) {
-      reads[i] = ReadPart(std::move(texts[i]));
+      reads[i] = ReadPart(std::move(texts[i]), limits);
     }
   }
-  reads[0] = ReadPart(std::move(texts[0]));
+  reads[0] = ReadPart(std::move(texts[0]), limits);
   for (std::thread& other : others) other.join();
 
   PartRead whole = std::move(reads[0]);
   for (std::size_t i = 1; i < reads.size(); ++i) {
     whole.failed = whole.failed || reads[i].failed;
+    whole.over_limit = whole.over_limit || reads[i].over_limit;
+    whole.items += reads[i].items;
     AppendPart(whole.drawing, std::move(reads[i].drawing));
   }
+  // Each part kept to the limit alone; together they may not pass it either.
+  whole.over_limit = whole.over_limit || whole.items > limits.max_entities;
   whole.saw_end = reads.back().saw_end;
   return Result(std::move(whole));
 }
 
-PreviewReadResult ReadPreviewDrawing(const std::string& path) {
-  const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-  QFile file(name);
+PreviewReadResult ReadPreviewDrawing(const std::string& path, const DrawingLimits& limits) {
   // Only a regular file: a device or a pipe could be read for ever.
-  if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly)) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return {PreviewReadStatus::CannotOpen, {}};
+  std::string bytes;
+  const std::size_t cap = limits.max_bytes < SIZE_MAX ? limits.max_bytes + 1 : SIZE_MAX;
+  if (MakeNativeFileSystem()->ReadBytes(path, cap, bytes) != 0) {
     return {PreviewReadStatus::CannotOpen, {}};
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return {PreviewReadStatus::CannotOpen, {}};
-  return ParsePreviewDrawing(bytes.toStdString());
+  return ParsePreviewDrawing(std::move(bytes), 0, limits);
 }
 
 std::string PreviewReadMessage(PreviewReadStatus status, const std::string& path) {
@@ -358,6 +426,8 @@ std::string PreviewReadMessage(PreviewReadStatus status, const std::string& path
       return "Die DXF-Datei ist unvollständig (ohne EOF): gezeigt wird, was gelesen werden konnte.";
     case PreviewReadStatus::ReaderFailed:
       return "Die Datei\n" + path + "\nkann nicht als DXF-Zeichnung gelesen werden.";
+    case PreviewReadStatus::TooLarge:
+      return "Die Datei\n" + path + "\nist zu groß, um gezeigt zu werden.";
   }
   return "";
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/preview_drawing.h"
+#include "drawing/preview_drawing.h"
 
 namespace korvane {
 

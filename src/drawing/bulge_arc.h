@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "preview/preview_drawing.h"
+#include "drawing/preview_drawing.h"
 
 namespace korvane {
 
