@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "preview/aci_colours.h"
+#include "drawing/aci_colours.h"
 
 namespace korvane {
 namespace {
@@ -33,7 +33,16 @@ int ChordsFor(double radius_px, double sweep) {
 
 QColor GroupColour(int aci, const PreviewColours& colours) {
   const std::optional<std::uint32_t> rgb = AciRgb(aci);
-  return rgb ? QColor::fromRgb(static_cast<QRgb>(*rgb)) : colours.foreground;
+  if (!rgb) return colours.foreground;
+  return QColor::fromRgb(static_cast<QRgb>(colours.paper ? ReadableOnWhite(*rgb) : *rgb));
+}
+
+PreviewColours ColoursOf(DrawingLook look) {
+  PreviewColours colours;
+  colours.background = QColor::fromRgb(static_cast<QRgb>(BackgroundRgb(look)));
+  colours.foreground = QColor::fromRgb(static_cast<QRgb>(PenRgb(kForegroundAci, look)));
+  colours.paper = look == DrawingLook::Light;
+  return colours;
 }
 
 void DrawingPainter::Paint(QPainter& painter, const PreviewDrawing& drawing,
@@ -52,8 +61,9 @@ void DrawingPainter::Paint(QPainter& painter, const PreviewDrawing& drawing,
     dots_.clear();
     CollectGroup(group, view);
     if (lines_.empty() && dots_.empty()) continue;
-    // A cosmetic pen of width 0: one pixel whatever the zoom, on the raster engine's fastest path.
-    painter.setPen(QPen(GroupColour(group.aci, colours), 0));
+    // By default a cosmetic pen of width 0: one pixel whatever the zoom, on the raster engine's
+    // fastest path.
+    painter.setPen(QPen(GroupColour(group.aci, colours), pen_width_));
     if (!lines_.empty()) painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
     if (!dots_.empty()) painter.drawPoints(dots_.data(), static_cast<int>(dots_.size()));
   }

@@ -5,19 +5,24 @@
 #include <QPointF>
 #include <vector>
 
-#include "preview/preview_drawing.h"
-#include "preview/view_transform.h"
+#include "drawing/drawing_look.h"
+#include "drawing/preview_drawing.h"
+#include "drawing/view_transform.h"
 
 class QPainter;
 
 namespace korvane {
 
 // The colours of a CAD view: the drawing on a dark field, colour numbers 0 and 7 in the
-// foreground colour.
+// foreground colour. On paper (white), colours too pale to read on it are darkened.
 struct PreviewColours {
   QColor background{33, 33, 33};
   QColor foreground{255, 255, 255};
+  bool paper = false;
 };
+
+// The colours of a look.
+PreviewColours ColoursOf(DrawingLook look);
 
 // The colour a pen group is drawn in.
 QColor GroupColour(int aci, const PreviewColours& colours);
@@ -31,6 +36,8 @@ class DrawingPainter {
   // layer_visible: one entry per layer of the drawing; groups of hidden layers are skipped.
   void Paint(QPainter& painter, const PreviewDrawing& drawing, const ViewTransform& view,
              const std::vector<bool>& layer_visible, const PreviewColours& colours);
+  // The width of the lines in device units; 0, the default, is one pixel at any zoom.
+  void SetPenWidth(double width) { pen_width_ = width; }
 
  private:
   void CollectGroup(const PenGroup& group, const ViewTransform& view);
@@ -42,6 +49,7 @@ class DrawingPainter {
   std::vector<QPointF> dots_;
   // The view's pixels and a little more: pieces beyond it are left out or cut at it.
   double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+  double pen_width_ = 0;
 };
 
 }  // namespace korvane
