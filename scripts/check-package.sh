@@ -22,6 +22,7 @@ dpkg-deb -x "$deb" "$root"
 echo "== file list"
 expected_files="usr/bin/korvane
 usr/bin/korvane-convert
+usr/bin/korvane-render
 usr/share/applications/korvane.desktop
 usr/share/doc/korvane/README.md
 usr/share/doc/korvane/changelog.gz
@@ -39,8 +40,10 @@ usr/share/korvane/examples/flansch.fmc
 usr/share/korvane/examples/kontur_mit_cam.fmc
 usr/share/korvane/examples/punkte_und_kreise.fmc
 usr/share/man/man1/korvane-convert.1.gz
+usr/share/man/man1/korvane-render.1.gz
 usr/share/man/man1/korvane.1.gz
-usr/share/mime/packages/korvane.xml"
+usr/share/mime/packages/korvane.xml
+usr/share/thumbnailers/korvane.thumbnailer"
 (cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$work/files"
 diff -u <(printf '%s\n' "$expected_files" | LC_ALL=C sort) "$work/files" ||
   fail "the file list differs (- expected, + in the package)"
@@ -88,6 +91,27 @@ for expected in "$work"/expected/*.dxf; do
 done
 [ "$count" -eq 3 ] || fail "$count targets instead of 3"
 echo "$count targets, each equal to the tested build's"
+
+echo "== thumbnails as a file manager asks for them"
+thumbnailer="$root/usr/share/thumbnailers/korvane.thumbnailer"
+grep -q '^MimeType=.*application/x-fmc-drawing;' "$thumbnailer" || fail "the thumbnailer misses FMC"
+exec_line="$(sed -n 's/^Exec=//p' "$thumbnailer")"
+[ "$exec_line" = "korvane-render --thumbnail -s %s %i %o" ] || fail "thumbnailer Exec: $exec_line"
+for size in 128 256 512 1024; do
+  # A file manager starts it without a display; the output file it names exists already.
+  : >"$work/thumb.png"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/korvane-render" \
+    --thumbnail -s "$size" "$root/usr/share/korvane/examples/flansch.fmc" "$work/thumb.png" ||
+    fail "no $size-pixel thumbnail: exit $?"
+  longest="$(identify -format '%[fx:max(w,h)]' "$work/thumb.png")"
+  [ "$longest" = "$size" ] || fail "the $size-pixel thumbnail is $longest pixels"
+done
+: >"$work/broken.fmc"
+if "$root/usr/bin/korvane-render" --thumbnail -s 128 "$work/broken.fmc" "$work/none.png" 2>/dev/null ||
+  [ -e "$work/none.png" ]; then
+  fail "a source that cannot be drawn gave a thumbnail"
+fi
+echo "thumbnails of 128 to 1024 pixels; none for a broken source"
 
 echo "== desktop program from the package, per-user folders"
 (cd "$root" && find . | LC_ALL=C sort) >"$work/tree-before"
