@@ -32,7 +32,7 @@ fuzz_build="${KORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 release_build="${KORVANE_RELEASE_BUILD_DIR:-$root/build-release}"
 windows_build="${KORVANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
 fuzz_seconds="${KORVANE_FUZZ_SECONDS:-60}"
-fuzzers=(fmc_conversion_fuzzer job_list_fuzzer settings_fuzzer)
+fuzzers=(fmc_conversion_fuzzer job_list_fuzzer settings_fuzzer dxf_drawing_fuzzer)
 core_tests=(platform conversion persistence)
 export QT_QPA_PLATFORM=offscreen
 
