@@ -30,15 +30,22 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietQtNotes);
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  // Fonts (the PDF's scale note) need the application object; PNG and SVG, on every
-  // thumbnail, start quicker without it.
+  // Image writing needs an application object on this thread (its plugins are unloaded with
+  // it); fonts, for a PDF's scale note, need the Gui one, which PNG and SVG, on every
+  // thumbnail, start quicker without.
   int qt_argc = 1;
-  std::unique_ptr<QGuiApplication> application;
+  std::unique_ptr<QCoreApplication> application;
   std::ios::sync_with_stdio(false);
   korvane::RenderEnvironment env;
   env.interrupted = &korvane::InstallInterruptHandlers();
   env.cap_thumbnail = [] { korvane::CapResources(korvane::kThumbnailCaps); };
-  env.prepare_text = [&] { application = std::make_unique<QGuiApplication>(qt_argc, argv); };
+  env.start_qt = [&](bool with_fonts) {
+    if (with_fonts) {
+      application = std::make_unique<QGuiApplication>(qt_argc, argv);
+    } else {
+      application = std::make_unique<QCoreApplication>(qt_argc, argv);
+    }
+  };
   const auto fs = korvane::MakeNativeFileSystem();
   const int status = korvane::RunRenderCommand(arguments, *fs, std::cout, std::cerr, env);
   std::cout.flush();

@@ -220,7 +220,7 @@ int RunRenderCommand(const std::vector<std::string>& args, FileSystem& fs, std::
     return *status;
   }
   if (options.thumbnail && env.cap_thumbnail) env.cap_thumbnail();
-  if (options.format == PictureFormat::Pdf && env.prepare_text) env.prepare_text();
+  if (env.start_qt) env.start_qt(options.format == PictureFormat::Pdf);
   const std::atomic<bool>& interrupted = env.interrupted ? *env.interrupted : kNeverInterrupted;
   std::vector<RenderJob> jobs;
   if (auto status = PlanRenderJobs(options, fs, interrupted, jobs, err)) return *status;

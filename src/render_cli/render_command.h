@@ -21,8 +21,9 @@ struct RenderEnvironment {
   unsigned default_jobs = 0;
   // Called before a thumbnail is made, to cap the process's time and memory; nullptr: none.
   std::function<void()> cap_thumbnail;
-  // Called before a PDF is made, to set up what its text needs (fonts); nullptr: nothing.
-  std::function<void()> prepare_text;
+  // Called once before any picture is made, to start Qt: with fonts (a PDF's text) or without
+  // (PNG and SVG start quicker); nullptr: Qt is running already.
+  std::function<void(bool with_fonts)> start_qt;
 };
 
 // The limits of one file: generous for a run a user starts, tight for a thumbnail, which a file
