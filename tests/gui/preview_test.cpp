@@ -18,7 +18,6 @@
 #include "platform/file_system.h"
 #include "preview/drawing_canvas.h"
 #include "preview/preview_window.h"
-#include "support/sanitizer_limits.h"
 
 using namespace korvane;
 using namespace korvane::testing;
@@ -307,15 +306,14 @@ void PreviewTest::unreadableFileGivesAMessage_data() {
   QTest::newRow("plain text") << "text.dxf" << QByteArray("hallo\nwelt\n") << true << no_dxf;
   QTest::newRow("binary") << "binär.dxf" << QByteArray("\x00\x01\xff\xfe\x00SECTIO", 12) << true
                           << no_dxf;
-  // A polyline that announces two thousand million vertices: the library asks for more memory
-  // than there is and throws.
-  if (!kHugeAllocationsThrow) return;
+  // A polyline that announces two thousand million vertices: refused before the library would
+  // ask for the memory.
   QTest::newRow("hostile vertex count")
       << "zahl.dxf"
       << QByteArray(
              "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n2000000000\n70\n1\n10\n0\n20\n0\n"
              "0\nENDSEC\n0\nEOF\n")
-      << true << QStringLiteral("Die Datei\n%1\nkann nicht als DXF-Zeichnung gelesen werden.");
+      << true << QStringLiteral("Die Datei\n%1\nist zu groß, um gezeigt zu werden.");
 }
 
 void PreviewTest::unreadableFileGivesAMessage() {

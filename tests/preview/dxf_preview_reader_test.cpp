@@ -5,7 +5,6 @@
 #include <string>
 
 #include "drawing/dxf_preview_reader.h"
-#include "support/sanitizer_limits.h"
 
 namespace korvane {
 namespace {
@@ -177,7 +176,6 @@ TEST(PreviewReader, HowFarABrokenTextGets) {
     std::string text;
     PreviewReadStatus status;
     int entities;
-    bool asks_for_all_memory = false;
   };
   const std::string line =
       Dxf({{0, "LINE"}, {8, "Kontur"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
@@ -192,17 +190,17 @@ TEST(PreviewReader, HowFarABrokenTextGets) {
       {"a value that is no number",
        kEntitiesStart + Dxf({{0, "LINE"}, {10, "abc"}, {20, "1e999"}, {11, "1"}, {21, "1"}}) + kEnd,
        PreviewReadStatus::Ok, 1},
-      {"a vertex count beyond memory",
+      // Refused before the library would ask for the memory.
+      {"a vertex count beyond the limit",
        kEntitiesStart + Dxf({{0, "LWPOLYLINE"}, {90, "2000000000"}, {10, "0"}, {20, "0"}}) + kEnd,
-       PreviewReadStatus::ReaderFailed, 0, true},
-      // Read right after the library threw: nothing of the text before may be left over.
+       PreviewReadStatus::TooLarge, 0},
+      // Read right after a refused text: nothing of the text before may be left over.
       {"a negative vertex count",
        kEntitiesStart + Dxf({{0, "LWPOLYLINE"}, {90, "-5"}, {10, "0"}, {20, "0"}}) + kEnd,
        PreviewReadStatus::Ok, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.asks_for_all_memory && !testing::kHugeAllocationsThrow) continue;
     const PreviewReadResult read = ParsePreviewDrawing(c.text);
     EXPECT_EQ(read.status, c.status);
     EXPECT_EQ(read.drawing.entity_count, c.entities);

@@ -8,7 +8,6 @@
 
 #include "drawing/dxf_preview_reader.h"
 #include "drawing/dxf_text_parts.h"
-#include "support/sanitizer_limits.h"
 
 namespace korvane {
 namespace {
@@ -170,14 +169,13 @@ TEST(ParsePreviewDrawing, ThePartsReportWhatTheWholeWouldReport) {
   const std::string no_eof = text.substr(0, end);
   EXPECT_EQ(ParsePreviewDrawing(no_eof, 1).status, PreviewReadStatus::Incomplete);
   EXPECT_EQ(ParsePreviewDrawing(no_eof, 3).status, PreviewReadStatus::Incomplete);
-  // A count beyond memory in the last part fails the whole.
-  if (!testing::kHugeAllocationsThrow) return;
+  // A count beyond the limit in the last part fails the whole.
   const std::size_t close = text.rfind("  0\r\nENDSEC");
   const std::string hostile = text.substr(0, close) + Pair("  0", "LWPOLYLINE") +
                               Pair(" 90", "2000000000") + Pair(" 10", "0") + Pair(" 20", "0") +
                               text.substr(close);
-  EXPECT_EQ(ParsePreviewDrawing(hostile, 1).status, PreviewReadStatus::ReaderFailed);
-  EXPECT_EQ(ParsePreviewDrawing(hostile, 3).status, PreviewReadStatus::ReaderFailed);
+  EXPECT_EQ(ParsePreviewDrawing(hostile, 1).status, PreviewReadStatus::TooLarge);
+  EXPECT_EQ(ParsePreviewDrawing(hostile, 3).status, PreviewReadStatus::TooLarge);
 }
 
 }  // namespace
