@@ -147,12 +147,13 @@ FmcInMemory ConvertFmcInMemory(std::string fmc, const std::string& source_name) 
   const std::string target_name = "/in-memory/drawing.dxf";
   OneJobFileSystem fs(source_name, std::move(fmc), target_name);
   ConversionEngine engine(fs);
-  engine.SourceFileName = source_name;
-  engine.TargetFileName = target_name;
-  engine.ConvertFile();
+  ConversionRequest request;
+  request.source = source_name;
+  request.target = target_name;
+  const ConversionResult converted = engine.ConvertFile(request);
   FmcInMemory result;
-  result.code = engine.result_code;
-  result.status_text = engine.StatusText();
+  result.code = converted.code;
+  result.status_text = StatusText(request, converted);
   if (result.code == result_code::kConverted) result.dxf = std::move(fs.Target());
   return result;
 }
