@@ -29,7 +29,7 @@ struct RenderOptions {
   bool quiet = false;
 };
 
-// The largest size a thumbnail may be asked for (the thumbnail specification's xx-large).
+// The largest size a thumbnail may be asked for (the freedesktop thumbnail sizes' xx-large).
 inline constexpr int kLargestThumbnail = 1024;
 
 // Parses args (without the program name). Returns nothing when the run goes on; otherwise the
