@@ -65,20 +65,21 @@ QWidget* AddPanel(QWidget* parent, const char* name) {
   return panel;
 }
 
-QPlainTextEdit* AddMemo(QWidget* parent, const char* name) {
-  auto* memo = new QPlainTextEdit(parent);
-  memo->setObjectName(QString::fromLatin1(name));
-  return memo;
+QPlainTextEdit* AddTextPane(QWidget* parent, const char* name) {
+  auto* pane = new QPlainTextEdit(parent);
+  pane->setObjectName(QString::fromLatin1(name));
+  return pane;
 }
 
-// Memo1 and Memo3: both scroll bars, lines as they are.
-QPlainTextEdit* AddDebugMemo(QWidget* parent, const char* name) {
-  QPlainTextEdit* memo = AddMemo(parent, name);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memo->setPlainText(QStringLiteral("Memo1"));
-  return memo;
+// The debug panes: both scroll bars, lines as they are. Both show the text "Memo1" until the
+// first job fills them; that text is part of the program's look, not a widget name.
+QPlainTextEdit* AddDebugPane(QWidget* parent, const char* name) {
+  QPlainTextEdit* pane = AddTextPane(parent, name);
+  pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+  pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  pane->setPlainText(QStringLiteral("Memo1"));
+  return pane;
 }
 
 // The local files of a drag, as the program holds paths; empty when it carries none.
@@ -96,15 +97,15 @@ std::vector<std::string> DraggedFiles(const QMimeData* data) {
 MainWindow::MainWindow(QtWindowLayer& layer, FileSystem& fs, Clock& clock, ConversionEngine& engine,
                        const std::vector<std::string>& args, const std::string& program_path)
     : logic_(layer, fs, clock, engine) {
-  setObjectName(QStringLiteral("TForm1"));
+  setObjectName(QStringLiteral("main_window"));
   setFont(SansSerifFont());
   BuildPanels();
   BuildMenu();
   resize(670, 524 + menuBar()->sizeHint().height());
   installEventFilter(this);
-  StringGrid1->installEventFilter(this);
-  StringGrid1->viewport()->installEventFilter(this);
-  Memo2->installEventFilter(this);
+  widgets_.job_grid->installEventFilter(this);
+  widgets_.job_grid->viewport()->installEventFilter(this);
+  widgets_.messages_pane->installEventFilter(this);
   layer.AttachMainWindow(this);
   logic_.OnCreate(args, program_path);
 }
@@ -112,7 +113,7 @@ MainWindow::MainWindow(QtWindowLayer& layer, FileSystem& fs, Clock& clock, Conve
 // Qt takes the child widgets down only after this object's members are gone, and the grid
 // would read the logic's table while it hides; it lets go of the table first.
 MainWindow::~MainWindow() {
-  StringGrid1->setModel(nullptr);
+  widgets_.job_grid->setModel(nullptr);
   delete model_;
 }
 
@@ -120,119 +121,121 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildPanels() {
   auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("ClientArea"));
+  client->setObjectName(QStringLiteral("client_area"));
   auto* column = new QVBoxLayout(client);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  MainWindowWidgets& w = widgets_;
 
-  Panel3 = AddPanel(client, "Panel3");
-  Panel3->setFixedHeight(41);
+  w.toolbar = AddPanel(client, "toolbar");
+  w.toolbar->setFixedHeight(41);
   BuildToolbar();
 
-  Panel1 = AddPanel(client, "Panel1");
+  w.grid_panel = AddPanel(client, "grid_panel");
   BuildGrid();
 
-  Panel4 = AddPanel(client, "Panel4");
-  Panel4->setFixedHeight(185);
-  Memo1 = AddDebugMemo(Panel4, "Memo1");
-  Memo3 = AddDebugMemo(Panel4, "Memo3");
-  Memo3->setFixedWidth(320);
-  auto* debug_row = new QHBoxLayout(Panel4);
+  w.debug_panel = AddPanel(client, "debug_panel");
+  w.debug_panel->setFixedHeight(185);
+  w.source_pane = AddDebugPane(w.debug_panel, "source_pane");
+  w.command_pane = AddDebugPane(w.debug_panel, "command_pane");
+  w.command_pane->setFixedWidth(320);
+  auto* debug_row = new QHBoxLayout(w.debug_panel);
   debug_row->setContentsMargins(0, 0, 0, 0);
   debug_row->setSpacing(0);
-  debug_row->addWidget(Memo1, 1);
-  debug_row->addWidget(Memo3);
+  debug_row->addWidget(w.source_pane, 1);
+  debug_row->addWidget(w.command_pane);
 
-  Panel2 = AddPanel(client, "Panel2");
-  Panel2->setFixedHeight(108);
-  Memo2 = AddMemo(Panel2, "Memo2");
-  Memo2->setReadOnly(true);
-  Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  UseButtonFaceBackground(*Memo2);
-  QPalette red_text = Memo2->palette();
+  w.messages_panel = AddPanel(client, "messages_panel");
+  w.messages_panel->setFixedHeight(108);
+  w.messages_pane = AddTextPane(w.messages_panel, "messages_pane");
+  w.messages_pane->setReadOnly(true);
+  w.messages_pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  UseButtonFaceBackground(*w.messages_pane);
+  QPalette red_text = w.messages_pane->palette();
   red_text.setColor(QPalette::Text, Qt::red);
-  Memo2->setPalette(red_text);
-  auto* messages = new QVBoxLayout(Panel2);
+  w.messages_pane->setPalette(red_text);
+  auto* messages = new QVBoxLayout(w.messages_panel);
   messages->setContentsMargins(0, 0, 0, 0);
-  messages->addWidget(Memo2);
+  messages->addWidget(w.messages_pane);
 
-  column->addWidget(Panel3);
-  column->addWidget(Panel1, 1);
-  column->addWidget(Panel4);
-  column->addWidget(Panel2);
+  column->addWidget(w.toolbar);
+  column->addWidget(w.grid_panel, 1);
+  column->addWidget(w.debug_panel);
+  column->addWidget(w.messages_panel);
   setCentralWidget(client);
 }
 
 void MainWindow::BuildToolbar() {
-  const auto add_picture = [this](const char* name, const QPixmap& picture, int left) {
-    auto* image = new ClickableLabel(Panel3);
+  MainWindowWidgets& w = widgets_;
+  const auto add_picture = [&w](const char* name, const QPixmap& picture, int left) {
+    auto* image = new ClickableLabel(w.toolbar);
     image->setObjectName(QString::fromLatin1(name));
     image->setPixmap(picture);
     image->setGeometry(left, 8, picture.width(), picture.height());
     return image;
   };
-  Image1 = add_picture("Image1", AddPicture(), 8);
-  Image2 = add_picture("Image2", ConvertPicture(), 64);
-  // Its own place until the window is shown; then it takes Image1's.
-  Image3 = add_picture("Image3", StopPicture(), 152);
-  connect(Image1, &ClickableLabel::clicked, this, [this] { logic_.AddFiles(); });
-  connect(Image2, &ClickableLabel::clicked, this, [this] { logic_.RunBatch(); });
-  connect(Image3, &ClickableLabel::clicked, this, [this] { logic_.Stop(); });
+  w.add_picture = add_picture("add_picture", AddPicture(), 8);
+  w.convert_picture = add_picture("convert_picture", ConvertPicture(), 64);
+  // Its own place until the window is shown; then it takes the "Add" picture's.
+  w.stop_picture = add_picture("stop_picture", StopPicture(), 152);
+  connect(w.add_picture, &ClickableLabel::clicked, this, [this] { logic_.AddFiles(); });
+  connect(w.convert_picture, &ClickableLabel::clicked, this, [this] { logic_.RunBatch(); });
+  connect(w.stop_picture, &ClickableLabel::clicked, this, [this] { logic_.Stop(); });
 
   // Beside "Stop", shown only while a batch run or folder scan goes on.
-  ProgressBar1 = new QProgressBar(Panel3);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setGeometry(68, 10, 260, 21);
-  ProgressBar1->setTextVisible(false);
-  LabelCounter = new QLabel(Panel3);
-  LabelCounter->setObjectName(QStringLiteral("LabelCounter"));
-  LabelCounter->setGeometry(338, 8, 110, 25);
-  LabelTimeLeft = new QLabel(Panel3);
-  LabelTimeLeft->setObjectName(QStringLiteral("LabelTimeLeft"));
-  LabelTimeLeft->setGeometry(452, 8, 210, 25);
+  w.progress_bar = new QProgressBar(w.toolbar);
+  w.progress_bar->setObjectName(QStringLiteral("progress_bar"));
+  w.progress_bar->setGeometry(68, 10, 260, 21);
+  w.progress_bar->setTextVisible(false);
+  w.progress_counter = new QLabel(w.toolbar);
+  w.progress_counter->setObjectName(QStringLiteral("progress_counter"));
+  w.progress_counter->setGeometry(338, 8, 110, 25);
+  w.time_left = new QLabel(w.toolbar);
+  w.time_left->setObjectName(QStringLiteral("time_left"));
+  w.time_left->setGeometry(452, 8, 210, 25);
   HideProgress();
 }
 
 void MainWindow::BuildGrid() {
-  StringGrid1 = new QTableView(Panel1);
-  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  widgets_.job_grid = new QTableView(widgets_.grid_panel);
+  widgets_.job_grid->setObjectName(QStringLiteral("job_grid"));
   model_ = new JobGridModel(logic_.Table(), this);
-  StringGrid1->setModel(model_);
-  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-  StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  StringGrid1->setShowGrid(true);
-  StringGrid1->setWordWrap(false);
-  StringGrid1->setTabKeyNavigation(false);
-  StringGrid1->verticalHeader()->setVisible(false);
-  StringGrid1->verticalHeader()->setDefaultSectionSize(20);
-  QHeaderView* header = StringGrid1->horizontalHeader();
+  widgets_.job_grid->setModel(model_);
+  widgets_.job_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  widgets_.job_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+  widgets_.job_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  widgets_.job_grid->setShowGrid(true);
+  widgets_.job_grid->setWordWrap(false);
+  widgets_.job_grid->setTabKeyNavigation(false);
+  widgets_.job_grid->verticalHeader()->setVisible(false);
+  widgets_.job_grid->verticalHeader()->setDefaultSectionSize(20);
+  QHeaderView* header = widgets_.job_grid->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setStretchLastSection(false);
   header->setHighlightSections(false);
   header->setSectionsClickable(false);
   for (int column = 0; column < kJobColumnCount; ++column) {
-    StringGrid1->setColumnWidth(column, ColumnWidth(*header, column));
+    widgets_.job_grid->setColumnWidth(column, ColumnWidth(*header, column));
   }
   // A long path loses the middle of its folders, so that its file name stays in sight; the
   // cell's tooltip shows all of it.
-  StringGrid1->setTextElideMode(Qt::ElideMiddle);
-  auto* paths = new PathCellDelegate(StringGrid1);
-  StringGrid1->setItemDelegateForColumn(kColSource, paths);
-  StringGrid1->setItemDelegateForColumn(kColTarget, paths);
+  widgets_.job_grid->setTextElideMode(Qt::ElideMiddle);
+  auto* paths = new PathCellDelegate(widgets_.job_grid);
+  widgets_.job_grid->setItemDelegateForColumn(kColSource, paths);
+  widgets_.job_grid->setItemDelegateForColumn(kColTarget, paths);
   // Files and folders dropped on the table are added to it; a double-click previews a target.
-  StringGrid1->viewport()->setAcceptDrops(true);
-  connect(StringGrid1, &QTableView::doubleClicked, this,
+  widgets_.job_grid->viewport()->setAcceptDrops(true);
+  connect(widgets_.job_grid, &QTableView::doubleClicked, this,
           [this](const QModelIndex& cell) { logic_.PreviewRow(cell.row() + 1); });
-  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+  connect(widgets_.job_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (quiet_grid_changes_ == 0 && current.isValid()) {
               CurrentCellMoved(current.row(), current.column());
             }
           });
-  auto* fill = new QVBoxLayout(Panel1);
+  auto* fill = new QVBoxLayout(widgets_.grid_panel);
   fill->setContentsMargins(0, 0, 0, 0);
-  fill->addWidget(StringGrid1);
+  fill->addWidget(widgets_.job_grid);
 }
 
 // ---------------------------------------------------------------- menu
@@ -270,70 +273,72 @@ void MainWindow::BuildMenu() {
     menu_actions_[static_cast<int>(item)] = line;
   };
 
-  AddMenuItem(nullptr, MenuItem::Start, "Start1", QStringLiteral("&Start"), &L::RunBatch);
-  AddMenuItem(nullptr, MenuItem::Stop, "Stop1", QStringLiteral("Stop"), &L::Stop);
+  AddMenuItem(nullptr, MenuItem::Start, "menu_start", QStringLiteral("&Start"), &L::RunBatch);
+  AddMenuItem(nullptr, MenuItem::Stop, "menu_stop", QStringLiteral("Stop"), &L::Stop);
 
-  QMenu* liste = AddSubmenu(nullptr, MenuItem::ListMenu, "Liste1", QStringLiteral("&Liste"));
-  AddMenuItem(liste, MenuItem::NewList, "Neu1", QStringLiteral("Neu"), &L::NewJobList);
-  AddMenuItem(liste, MenuItem::OpenList, "ffnen1", QStringLiteral("Öffnen..."), &L::OpenJobList);
-  AddMenuItem(liste, MenuItem::SaveList, "Speichern1", QStringLiteral("Speichern"), &L::Save);
-  AddMenuItem(liste, MenuItem::SaveListAs, "Speichernunter1", QStringLiteral("Speichern unter..."),
-              &L::SaveAs);
-  separator(liste, MenuItem::ListSeparator, "N2");
-  AddMenuItem(liste, MenuItem::Quit, "Beenden1", QStringLiteral("Beenden"), &L::Quit);
+  QMenu* list_menu = AddSubmenu(nullptr, MenuItem::ListMenu, "menu_list", QStringLiteral("&Liste"));
+  AddMenuItem(list_menu, MenuItem::NewList, "menu_new_list", QStringLiteral("Neu"), &L::NewJobList);
+  AddMenuItem(list_menu, MenuItem::OpenList, "menu_open_list", QStringLiteral("Öffnen..."),
+              &L::OpenJobList);
+  AddMenuItem(list_menu, MenuItem::SaveList, "menu_save_list", QStringLiteral("Speichern"),
+              &L::Save);
+  AddMenuItem(list_menu, MenuItem::SaveListAs, "menu_save_list_as",
+              QStringLiteral("Speichern unter..."), &L::SaveAs);
+  separator(list_menu, MenuItem::ListSeparator, "menu_list_separator");
+  AddMenuItem(list_menu, MenuItem::Quit, "menu_quit", QStringLiteral("Beenden"), &L::Quit);
 
-  QMenu* editieren =
-      AddSubmenu(nullptr, MenuItem::EditMenu, "Editieren1", QStringLiteral("&Editieren"));
-  AddMenuItem(editieren, MenuItem::MarkAllUnprocessed, "Allezurcksetzen1",
+  QMenu* edit_menu =
+      AddSubmenu(nullptr, MenuItem::EditMenu, "menu_edit", QStringLiteral("&Editieren"));
+  AddMenuItem(edit_menu, MenuItem::MarkAllUnprocessed, "menu_mark_all_unprocessed",
               QStringLiteral("Alle setzen (als unbearbeitet markieren)"), &L::MarkAllUnprocessed);
-  AddMenuItem(editieren, MenuItem::RemoveAllMarks, "AlleMarkierungenentfernen1",
+  AddMenuItem(edit_menu, MenuItem::RemoveAllMarks, "menu_remove_all_marks",
               QStringLiteral("Alle Markierungen entfernen"), &L::RemoveAllMarks);
-  separator(editieren, MenuItem::EditSeparator1, "N3");
-  AddMenuItem(editieren, MenuItem::DeleteProcessed, "AbgearbeiteteEintrgelschen1",
+  separator(edit_menu, MenuItem::MarksSeparator, "menu_marks_separator");
+  AddMenuItem(edit_menu, MenuItem::DeleteProcessed, "menu_delete_processed",
               QStringLiteral("Abgearbeitete Einträge löschen"), &L::DeleteProcessedRows);
-  separator(editieren, MenuItem::EditSeparator2, "N1");
-  AddMenuItem(editieren, MenuItem::AddFiles, "LCCDateihinzufgen1",
+  separator(edit_menu, MenuItem::AddItemsSeparator, "menu_add_items_separator");
+  AddMenuItem(edit_menu, MenuItem::AddFiles, "menu_add_files",
               QStringLiteral("FMC-Datei(en) hinzufügen \"Add\""), &L::AddFiles);
-  AddMenuItem(editieren, MenuItem::AddFolderTree, "test1",
+  AddMenuItem(edit_menu, MenuItem::AddFolderTree, "menu_add_folder_tree",
               QStringLiteral("Alle Dateien eines Ordners + aller Unterordner hinzufügen"),
               &L::AddFolderTree);
 
-  QMenu* einstellungen = AddSubmenu(nullptr, MenuItem::SettingsMenu, "Einstellungen1",
-                                    QStringLiteral("Einstellungen"));
+  QMenu* settings_menu =
+      AddSubmenu(nullptr, MenuItem::SettingsMenu, "menu_settings", QStringLiteral("Einstellungen"));
   // The DXF submenu and its items have no handlers and nothing reads them.
-  QMenu* dxf = AddSubmenu(einstellungen, MenuItem::DxfMenu, "DXF1", QStringLiteral("DXF"));
+  QMenu* dxf = AddSubmenu(settings_menu, MenuItem::DxfMenu, "menu_dxf", QStringLiteral("DXF"));
   dxf->menuAction()->setVisible(false);
-  AddMenuItem(dxf, MenuItem::DxfCreate, "DXFDateinerzeugen1", QStringLiteral("DXF-Datein erzeugen"),
+  AddMenuItem(dxf, MenuItem::DxfCreate, "menu_dxf_create", QStringLiteral("DXF-Datein erzeugen"),
               nullptr);
   auto* arc_style = new QActionGroup(this);
   for (QAction* radio :
-       {AddMenuItem(
-            dxf, MenuItem::DxfLinesAndArcs, "ErstelleGeradenundKreisbgenevtloffeneKonturen1",
-            QStringLiteral("Erstelle Geraden und Kreisbögen (evtl. offene Konturen !!!)"), nullptr),
-        AddMenuItem(dxf, MenuItem::DxfPolylines, "Erstelle2DPolylinien1",
+       {AddMenuItem(dxf, MenuItem::DxfLinesAndArcs, "menu_dxf_lines_and_arcs",
+                    QStringLiteral("Erstelle Geraden und Kreisbögen (evtl. offene Konturen !!!)"),
+                    nullptr),
+        AddMenuItem(dxf, MenuItem::DxfPolylines, "menu_dxf_polylines",
                     QStringLiteral("Erstelle 2D-Polylinien"), nullptr)}) {
     radio->setCheckable(true);
     radio->setChecked(false);
     arc_style->addAction(radio);
   }
-  AddMenuItem(einstellungen, MenuItem::FolderSettings, "Ordnereinstellungen",
+  AddMenuItem(settings_menu, MenuItem::FolderSettings, "menu_folder_settings",
               QStringLiteral("Ordnereinstellungen..."), &L::EditFolderSettings);
-  AddMenuItem(einstellungen, MenuItem::Options, "Optionen1", QStringLiteral("Optionen"),
+  AddMenuItem(settings_menu, MenuItem::Options, "menu_options", QStringLiteral("Optionen"),
               &L::ShowOptions)
       ->setVisible(false);
 
-  QMenu* hilfe = AddSubmenu(nullptr, MenuItem::HelpMenu, "Hilfe1", QStringLiteral("&Hilfe"));
-  AddMenuItem(hilfe, MenuItem::ShortDescription, "Kurzbeschreibung1",
+  QMenu* help_menu = AddSubmenu(nullptr, MenuItem::HelpMenu, "menu_help", QStringLiteral("&Hilfe"));
+  AddMenuItem(help_menu, MenuItem::ShortDescription, "menu_short_description",
               QStringLiteral("Kurzbeschreibung"), &L::ShowShortDescription);
-  AddMenuItem(hilfe, MenuItem::Info, "Info1", QStringLiteral("Info"), &L::ShowInfo);
+  AddMenuItem(help_menu, MenuItem::Info, "menu_info", QStringLiteral("Info"), &L::ShowInfo);
 }
 
 // ---------------------------------------------------------------- grid
 
 void MainWindow::SetCurrentCellQuietly(int grid_row, int column) {
   ++quiet_grid_changes_;
-  StringGrid1->selectionModel()->setCurrentIndex(model_->index(grid_row, column),
-                                                 QItemSelectionModel::ClearAndSelect);
+  widgets_.job_grid->selectionModel()->setCurrentIndex(model_->index(grid_row, column),
+                                                       QItemSelectionModel::ClearAndSelect);
   --quiet_grid_changes_;
 }
 
@@ -341,7 +346,8 @@ void MainWindow::RefreshGrid() {
   ++quiet_grid_changes_;
   model_->Refresh();
   // The grid always has a current cell; a fresh or shrunken table puts it on the first row.
-  if (!StringGrid1->currentIndex().isValid() && model_->rowCount() > 0) SetCurrentCellQuietly(0, 0);
+  if (!widgets_.job_grid->currentIndex().isValid() && model_->rowCount() > 0)
+    SetCurrentCellQuietly(0, 0);
   --quiet_grid_changes_;
 }
 
@@ -351,19 +357,19 @@ void MainWindow::SelectRow(int row) {
   const int grid_row = row - 1;
   if (grid_row < 0 || grid_row >= model_->rowCount()) return;
   ++quiet_grid_changes_;
-  QItemSelectionModel* selection = StringGrid1->selectionModel();
+  QItemSelectionModel* selection = widgets_.job_grid->selectionModel();
   selection->setCurrentIndex(model_->index(grid_row, kColTarget), QItemSelectionModel::NoUpdate);
   selection->select(QItemSelection(model_->index(grid_row, 0),
                                    model_->index(grid_row, kJobColumnCount - 1)),
                     QItemSelectionModel::ClearAndSelect);
-  StringGrid1->scrollTo(model_->index(grid_row, kColNumber));
+  widgets_.job_grid->scrollTo(model_->index(grid_row, kColNumber));
   --quiet_grid_changes_;
 }
 
 GridSelection MainWindow::Selection() const {
-  const QModelIndexList cells = StringGrid1->selectionModel()->selectedIndexes();
+  const QModelIndexList cells = widgets_.job_grid->selectionModel()->selectedIndexes();
   if (cells.isEmpty()) {
-    const QModelIndex current = StringGrid1->currentIndex();
+    const QModelIndex current = widgets_.job_grid->currentIndex();
     if (!current.isValid()) return {1, 0};
     return {current.row() + 1, current.column()};
   }
@@ -385,24 +391,25 @@ void MainWindow::CurrentCellMoved(int grid_row, int column) {
 void MainWindow::ShowProgress(const ProgressView& progress) {
   // A total of 0 (a folder scan) makes the bar a busy indicator. The bar would repaint itself at
   // once for each new value; it is shown with the rest of the window in the next round instead.
-  ProgressBar1->setUpdatesEnabled(false);
-  ProgressBar1->setRange(0, progress.total);
-  ProgressBar1->setValue(progress.total > 0 ? progress.done : 0);
-  ProgressBar1->setUpdatesEnabled(true);
-  LabelCounter->setText(FromBytes(progress.counter));
-  LabelTimeLeft->setText(FromBytes(progress.time_left));
-  for (QWidget* part : {static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(LabelCounter),
-                        static_cast<QWidget*>(LabelTimeLeft)}) {
+  widgets_.progress_bar->setUpdatesEnabled(false);
+  widgets_.progress_bar->setRange(0, progress.total);
+  widgets_.progress_bar->setValue(progress.total > 0 ? progress.done : 0);
+  widgets_.progress_bar->setUpdatesEnabled(true);
+  widgets_.progress_counter->setText(FromBytes(progress.counter));
+  widgets_.time_left->setText(FromBytes(progress.time_left));
+  for (QWidget* part : {static_cast<QWidget*>(widgets_.progress_bar),
+                        static_cast<QWidget*>(widgets_.progress_counter),
+                        static_cast<QWidget*>(widgets_.time_left)}) {
     part->show();
   }
 }
 
 void MainWindow::HideProgress() {
-  ProgressBar1->hide();
-  LabelCounter->hide();
-  LabelTimeLeft->hide();
-  LabelCounter->clear();
-  LabelTimeLeft->clear();
+  widgets_.progress_bar->hide();
+  widgets_.progress_counter->hide();
+  widgets_.time_left->hide();
+  widgets_.progress_counter->clear();
+  widgets_.time_left->clear();
 }
 
 // ---------------------------------------------------------------- drops
@@ -433,7 +440,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   shown_ = true;
   CentreOnScreen(*this);
   logic_.OnFirstShow();
-  StringGrid1->setFocus();
+  widgets_.job_grid->setFocus();
   // The files named on the command line come once the window can show their progress.
   QTimer::singleShot(0, this, [this] { logic_.OpenStartPaths(); });
 }
@@ -450,14 +457,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // pane leaves alone travels on to the window, where it must not be handled a second time;
 // its release, which follows every press, ends that watch.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == StringGrid1->viewport()) {
+  if (watched == widgets_.job_grid->viewport()) {
     const QEvent::Type type = event->type();
     if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
       return GridDropEvent(event);
     }
     return QMainWindow::eventFilter(watched, event);
   }
-  const bool from_control = watched == StringGrid1 || watched == Memo2;
+  const bool from_control = watched == widgets_.job_grid || watched == widgets_.messages_pane;
   if (event->type() == QEvent::KeyRelease && from_control) {
     key_from_control_ = nullptr;
   } else if (event->type() == QEvent::KeyPress) {
@@ -469,7 +476,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     const Key key = KeyFor(static_cast<QKeyEvent*>(event)->key());
     // Enter previews the row it is pressed on, so only in the grid.
-    const bool on_row = key != Key::Return || watched == StringGrid1;
+    const bool on_row = key != Key::Return || watched == widgets_.job_grid;
     if (key != Key::None && on_row) logic_.KeyDown(key);
   }
   return QMainWindow::eventFilter(watched, event);

@@ -21,6 +21,25 @@ class QtWindowLayer;
 
 inline constexpr int kMenuItemCount = static_cast<int>(MenuItem::Info) + 1;
 
+// The main window's widgets, from top to bottom, named by their role; each one's object name is
+// its field name.
+struct MainWindowWidgets {
+  QWidget* toolbar = nullptr;
+  ClickableLabel* add_picture = nullptr;      // "Add"
+  ClickableLabel* convert_picture = nullptr;  // "Convert"
+  ClickableLabel* stop_picture = nullptr;     // "Stop"
+  QProgressBar* progress_bar = nullptr;
+  QLabel* progress_counter = nullptr;  // "37 / 120"
+  QLabel* time_left = nullptr;         // "noch ca. 2:10 min"
+  QWidget* grid_panel = nullptr;
+  QTableView* job_grid = nullptr;
+  QWidget* debug_panel = nullptr;          // shown in debug mode only
+  QPlainTextEdit* source_pane = nullptr;   // the source file's lines
+  QPlainTextEdit* command_pane = nullptr;  // the lines of the current command block
+  QWidget* messages_panel = nullptr;
+  QPlainTextEdit* messages_pane = nullptr;
+};
+
 // The main window: toolbar pictures, the job grid, the debug panes and the messages pane under
 // the main menu. It owns the window logic and hands it every menu command, key and event; the
 // logic shows its state through the window layer, which reaches the components below.
@@ -48,20 +67,8 @@ class MainWindow : public QMainWindow {
   void ShowProgress(const ProgressView& progress);
   void HideProgress();
 
-  QWidget* Panel3;
-  ClickableLabel* Image1;  // "Add"
-  ClickableLabel* Image2;  // "Convert"
-  ClickableLabel* Image3;  // "Stop"
-  QProgressBar* ProgressBar1;
-  QLabel* LabelCounter;   // "37 / 120"
-  QLabel* LabelTimeLeft;  // "noch ca. 2:10 min"
-  QWidget* Panel1;
-  QTableView* StringGrid1;
-  QWidget* Panel4;
-  QPlainTextEdit* Memo1;
-  QPlainTextEdit* Memo3;
-  QWidget* Panel2;
-  QPlainTextEdit* Memo2;
+  // The widgets, for the window layer that shows the logic's state in them.
+  const MainWindowWidgets& Widgets() const { return widgets_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -80,6 +87,7 @@ class MainWindow : public QMainWindow {
   void CurrentCellMoved(int grid_row, int column);
   bool GridDropEvent(QEvent* event);
 
+  MainWindowWidgets widgets_;
   MainWindowLogic logic_;
   JobGridModel* model_ = nullptr;
   std::array<QAction*, kMenuItemCount> menu_actions_{};

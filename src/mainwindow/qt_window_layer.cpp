@@ -102,16 +102,16 @@ void QtWindowLayer::SetControlVisible(Control control, bool visible) {
   QWidget* widget = nullptr;
   switch (control) {
     case Control::AddPicture:
-      widget = main_window_->Image1;
+      widget = main_window_->Widgets().add_picture;
       break;
     case Control::ConvertPicture:
-      widget = main_window_->Image2;
+      widget = main_window_->Widgets().convert_picture;
       break;
     case Control::StopPicture:
-      widget = main_window_->Image3;
+      widget = main_window_->Widgets().stop_picture;
       break;
     case Control::DebugPanes:
-      widget = main_window_->Panel4;
+      widget = main_window_->Widgets().debug_panel;
       break;
   }
   widget->setVisible(visible);
@@ -119,7 +119,8 @@ void QtWindowLayer::SetControlVisible(Control control, bool visible) {
 
 void QtWindowLayer::MoveStopPictureToAddPicture() {
   ShowPending();
-  main_window_->Image3->move(main_window_->Image1->x(), main_window_->Image3->y());
+  const MainWindowWidgets& widgets = main_window_->Widgets();
+  widgets.stop_picture->move(widgets.add_picture->x(), widgets.stop_picture->y());
 }
 
 void QtWindowLayer::RequestClose() {
@@ -129,7 +130,7 @@ void QtWindowLayer::RequestClose() {
 
 void QtWindowLayer::SetMessages(const std::string& text) {
   ShowPending();
-  main_window_->Memo2->setPlainText(DisplayText(text));
+  main_window_->Widgets().messages_pane->setPlainText(DisplayText(text));
 }
 
 // Kept as bytes until shown: one conversion a round instead of one for each job's lines.
@@ -140,8 +141,9 @@ void QtWindowLayer::AppendMessages(const std::string& text) {
 
 void QtWindowLayer::ShowDebugLines(const TextLines& source_lines, const LineRange& command_lines) {
   ShowPending();
-  main_window_->Memo1->setPlainText(JoinLines(source_lines));
-  main_window_->Memo3->setPlainText(JoinLines(command_lines));
+  const MainWindowWidgets& widgets = main_window_->Widgets();
+  widgets.source_pane->setPlainText(JoinLines(source_lines));
+  widgets.command_pane->setPlainText(JoinLines(command_lines));
 }
 
 // Progress follows every file, so it waits for the next round of events like the pane's text.
@@ -319,12 +321,12 @@ void QtWindowLayer::ShowPending() const {
   if (view.row != 0) main_window_->SelectRow(view.row);
   if (view.progress) main_window_->ShowProgress(*view.progress);
   if (!view.messages.empty()) {
-    QPlainTextEdit* memo = main_window_->Memo2;
-    QTextCursor end = memo->textCursor();
+    QPlainTextEdit* pane = main_window_->Widgets().messages_pane;
+    QTextCursor end = pane->textCursor();
     end.movePosition(QTextCursor::End);
     end.insertText(PaneText(view.messages));
-    memo->setTextCursor(end);
-    memo->ensureCursorVisible();
+    pane->setTextCursor(end);
+    pane->ensureCursorVisible();
   }
 }
 

@@ -39,14 +39,17 @@ struct BusyLook {
 BusyLook LookAt(ProgramUnderTest& program, ModalScript& script) {
   MainWindow& form = program.Main();
   BusyLook look;
-  look.start_enabled = program.Menu("Start1")->isEnabled();
-  look.stop_enabled = program.Menu("Stop1")->isEnabled();
-  look.menus_enabled = program.Menu("Liste1")->isEnabled() ||
-                       program.Menu("Editieren1")->isEnabled() ||
-                       program.Menu("Einstellungen1")->isEnabled();
-  look.hilfe_enabled = program.Menu("Hilfe1")->isEnabled();
-  look.add_and_convert_shown = form.Image1->isVisible() || form.Image2->isVisible();
-  look.stop_picture_shown_at_add = form.Image3->isVisible() && form.Image3->x() == form.Image1->x();
+  look.start_enabled = program.Menu("menu_start")->isEnabled();
+  look.stop_enabled = program.Menu("menu_stop")->isEnabled();
+  look.menus_enabled = program.Menu("menu_list")->isEnabled() ||
+                       program.Menu("menu_edit")->isEnabled() ||
+                       program.Menu("menu_settings")->isEnabled();
+  look.hilfe_enabled = program.Menu("menu_help")->isEnabled();
+  look.add_and_convert_shown =
+      form.Widgets().add_picture->isVisible() || form.Widgets().convert_picture->isVisible();
+  look.stop_picture_shown_at_add =
+      form.Widgets().stop_picture->isVisible() &&
+      form.Widgets().stop_picture->x() == form.Widgets().add_picture->x();
   const int questions_before = script.met.size();
   form.close();
   look.close_refused_silently = form.isVisible() && script.met.size() == questions_before;
@@ -64,17 +67,17 @@ void ExpectBusyLook(const BusyLook& look) {
 }
 
 void ExpectIdleLook(ProgramUnderTest& program) {
-  QVERIFY(program.Menu("Start1")->isEnabled());
-  QVERIFY(!program.Menu("Stop1")->isEnabled());
-  QVERIFY(program.Menu("Editieren1")->isEnabled());
-  QVERIFY(program.Main().Image1->isVisible());
-  QVERIFY(!program.Main().Image3->isVisible());
+  QVERIFY(program.Menu("menu_start")->isEnabled());
+  QVERIFY(!program.Menu("menu_stop")->isEnabled());
+  QVERIFY(program.Menu("menu_edit")->isEnabled());
+  QVERIFY(program.Main().Widgets().add_picture->isVisible());
+  QVERIFY(!program.Main().Widgets().stop_picture->isVisible());
   QVERIFY(!program.Logic().Busy());
 }
 
 void AddFiles(ProgramUnderTest& program, const QStringList& names) {
   program.AnswerOpenDialogWith(names);
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
 }
 
 QString Row(ProgramUnderTest& program, int row) {
@@ -108,11 +111,11 @@ void BatchRunTest::convertsMarkedRowsAndSelectsEachQuietly() {
   AddFiles(program, {"a.fmc", "b.fmc", "c.fmc"});
   // Row 2 not marked: the run leaves it alone.
   program.ClickCell(2, 1);
-  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Space);
+  QTest::keyClick(program.Main().Widgets().job_grid, Qt::Key_Space);
   QCOMPARE(Row(program, 2), QStringLiteral("||"));
 
   ModalScript script;
-  QTest::mouseClick(program.Main().Image2, Qt::LeftButton);
+  QTest::mouseClick(program.Main().Widgets().convert_picture, Qt::LeftButton);
   QVERIFY(script.met.isEmpty());
   QCOMPARE(Row(program, 1), QStringLiteral("|A|"));
   QCOMPARE(Row(program, 2), QStringLiteral("||"));
@@ -126,14 +129,14 @@ void BatchRunTest::convertsMarkedRowsAndSelectsEachQuietly() {
   QVERIFY(messages.contains(QStringLiteral("Zeile:   3:Fehlerstatus: 0")));
   QVERIFY(!messages.contains(QStringLiteral("Zeile:   2:")));
   // The last converted row stays selected, all six cells, current cell in the target column.
-  QTableView* grid = program.Main().StringGrid1;
+  QTableView* grid = program.Main().Widgets().job_grid;
   QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 6);
   QCOMPARE(grid->currentIndex().row(), 2);
   QCOMPARE(grid->currentIndex().column(), 5);
   ExpectIdleLook(program);
 
   // A second run finds nothing marked.
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_start")->trigger();
   QCOMPARE(program.Messages(),
            QStringLiteral("Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\n"));
 }
@@ -170,7 +173,7 @@ void BatchRunTest::overwritePromptAnswers() {
           memo_texts << prompt->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
           ClickLater(prompt, "Alle überschreiben");
         });
-    program.Menu("Start1")->trigger();
+    program.Menu("menu_start")->trigger();
 
     QVERIFY(script.Done());
     QCOMPARE(script.met, QStringList({"TForm5", "TForm5", "TForm5"}));
@@ -194,10 +197,10 @@ void BatchRunTest::overwritePromptAnswers() {
   QVERIFY(program.Messages().contains(QStringLiteral("Zeile:   2:Fehlerstatus: 12")));
 
   // The switch lasts one run: the next run asks again, and "Abbrechen" ends it at that row.
-  program.Menu("Allezurcksetzen1")->trigger();
+  program.Menu("menu_mark_all_unprocessed")->trigger();
   ModalScript cancel;
   cancel.Then([&](QWidget* prompt) { ClickLater(prompt, "Abbrechen"); });
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_start")->trigger();
   QVERIFY(cancel.Done());
   QCOMPARE(Row(program, 1), QStringLiteral("M||E"));
   for (int row = 2; row <= 4; ++row) QCOMPARE(Row(program, row), QStringLiteral("M||"));
@@ -213,8 +216,8 @@ void BatchRunTest::stopDuringTheBatch_data() {
   QTest::addColumn<QString>("way");
   QTest::newRow("Stop picture") << "picture";
   QTest::newRow("Stop menu item") << "menu";
-  QTest::newRow("Escape in the grid") << "StringGrid1";
-  QTest::newRow("Escape in the messages pane") << "Memo2";
+  QTest::newRow("Escape in the grid") << "job_grid";
+  QTest::newRow("Escape in the messages pane") << "messages_pane";
 }
 
 void BatchRunTest::stopDuringTheBatch() {
@@ -232,14 +235,14 @@ void BatchRunTest::stopDuringTheBatch() {
                   look = LookAt(program, script);
                   MainWindow& form = program.Main();
                   if (way == "picture") {
-                    QTest::mouseClick(form.Image3, Qt::LeftButton);
+                    QTest::mouseClick(form.Widgets().stop_picture, Qt::LeftButton);
                   } else if (way == "menu") {
-                    program.Menu("Stop1")->trigger();
+                    program.Menu("menu_stop")->trigger();
                   } else {
                     QTest::keyClick(form.findChild<QWidget*>(way), Qt::Key_Escape);
                   }
                 });
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_start")->trigger();
 
   QVERIFY(stop.Fired());
   ExpectBusyLook(look);
@@ -261,7 +264,7 @@ void BatchRunTest::cellSelectionWhileBusyReplacesTheMessages() {
   WriteFile(program.Path("b.fmc"), FmcDrawing(3));
   AddFiles(program, {"a.fmc", "b.fmc"});
   WhenTrue click([&] { return program.Logic().Busy(); }, [&] { program.ClickCell(2, 4); });
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_start")->trigger();
   QVERIFY(click.Fired());
   const QString messages = program.Messages();
   QVERIFY2(messages.startsWith(QStringLiteral("2: b.fmc\n\n%1\n").arg(program.Path("b.fmc"))),
@@ -294,9 +297,9 @@ void BatchRunTest::stopDuringTheScan() {
       [&] { return program.Logic().Busy() && program.Logic().Table().JobCount() == kStopAfter; },
       [&] {
         look = LookAt(program, script);
-        QTest::keyClick(program.Main().StringGrid1, Qt::Key_Escape);
+        QTest::keyClick(program.Main().Widgets().job_grid, Qt::Key_Escape);
       });
-  program.Menu("test1")->trigger();
+  program.Menu("menu_add_folder_tree")->trigger();
 
   QVERIFY(script.Done());
   QVERIFY(stop.Fired());
@@ -325,8 +328,8 @@ void BatchRunTest::paneTextAndRowWaitForTheNextRoundOfEvents() {
   for (const char* name : {"a.fmc", "b.fmc", "c.fmc"}) WriteFile(program.Path(name), FmcDrawing(3));
   AddFiles(program, {"a.fmc", "b.fmc", "c.fmc"});
   QtWindowLayer& layer = program.Layer();
-  QPlainTextEdit* pane = program.Main().Memo2;
-  QTableView* grid = program.Main().StringGrid1;
+  QPlainTextEdit* pane = program.Main().Widgets().messages_pane;
+  QTableView* grid = program.Main().Widgets().job_grid;
 
   layer.SetMessages("vorher\r\n");
   layer.AppendMessages("eins\r\n");
@@ -359,7 +362,7 @@ void BatchRunTest::changedCellsReachTheGridOnceARound() {
   ProgramUnderTest program;
   for (const char* name : {"a.fmc", "b.fmc"}) WriteFile(program.Path(name), FmcDrawing(3));
   QtWindowLayer& layer = program.Layer();
-  QAbstractItemModel* model = program.Main().StringGrid1->model();
+  QAbstractItemModel* model = program.Main().Widgets().job_grid->model();
   QCoreApplication::processEvents();
   QSignalSpy cells(model, &QAbstractItemModel::dataChanged);
 
@@ -434,7 +437,7 @@ void BatchRunTest::paneShowsAppendedTextAsWritten() {
   }
   QPlainTextEdit reference;
   reference.setPlainText(DisplayText(ToBytes(whole)));
-  QPlainTextEdit* pane = program.Main().Memo2;
+  QPlainTextEdit* pane = program.Main().Widgets().messages_pane;
   QCOMPARE(pane->toPlainText(), reference.toPlainText());
   pane->selectAll();
   QCOMPARE(pane->textCursor().selection().toPlainText(), reference.toPlainText());

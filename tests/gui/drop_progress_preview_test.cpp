@@ -29,7 +29,7 @@ namespace {
 // Drags the paths over the table and, when the table takes them, drops them there. Returns
 // whether the drag was accepted.
 bool DropOnTable(ProgramUnderTest& program, const QStringList& paths) {
-  QWidget* viewport = program.Main().StringGrid1->viewport();
+  QWidget* viewport = program.Main().Widgets().job_grid->viewport();
   QMimeData data;
   QList<QUrl> urls;
   for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
@@ -67,7 +67,8 @@ void DoubleClick(QTableView* grid, const QModelIndex& cell) {
 }
 
 bool ProgressShown(ProgramUnderTest& program) {
-  return program.Main().ProgressBar1->isVisible() && program.Main().LabelCounter->isVisible();
+  return program.Main().Widgets().progress_bar->isVisible() &&
+         program.Main().Widgets().progress_counter->isVisible();
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ void DropProgressPreviewTest::droppedFilesAndFoldersBecomeRows() {
   tree.sort();
   QCOMPARE(tree, (QStringList{program.Path("baum/unter/y.fmc"), program.Path("baum/x.fmc")}));
   QVERIFY(!program.Logic().Busy());
-  QVERIFY(program.Menu("Start1")->isEnabled());
+  QVERIFY(program.Menu("menu_start")->isEnabled());
 }
 
 void DropProgressPreviewTest::dropIsRefusedWhileBusy() {
@@ -115,13 +116,13 @@ void DropProgressPreviewTest::dropIsRefusedWhileBusy() {
   WriteFile(program.Path("lang.fmc"), FmcDrawing(400));
   WriteFile(program.Path("dazu.fmc"), FmcDrawing(1));
   program.AnswerOpenDialogWith({"lang.fmc"});
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
   bool accepted_while_busy = true;
   WhenTrue during_batch([&] { return program.Logic().Busy(); },
                         [&] {
                           accepted_while_busy = DropOnTable(program, {program.Path("dazu.fmc")});
                         });
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_start")->trigger();
   QVERIFY(during_batch.Fired());
   QVERIFY(!accepted_while_busy);
   QCOMPARE(Sources(program), QStringList{program.Path("lang.fmc")});
@@ -143,7 +144,7 @@ void DropProgressPreviewTest::commandLineOpensAJobListAndAddsFiles() {
   QTRY_COMPARE(program.Logic().Table().JobCount(), 2);
   QCOMPARE(Sources(program), (QStringList{listed, data.filePath("q.fmc")}));
   QCOMPARE(program.Logic().ListFileName(), ToBytes(list));
-  QVERIFY(program.Main().Panel4->isVisible());
+  QVERIFY(program.Main().Widgets().debug_panel->isVisible());
   QCOMPARE(program.Messages(),
            QStringLiteral("1 Datei wurde nicht hinzugefügt (keine FMC-Datei und kein Ordner).\n"));
 }
@@ -157,7 +158,7 @@ void DropProgressPreviewTest::progressFollowsABatchAndDisappears() {
     WriteFile(program.Path(names.back()), FmcDrawing(300));
   }
   program.AnswerOpenDialogWith(names);
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
   QVERIFY(!ProgressShown(program));
 
   QStringList counters;
@@ -165,13 +166,14 @@ void DropProgressPreviewTest::progressFollowsABatchAndDisappears() {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (!program.Logic().Busy() || !ProgressShown(program)) return;
-    const QString counter = program.Main().LabelCounter->text();
+    const QString counter = program.Main().Widgets().progress_counter->text();
     if (counters.isEmpty() || counters.back() != counter) counters << counter;
-    stop_beside = program.Main().Image3->isVisible() &&
-                  program.Main().Image3->geometry().right() < program.Main().ProgressBar1->x();
+    stop_beside = program.Main().Widgets().stop_picture->isVisible() &&
+                  program.Main().Widgets().stop_picture->geometry().right() <
+                      program.Main().Widgets().progress_bar->x();
   });
   watch.start(0);
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_start")->trigger();
   watch.stop();
   QVERIFY2(!counters.isEmpty(), "no progress seen while busy");
   for (const QString& counter : counters) {
@@ -179,9 +181,9 @@ void DropProgressPreviewTest::progressFollowsABatchAndDisappears() {
              qPrintable(counter));
   }
   QVERIFY(stop_beside);
-  QCOMPARE(program.Main().ProgressBar1->maximum(), 3);
+  QCOMPARE(program.Main().Widgets().progress_bar->maximum(), 3);
   QVERIFY(!ProgressShown(program));
-  QVERIFY(!program.Main().LabelTimeLeft->isVisible());
+  QVERIFY(!program.Main().Widgets().time_left->isVisible());
 }
 
 void DropProgressPreviewTest::progressFollowsAFolderScan() {
@@ -195,8 +197,8 @@ void DropProgressPreviewTest::progressFollowsAFolderScan() {
   WhenTrue during_scan(
       [&] { return program.Logic().ScanRunning() && program.Logic().Table().JobCount() >= 2; },
       [&] {
-        counter = program.Main().LabelCounter->text();
-        maximum = program.Main().ProgressBar1->maximum();
+        counter = program.Main().Widgets().progress_counter->text();
+        maximum = program.Main().Widgets().progress_bar->maximum();
       });
   QVERIFY(DropOnTable(program, {program.Path("baum")}));
   QVERIFY(during_scan.Fired());
@@ -211,11 +213,11 @@ void DropProgressPreviewTest::doubleClickOrEnterPreviewsTheTarget() {
   ProgramUnderTest program;
   WriteFile(program.Path("teil.fmc"), FmcDrawing(4));
   program.AnswerOpenDialogWith({"teil.fmc"});
-  program.Menu("LCCDateihinzufgen1")->trigger();
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_add_files")->trigger();
+  program.Menu("menu_start")->trigger();
   QCOMPARE(program.Cell(kColProcessed, 1), QStringLiteral("A"));
 
-  QTableView* grid = program.Main().StringGrid1;
+  QTableView* grid = program.Main().Widgets().job_grid;
   const QModelIndex cell = grid->model()->index(0, kColSource);
   DoubleClick(grid, cell);
   PreviewWindow* preview = program.Layer().Preview();
@@ -228,7 +230,7 @@ void DropProgressPreviewTest::doubleClickOrEnterPreviewsTheTarget() {
   // Enter in the messages pane is no Enter on a row; in the grid it opens the same window again.
   preview->close();
   program.ClickCell(1, kColTarget);
-  QTest::keyClick(program.Main().Memo2, Qt::Key_Return);
+  QTest::keyClick(program.Main().Widgets().messages_pane, Qt::Key_Return);
   QVERIFY(!preview->isVisible());
   QTest::keyClick(grid, Qt::Key_Return);
   QVERIFY(preview->isVisible());
@@ -241,7 +243,7 @@ void DropProgressPreviewTest::missingTargetIsReportedAndBusyOffersNoPreview() {
   program.Layer().SetEventInterval(0);
   WriteFile(program.Path("neu.fmc"), FmcDrawing(400));
   program.AnswerOpenDialogWith({"neu.fmc"});
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
   program.ClickCell(1, kColSource);
   {
     ModalScript script;
@@ -250,7 +252,7 @@ void DropProgressPreviewTest::missingTargetIsReportedAndBusyOffersNoPreview() {
       text = BoxText(box);
       ClickLater(box, QStringLiteral("OK"));
     });
-    QTest::keyClick(program.Main().StringGrid1, Qt::Key_Enter);
+    QTest::keyClick(program.Main().Widgets().job_grid, Qt::Key_Enter);
     QVERIFY(script.Done());
     QCOMPARE(text,
              QStringLiteral("Die Zieldatei\n%1\nexistiert nicht !").arg(program.Path("neu.dxf")));
@@ -260,11 +262,11 @@ void DropProgressPreviewTest::missingTargetIsReportedAndBusyOffersNoPreview() {
   ModalScript none;
   WhenTrue during_batch([&] { return program.Logic().Busy(); },
                         [&] {
-                          QTableView* grid = program.Main().StringGrid1;
+                          QTableView* grid = program.Main().Widgets().job_grid;
                           DoubleClick(grid, grid->model()->index(0, 4));
                           QTest::keyClick(grid, Qt::Key_Return);
                         });
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_start")->trigger();
   QVERIFY(during_batch.Fired());
   QVERIFY(program.Layer().Preview() == nullptr);
   QVERIFY(none.unexpected.isEmpty());

@@ -24,14 +24,14 @@ ProgramUnderTest::~ProgramUnderTest() = default;
 
 // The grid's row r shows job number r + 1.
 QString ProgramUnderTest::Cell(int col, int row) {
-  QAbstractItemModel* model = Main().StringGrid1->model();
+  QAbstractItemModel* model = Main().Widgets().job_grid->model();
   return model->index(row - 1, col).data().toString();
 }
 
 // What the user sees once the running handler has returned: the pane's pending text applied.
 QString ProgramUnderTest::Messages() {
   Layer().ShowPending();
-  return Main().Memo2->toPlainText();
+  return Main().Widgets().messages_pane->toPlainText();
 }
 
 QAction* ProgramUnderTest::Menu(const char* name) {
@@ -39,7 +39,7 @@ QAction* ProgramUnderTest::Menu(const char* name) {
 }
 
 void ProgramUnderTest::ClickCell(int row, int col) {
-  QTableView* grid = Main().StringGrid1;
+  QTableView* grid = Main().Widgets().job_grid;
   const QModelIndex cell = grid->model()->index(row - 1, col);
   grid->scrollTo(cell);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());

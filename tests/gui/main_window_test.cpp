@@ -80,7 +80,7 @@ void MainWindowTest::startState() {
   QCOMPARE(form.windowTitle(), QStringLiteral("Korvane    Ver.: 01.03"));
   QCOMPARE(form.centralWidget()->size(), QSize(670, 524));
 
-  QTableView* grid = form.StringGrid1;
+  QTableView* grid = form.Widgets().job_grid;
   const QStringList headers = {QString(), "Markiert",   "Abgearbeitet",
                                "Fehler",  "Quelldatei", "Zieldatei"};
   QCOMPARE(grid->model()->columnCount(), 6);
@@ -96,32 +96,33 @@ void MainWindowTest::startState() {
   QVERIFY(!grid->verticalHeader()->isVisible());
   QVERIFY(grid->hasFocus());
 
-  QVERIFY(!program.Menu("Stop1")->isEnabled());
-  for (const char* name : {"Start1", "Liste1", "Editieren1", "Einstellungen1", "Hilfe1"}) {
+  QVERIFY(!program.Menu("menu_stop")->isEnabled());
+  for (const char* name : {"menu_start", "menu_list", "menu_edit", "menu_settings", "menu_help"}) {
     QVERIFY2(program.Menu(name)->isEnabled(), name);
   }
-  QVERIFY(form.Image1->isVisible());
-  QVERIFY(form.Image2->isVisible());
-  QVERIFY(!form.Image3->isVisible());
-  QCOMPARE(form.Image3->x(), form.Image1->x());
+  QVERIFY(form.Widgets().add_picture->isVisible());
+  QVERIFY(form.Widgets().convert_picture->isVisible());
+  QVERIFY(!form.Widgets().stop_picture->isVisible());
+  QCOMPARE(form.Widgets().stop_picture->x(), form.Widgets().add_picture->x());
 
-  QCOMPARE(form.Panel3->height(), 41);
-  QCOMPARE(form.Panel2->height(), 108);
-  QVERIFY(!form.Panel4->isVisible());
-  QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("Memo1"));
-  QCOMPARE(form.Memo3->toPlainText(), QStringLiteral("Memo1"));
-  QVERIFY(form.Memo2->isReadOnly());
-  QCOMPARE(form.Memo2->palette().color(QPalette::Text), QColor(Qt::red));
-  QCOMPARE(form.Memo2->palette().color(QPalette::Base), form.palette().color(QPalette::Button));
+  QCOMPARE(form.Widgets().toolbar->height(), 41);
+  QCOMPARE(form.Widgets().messages_panel->height(), 108);
+  QVERIFY(!form.Widgets().debug_panel->isVisible());
+  QCOMPARE(form.Widgets().source_pane->toPlainText(), QStringLiteral("Memo1"));
+  QCOMPARE(form.Widgets().command_pane->toPlainText(), QStringLiteral("Memo1"));
+  QVERIFY(form.Widgets().messages_pane->isReadOnly());
+  QCOMPARE(form.Widgets().messages_pane->palette().color(QPalette::Text), QColor(Qt::red));
+  QCOMPARE(form.Widgets().messages_pane->palette().color(QPalette::Base),
+           form.palette().color(QPalette::Button));
   // Without the debug panes the grid takes their room.
-  QCOMPARE(form.Panel1->height(), 524 - 41 - 108);
+  QCOMPARE(form.Widgets().grid_panel->height(), 524 - 41 - 108);
 }
 
 // The widths first laid out (for 96 dots per inch) are the least; a title that needs more in
 // the header's font widens its column, so that no title is cut.
 void MainWindowTest::gridColumnsFitTheirTitlesAtLeastAsWideAsStated() {
   ProgramUnderTest program;
-  QTableView* grid = program.Main().StringGrid1;
+  QTableView* grid = program.Main().Widgets().job_grid;
   QHeaderView* header = grid->horizontalHeader();
   const int stated[] = {42, 69, 67, 67, 207, 200};
   const double scale = header->logicalDpiX() / 96.0;
@@ -145,8 +146,8 @@ void MainWindowTest::longPathsKeepTheirFileNameAndShowWholeInTheTooltip() {
       QStringLiteral("ein/sehr/langer/ordnername/mit/vielen/ebenen/darunter/und/noch/mehr");
   QVERIFY(QDir().mkpath(program.Path(folder)));
   program.AnswerOpenDialogWith({folder + QStringLiteral("/flanschplatte.fmc")});
-  QTest::mouseClick(program.Main().Image1, Qt::LeftButton);
-  QTableView* grid = program.Main().StringGrid1;
+  QTest::mouseClick(program.Main().Widgets().add_picture, Qt::LeftButton);
+  QTableView* grid = program.Main().Widgets().job_grid;
   for (int col : {kColSource, kColTarget}) {
     const QModelIndex cell = grid->model()->index(0, col);
     const QString path = cell.data().toString();
@@ -186,9 +187,9 @@ void MainWindowTest::toolbarPicturesAreDrawnToSize() {
   };
   const QColor red(255, 0, 0), yellow(255, 255, 0), green(0, 128, 0);
   MainWindow& form = program.Main();
-  for (const Picture& p :
-       {Picture{form.Image1, {46, 25}, red, green}, Picture{form.Image2, {77, 25}, red, green},
-        Picture{form.Image3, {49, 25}, yellow, red}}) {
+  for (const Picture& p : {Picture{form.Widgets().add_picture, {46, 25}, red, green},
+                           Picture{form.Widgets().convert_picture, {77, 25}, red, green},
+                           Picture{form.Widgets().stop_picture, {49, 25}, yellow, red}}) {
     const QImage image = p.label->pixmap().toImage();
     QCOMPARE(image.size(), p.size);
     QCOMPARE(p.label->size(), p.size);
@@ -196,65 +197,67 @@ void MainWindowTest::toolbarPicturesAreDrawnToSize() {
     QCOMPARE(image.pixelColor(5, 5), p.field);
   }
   // "Add" and "Convert": a yellow frame inside the thin red border.
-  QCOMPARE(form.Image1->pixmap().toImage().pixelColor(2, 2), yellow);
+  QCOMPARE(form.Widgets().add_picture->pixmap().toImage().pixelColor(2, 2), yellow);
   // "Stop": yellow, then green, around the red field.
-  QCOMPARE(form.Image3->pixmap().toImage().pixelColor(3, 3), green);
+  QCOMPARE(form.Widgets().stop_picture->pixmap().toImage().pixelColor(3, 3), green);
 }
 
 void MainWindowTest::menuIsExactlyAsListed() {
   ProgramUnderTest program;
   MainWindow& form = program.Main();
   QCOMPARE(Entries(form.menuBar()->actions()),
-           QStringList({"Start1|&Start|shown", "Stop1|Stop|shown", "Liste1|&Liste|shown",
-                        "Editieren1|&Editieren|shown", "Einstellungen1|Einstellungen|shown",
-                        "Hilfe1|&Hilfe|shown"}));
-  QCOMPARE(Entries(Submenu(form, "Liste1")->actions()),
-           QStringList({"Neu1|Neu|shown", "ffnen1|Öffnen...|shown", "Speichern1|Speichern|shown",
-                        "Speichernunter1|Speichern unter...|shown", "N2||shown|-",
-                        "Beenden1|Beenden|shown"}));
-  QCOMPARE(Entries(Submenu(form, "Editieren1")->actions()),
-           QStringList({"Allezurcksetzen1|Alle setzen (als unbearbeitet markieren)|shown",
-                        "AlleMarkierungenentfernen1|Alle Markierungen entfernen|shown",
-                        "N3||shown|-",
-                        "AbgearbeiteteEintrgelschen1|Abgearbeitete Einträge löschen|shown",
-                        "N1||shown|-", "LCCDateihinzufgen1|FMC-Datei(en) hinzufügen \"Add\"|shown",
-                        "test1|Alle Dateien eines Ordners + aller Unterordner hinzufügen|shown"}));
-  QCOMPARE(Entries(Submenu(form, "Einstellungen1")->actions()),
-           QStringList({"DXF1|DXF|hidden", "Ordnereinstellungen|Ordnereinstellungen...|shown",
-                        "Optionen1|Optionen|hidden"}));
-  QCOMPARE(Entries(Submenu(form, "DXF1")->actions()),
-           QStringList({"DXFDateinerzeugen1|DXF-Datein erzeugen|shown",
-                        "ErstelleGeradenundKreisbgenevtloffeneKonturen1|Erstelle Geraden und "
+           QStringList({"menu_start|&Start|shown", "menu_stop|Stop|shown", "menu_list|&Liste|shown",
+                        "menu_edit|&Editieren|shown", "menu_settings|Einstellungen|shown",
+                        "menu_help|&Hilfe|shown"}));
+  QCOMPARE(Entries(Submenu(form, "menu_list")->actions()),
+           QStringList({"menu_new_list|Neu|shown", "menu_open_list|Öffnen...|shown",
+                        "menu_save_list|Speichern|shown",
+                        "menu_save_list_as|Speichern unter...|shown",
+                        "menu_list_separator||shown|-", "menu_quit|Beenden|shown"}));
+  QCOMPARE(Entries(Submenu(form, "menu_edit")->actions()),
+           QStringList({"menu_mark_all_unprocessed|Alle setzen (als unbearbeitet markieren)|shown",
+                        "menu_remove_all_marks|Alle Markierungen entfernen|shown",
+                        "menu_marks_separator||shown|-",
+                        "menu_delete_processed|Abgearbeitete Einträge löschen|shown",
+                        "menu_add_items_separator||shown|-",
+                        "menu_add_files|FMC-Datei(en) hinzufügen \"Add\"|shown",
+                        "menu_add_folder_tree|Alle Dateien eines Ordners + aller Unterordner "
+                        "hinzufügen|shown"}));
+  QCOMPARE(Entries(Submenu(form, "menu_settings")->actions()),
+           QStringList({"menu_dxf|DXF|hidden", "menu_folder_settings|Ordnereinstellungen...|shown",
+                        "menu_options|Optionen|hidden"}));
+  QCOMPARE(Entries(Submenu(form, "menu_dxf")->actions()),
+           QStringList({"menu_dxf_create|DXF-Datein erzeugen|shown",
+                        "menu_dxf_lines_and_arcs|Erstelle Geraden und "
                         "Kreisbögen (evtl. offene Konturen !!!)|shown",
-                        "Erstelle2DPolylinien1|Erstelle 2D-Polylinien|shown"}));
-  for (const char* radio :
-       {"ErstelleGeradenundKreisbgenevtloffeneKonturen1", "Erstelle2DPolylinien1"}) {
+                        "menu_dxf_polylines|Erstelle 2D-Polylinien|shown"}));
+  for (const char* radio : {"menu_dxf_lines_and_arcs", "menu_dxf_polylines"}) {
     QAction* item = program.Menu(radio);
     QVERIFY(item->isCheckable());
     QVERIFY(!item->isChecked());
     QVERIFY(item->actionGroup() != nullptr && item->actionGroup()->isExclusive());
   }
-  QCOMPARE(Entries(Submenu(form, "Hilfe1")->actions()),
-           QStringList({"Kurzbeschreibung1|Kurzbeschreibung|shown", "Info1|Info|shown"}));
+  QCOMPARE(Entries(Submenu(form, "menu_help")->actions()),
+           QStringList({"menu_short_description|Kurzbeschreibung|shown", "menu_info|Info|shown"}));
 }
 
 void MainWindowTest::menuItemsOpenTheirWindows_data() {
   QTest::addColumn<QString>("item");
   QTest::addColumn<QString>("window");
   QTest::addColumn<QString>("title");
-  QTest::newRow("Kurzbeschreibung") << "Kurzbeschreibung1"
+  QTest::newRow("Kurzbeschreibung") << "menu_short_description"
                                     << "TForm2"
                                     << "Hilfe";
-  QTest::newRow("Info") << "Info1"
+  QTest::newRow("Info") << "menu_info"
                         << "TFormInfo"
                         << "Info";
-  QTest::newRow("Optionen") << "Optionen1"
+  QTest::newRow("Optionen") << "menu_options"
                             << "TForm3"
                             << "Optionen";
-  QTest::newRow("Ordnereinstellungen") << "Ordnereinstellungen"
+  QTest::newRow("Ordnereinstellungen") << "menu_folder_settings"
                                        << "TFormOrdner"
                                        << "Ordnereeinstellungen";
-  QTest::newRow("folder tree") << "test1"
+  QTest::newRow("folder tree") << "menu_add_folder_tree"
                                << "TForm4"
                                << "Add Ordner";
 }
@@ -287,14 +290,14 @@ void MainWindowTest::fileDialogRequests_data() {
   QTest::addColumn<bool>("multi");
   const QString fmc = QStringLiteral("FMC-Dateien (*.fmc)|*.fmc|Alle Dateiformate (*.*)|*.*");
   const QString krv = QStringLiteral("KRV-Dateien (*.krv) |*.krv");
-  QTest::newRow("add files") << "LCCDateihinzufgen1" << false << int(FileDialogId::AddFiles) << fmc
+  QTest::newRow("add files") << "menu_add_files" << false << int(FileDialogId::AddFiles) << fmc
                              << "fmc" << true;
-  QTest::newRow("open list") << "ffnen1" << false << int(FileDialogId::OpenJobList) << krv << "krv"
-                             << false;
-  QTest::newRow("save list") << "Speichernunter1" << true << int(FileDialogId::SaveJobList) << krv
+  QTest::newRow("open list") << "menu_open_list" << false << int(FileDialogId::OpenJobList) << krv
+                             << "krv" << false;
+  QTest::newRow("save list") << "menu_save_list_as" << true << int(FileDialogId::SaveJobList) << krv
                              << "krv" << false;
   QTest::newRow("save unnamed list")
-      << "Speichern1" << true << int(FileDialogId::SaveJobList) << krv << "krv" << false;
+      << "menu_save_list" << true << int(FileDialogId::SaveJobList) << krv << "krv" << false;
 }
 
 void MainWindowTest::fileDialogRequests() {
@@ -331,7 +334,7 @@ void MainWindowTest::fileDialogRequests() {
 void MainWindowTest::addingFilesAppendsMarkedRowsInDialogOrder() {
   ProgramUnderTest program;
   program.AnswerOpenDialogWith({"c.fmc", "a.fmc", "Teil.FMC"});
-  QTest::mouseClick(program.Main().Image1, Qt::LeftButton);
+  QTest::mouseClick(program.Main().Widgets().add_picture, Qt::LeftButton);
   QCOMPARE(program.Logic().Table().JobCount(), 3);
   const QStringList sources = {"c.fmc", "a.fmc", "Teil.FMC"};
   const QStringList targets = {"c.dxf", "a.dxf", "Teil.dxf"};
@@ -345,7 +348,7 @@ void MainWindowTest::addingFilesAppendsMarkedRowsInDialogOrder() {
   }
   QVERIFY(program.Logic().Modified());
   // The grid shows what the table holds.
-  QAbstractItemModel* model = program.Main().StringGrid1->model();
+  QAbstractItemModel* model = program.Main().Widgets().job_grid->model();
   QCOMPARE(model->rowCount(), 4);
   QCOMPARE(model->index(1, 4).data().toString(), program.Path("a.fmc"));
   QCOMPARE(model->index(3, 4).data().toString(), QString());
@@ -354,15 +357,15 @@ void MainWindowTest::addingFilesAppendsMarkedRowsInDialogOrder() {
 void MainWindowTest::cancelledFileDialogAddsNothing() {
   ProgramUnderTest program;
   program.AnswerOpenDialogWith({});
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
   QCOMPARE(program.Logic().Table().JobCount(), 0);
   QVERIFY(!program.Logic().Modified());
 }
 
 void MainWindowTest::insertKeyAddsFilesOncePerPress_data() {
   QTest::addColumn<QString>("focus");
-  QTest::newRow("grid") << "StringGrid1";
-  QTest::newRow("messages pane") << "Memo2";
+  QTest::newRow("grid") << "job_grid";
+  QTest::newRow("messages pane") << "messages_pane";
 }
 
 void MainWindowTest::insertKeyAddsFilesOncePerPress() {
@@ -412,23 +415,23 @@ void MainWindowTest::spaceTogglesTheStatusCellOfTheCurrentColumn() {
   WriteFile(list, "[1]\r\nMA\r\nSRC\r\nTGT\r\n[E]\r\n\r\n");
   program.Layer().SetOpenDialogHook(
       [&](const FileDialogRequest&) { return std::vector<std::string>{ToBytes(list)}; });
-  program.Menu("ffnen1")->trigger();
+  program.Menu("menu_open_list")->trigger();
   QCOMPARE(program.Cell(col, 1), before);
   QVERIFY(!program.Logic().Modified());
 
   program.ClickCell(1, col);
-  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Space);
+  QTest::keyClick(program.Main().Widgets().job_grid, Qt::Key_Space);
   QCOMPARE(program.Cell(col, 1), once);
-  QCOMPARE(program.Main().StringGrid1->model()->index(0, col).data().toString(), once);
+  QCOMPARE(program.Main().Widgets().job_grid->model()->index(0, col).data().toString(), once);
   QVERIFY(program.Logic().Modified());
-  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Space);
+  QTest::keyClick(program.Main().Widgets().job_grid, Qt::Key_Space);
   QCOMPARE(program.Cell(col, 1), before);
 }
 
 void MainWindowTest::deleteKeyAsksBeforeDeleting() {
   ProgramUnderTest program;
   program.AnswerOpenDialogWith({"a.fmc", "b.fmc", "c.fmc"});
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
   program.ClickCell(2, 3);
 
   QString title, text;
@@ -444,7 +447,7 @@ void MainWindowTest::deleteKeyAsksBeforeDeleting() {
       .Then([&](QWidget* box) { RejectLater(box); })
       .Then([&](QWidget* box) { ClickLater(box, "&Ja"); });
   for (int press = 0; press < 3; ++press)
-    QTest::keyClick(program.Main().StringGrid1, Qt::Key_Delete);
+    QTest::keyClick(program.Main().Widgets().job_grid, Qt::Key_Delete);
 
   QVERIFY(script.Done());
   QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ")));
@@ -455,11 +458,11 @@ void MainWindowTest::deleteKeyAsksBeforeDeleting() {
   QCOMPARE(program.Logic().Table().JobCount(), 2);
   QCOMPARE(program.Cell(0, 2), QStringLiteral("2"));
   QCOMPARE(program.Cell(4, 2), program.Path("c.fmc"));
-  QCOMPARE(program.Main().StringGrid1->model()->rowCount(), 3);
+  QCOMPARE(program.Main().Widgets().job_grid->model()->rowCount(), 3);
 
   // On the trailing row nothing is asked.
   program.ClickCell(3, 0);
-  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Delete);
+  QTest::keyClick(program.Main().Widgets().job_grid, Qt::Key_Delete);
   QCOMPARE(program.Logic().Table().JobCount(), 2);
   QVERIFY(script.unexpected.isEmpty());
 }
@@ -467,17 +470,17 @@ void MainWindowTest::deleteKeyAsksBeforeDeleting() {
 void MainWindowTest::cellSelectionShowsTheRowInTheMessagesPane() {
   ProgramUnderTest program;
   program.AnswerOpenDialogWith({"a.fmc", "b.fmc"});
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
   const QString a = program.Path("a.fmc"), b = program.Path("b.fmc");
 
   program.ClickCell(1, 4);
   QCOMPARE(program.Messages(),
            QStringLiteral("1: a.fmc\n\n%1\n%2\n").arg(a, program.Path("a.dxf")));
   // Cursor keys move the current cell as well.
-  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Down);
+  QTest::keyClick(program.Main().Widgets().job_grid, Qt::Key_Down);
   QCOMPARE(program.Messages(),
            QStringLiteral("2: b.fmc\n\n%1\n%2\n").arg(b, program.Path("b.dxf")));
-  QTest::keyClick(program.Main().StringGrid1, Qt::Key_Down);
+  QTest::keyClick(program.Main().Widgets().job_grid, Qt::Key_Down);
   QCOMPARE(program.Messages(), QStringLiteral("3: \n\n\n\n"));
   // Selecting cells leaves the table's saved state alone.
   QVERIFY(program.Logic().Modified());
@@ -490,19 +493,20 @@ void MainWindowTest::editCommandsChangeTheStatusCells() {
             "[1]\r\nA\r\nS1\r\nT1\r\n[2]\r\nME\r\nS2\r\nT2\r\n[3]\r\nA\r\nS3\r\nT3\r\n[E]\r\n\r\n");
   program.Layer().SetOpenDialogHook(
       [&](const FileDialogRequest&) { return std::vector<std::string>{ToBytes(list)}; });
-  program.Menu("ffnen1")->trigger();
+  program.Menu("menu_open_list")->trigger();
   QCOMPARE(program.Logic().Table().JobCount(), 3);
 
-  program.Menu("AbgearbeiteteEintrgelschen1")->trigger();
+  program.Menu("menu_delete_processed")->trigger();
   QCOMPARE(program.Logic().Table().JobCount(), 1);
   QCOMPARE(program.Cell(4, 1), QStringLiteral("S2"));
-  QCOMPARE(program.Main().StringGrid1->model()->rowCount(), 2);
+  QCOMPARE(program.Main().Widgets().job_grid->model()->rowCount(), 2);
 
-  program.Menu("AlleMarkierungenentfernen1")->trigger();
+  program.Menu("menu_remove_all_marks")->trigger();
   QCOMPARE(program.Cell(1, 1) + program.Cell(2, 1) + program.Cell(3, 1), QString());
-  program.Menu("Allezurcksetzen1")->trigger();
+  program.Menu("menu_mark_all_unprocessed")->trigger();
   QCOMPARE(program.Cell(1, 1), QStringLiteral("M"));
-  QCOMPARE(program.Main().StringGrid1->model()->index(0, 1).data().toString(), QStringLiteral("M"));
+  QCOMPARE(program.Main().Widgets().job_grid->model()->index(0, 1).data().toString(),
+           QStringLiteral("M"));
 }
 
 void MainWindowTest::closeAsksOnlyForAnUnsavedTable() {
@@ -515,7 +519,7 @@ void MainWindowTest::closeAsksOnlyForAnUnsavedTable() {
   }
   ProgramUnderTest program;
   program.AnswerOpenDialogWith({"a.fmc"});
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
   QString title, text;
   QStringList buttons;
   ModalScript script;
@@ -545,10 +549,10 @@ void MainWindowTest::closeAsksOnlyForAnUnsavedTable() {
 void MainWindowTest::beendenWritesTheSettingsEvenWhenTheCloseIsCancelled() {
   ProgramUnderTest program;
   program.AnswerOpenDialogWith({"a.fmc"});
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
   ModalScript script;
   script.Then([&](QWidget* box) { ClickLater(box, "Abbrechen"); });
-  program.Menu("Beenden1")->trigger();
+  program.Menu("menu_quit")->trigger();
   QVERIFY(script.Done());
   QVERIFY(program.Main().isVisible());
   QCOMPARE(QFileInfo(program.SettingsPath()).size(), 1032);
@@ -557,9 +561,9 @@ void MainWindowTest::beendenWritesTheSettingsEvenWhenTheCloseIsCancelled() {
   QFile::remove(program.SettingsPath());
   program.Layer().SetSaveDialogHook(
       [&](const FileDialogRequest&) { return ToBytes(program.Path("liste.krv")); });
-  program.Menu("Speichern1")->trigger();
+  program.Menu("menu_save_list")->trigger();
   QVERIFY(!program.Logic().Modified());
-  program.Menu("Beenden1")->trigger();
+  program.Menu("menu_quit")->trigger();
   QVERIFY(!program.Main().isVisible());
   QCOMPARE(QFileInfo(program.SettingsPath()).size(), 1032);
 }
@@ -573,8 +577,8 @@ void MainWindowTest::helpTextHoldsTheRunLogPath() {
     ClickLater(help, "OK");
   };
   script.Then(read_help).Then(read_help);
-  program.Menu("Kurzbeschreibung1")->trigger();
-  program.Menu("Kurzbeschreibung1")->trigger();
+  program.Menu("menu_short_description")->trigger();
+  program.Menu("menu_short_description")->trigger();
   QCOMPARE(texts.size(), 2);
   for (const QString& text : texts) {
     const QStringList lines = text.split('\n');
@@ -611,7 +615,7 @@ void MainWindowTest::infoWindowShowsLabelsAndOpensLinks() {
     }
     ClickLater(info, "Weiter");
   });
-  program.Menu("Info1")->trigger();
+  program.Menu("menu_info")->trigger();
   QVERIFY(script.Done());
   QCOMPARE(texts,
            QStringList({"Korvane-Konverter Ver.: 01.03", "31.10.2008 - 19.11.2008",
@@ -641,16 +645,16 @@ void MainWindowTest::folderSettingsWindowFeedsNewTargets() {
         window->findChild<QRadioButton*>("RadioGroupZielordnerItem2")->isChecked();
     ClickLater(window, "Abbrechen");
   });
-  program.Menu("Ordnereinstellungen")->trigger();
+  program.Menu("menu_folder_settings")->trigger();
   QCOMPARE(QFileInfo(program.SettingsPath()).size(), 1032);
-  program.Menu("Ordnereinstellungen")->trigger();
+  program.Menu("menu_folder_settings")->trigger();
   QVERIFY(script.Done());
   QVERIFY(edits_enabled_again);
   QVERIFY(third_item_selected);
 
   // A source below the source folder lands in the mirrored sub-folder of the target folder.
   program.AnswerOpenDialogWith({"fmc/kunde/teil.fmc"});
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
   QCOMPARE(program.Cell(5, 1), target_folder + QStringLiteral("/kunde/teil.dxf"));
 }
 

@@ -40,15 +40,18 @@ void ProgramStartTest::debugArgumentShowsTheDebugPanes() {
   ProgramUnderTest program(arguments);
 
   QStringList shown;
-  for (const char* name : {"Panel3", "Panel1", "Panel4", "Memo1", "Memo3", "Panel2", "Memo2",
-                           "Image1", "Image2", "Image3"}) {
+  for (const char* name :
+       {"toolbar", "grid_panel", "debug_panel", "source_pane", "command_pane", "messages_panel",
+        "messages_pane", "add_picture", "convert_picture", "stop_picture"}) {
     const QWidget* pane = program.Main().findChild<QWidget*>(QString::fromLatin1(name));
     QVERIFY2(pane != nullptr, name);
     shown << QStringLiteral("%1 %2").arg(QString::fromLatin1(name)).arg(pane->isVisible() ? 1 : 0);
   }
   const QString d = debug ? "1" : "0";
-  const QStringList expected = {"Panel3 1", "Panel1 1", "Panel4 " + d, "Memo1 " + d, "Memo3 " + d,
-                                "Panel2 1", "Memo2 1",  "Image1 1",    "Image2 1",   "Image3 0"};
+  const QStringList expected = {"toolbar 1",        "grid_panel 1",      "debug_panel " + d,
+                                "source_pane " + d, "command_pane " + d, "messages_panel 1",
+                                "messages_pane 1",  "add_picture 1",     "convert_picture 1",
+                                "stop_picture 0"};
   QCOMPARE(shown, expected);
 }
 

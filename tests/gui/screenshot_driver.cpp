@@ -37,8 +37,8 @@ bool ShootMainWindow(const QDir& examples, const QDir& out) {
     if (!QFile::copy(examples.filePath(name), program.Path(name))) return false;
   }
   program.AnswerOpenDialogWith(names);
-  program.Menu("LCCDateihinzufgen1")->trigger();
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_add_files")->trigger();
+  program.Menu("menu_start")->trigger();
   QTest::qWait(300);
   return Save(program.Main(), out.filePath(QStringLiteral("main-window.png")));
 }
@@ -48,8 +48,8 @@ bool ShootPreview(const QDir& examples, const QDir& out) {
   const QString source = program.Path(QStringLiteral("flansch.fmc"));
   if (!QFile::copy(examples.filePath(QStringLiteral("flansch.fmc")), source)) return false;
   program.AnswerOpenDialogWith({QStringLiteral("flansch.fmc")});
-  program.Menu("LCCDateihinzufgen1")->trigger();
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_add_files")->trigger();
+  program.Menu("menu_start")->trigger();
   program.Logic().PreviewRow(1);
   PreviewWindow* preview = program.Layer().Preview();
   if (preview == nullptr) return false;
@@ -71,16 +71,16 @@ bool ShootBatch(const QDir& out) {
     WriteFile(program.Path(names.back()), FmcDrawing(4000));
   }
   program.AnswerOpenDialogWith(names);
-  program.Menu("LCCDateihinzufgen1")->trigger();
+  program.Menu("menu_add_files")->trigger();
   bool saved = false;
   // Once a third of the files are done the estimate has settled.
   WhenTrue third(
       [&] {
         return program.Logic().Busy() &&
-               program.Main().LabelCounter->text().section(' ', 0, 0).toInt() >= 40;
+               program.Main().Widgets().progress_counter->text().section(' ', 0, 0).toInt() >= 40;
       },
       [&] { saved = Save(program.Main(), out.filePath(QStringLiteral("batch-progress.png"))); });
-  program.Menu("Start1")->trigger();
+  program.Menu("menu_start")->trigger();
   return saved;
 }
 
