@@ -16,12 +16,13 @@
 namespace korvane {
 namespace {
 
-QLineEdit* AddLabeledEdit(QWidget* parent, const char* name, const QString& label, int top) {
+// A folder edit with its caption above it, named role + "_edit" and role + "_label".
+QLineEdit* AddLabeledEdit(QWidget* parent, const char* role, const QString& label, int top) {
   auto* caption = new QLabel(label, parent);
-  caption->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
+  caption->setObjectName(QString::fromLatin1(role) + QStringLiteral("_label"));
   caption->move(8, top);
   auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
+  edit->setObjectName(QString::fromLatin1(role) + QStringLiteral("_edit"));
   edit->setGeometry(8, top + 16, 480, 21);
   caption->setBuddy(edit);
   return edit;
@@ -38,18 +39,18 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, i
 }  // namespace
 
 FolderSettingsWindow::FolderSettingsWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
-  setObjectName(QStringLiteral("TFormOrdner"));
+  setObjectName(QStringLiteral("folder_settings_window"));
   setWindowTitle(QStringLiteral("Ordnereeinstellungen"));
   setFont(SansSerifFont());
   FixClientSize(*this, 496, 234);
 
-  LabeledEditQuelle = AddLabeledEdit(this, "LabeledEditQuelle", QStringLiteral("Quellordner:"), 8);
-  LabeledEditZiel = AddLabeledEdit(this, "LabeledEditZiel", QStringLiteral("Zielordner:"), 52);
+  source_folder_edit_ = AddLabeledEdit(this, "source_folder", QStringLiteral("Quellordner:"), 8);
+  target_folder_edit_ = AddLabeledEdit(this, "target_folder", QStringLiteral("Zielordner:"), 52);
 
-  RadioGroupZielordner = new QGroupBox(QStringLiteral("Zielordner"), this);
-  RadioGroupZielordner->setObjectName(QStringLiteral("RadioGroupZielordner"));
-  RadioGroupZielordner->setGeometry(8, 104, 385, 121);
-  auto* items = new QVBoxLayout(RadioGroupZielordner);
+  target_mode_group_ = new QGroupBox(QStringLiteral("Zielordner"), this);
+  target_mode_group_->setObjectName(QStringLiteral("target_mode_group"));
+  target_mode_group_->setGeometry(8, 104, 385, 121);
+  auto* items = new QVBoxLayout(target_mode_group_);
   mode_buttons_ = new QButtonGroup(this);
   const QString captions[] = {
       QStringLiteral("(1) Zielordner = Ordner der Quelldatei"),
@@ -57,33 +58,34 @@ FolderSettingsWindow::FolderSettingsWindow(QWidget* parent) : QDialog(parent, Qt
       QStringLiteral("(3) Erstelle automatisch Unterordner im Zielordner"),
   };
   for (int index = 0; index < 3; ++index) {
-    auto* item = new QRadioButton(captions[index], RadioGroupZielordner);
-    item->setObjectName(QStringLiteral("RadioGroupZielordnerItem%1").arg(index));
+    auto* item = new QRadioButton(captions[index], target_mode_group_);
+    item->setObjectName(QStringLiteral("target_mode_item_%1").arg(index));
     items->addWidget(item);
     mode_buttons_->addButton(item, index);
   }
-  connect(mode_buttons_, &QButtonGroup::idClicked, this, [this] { RadioGroupZielordnerClick(); });
+  connect(mode_buttons_, &QButtonGroup::idClicked, this, [this] { EnableFolderEdits(); });
 
-  Button3 = AddButton(this, "Button3", QStringLiteral("Hilfe"), 112);
-  Button1 = AddButton(this, "Button1", QStringLiteral("Abbrechen"), 152);
-  Button2 = AddButton(this, "Button2", QStringLiteral("Speichern"), 192);
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  help_button_ = AddButton(this, "help_button", QStringLiteral("Hilfe"), 112);
+  cancel_button_ = AddButton(this, "cancel_button", QStringLiteral("Abbrechen"), 152);
+  save_button_ = AddButton(this, "save_button", QStringLiteral("Speichern"), 192);
+  connect(help_button_, &QPushButton::clicked, this, [this] { ShowHelp(); });
+  connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save_button_, &QPushButton::clicked, this, [this] { Confirm(); });
 }
 
 FolderSettingsResult FolderSettingsWindow::Run(const FolderSettingsValues& initial) {
   SetValues(initial);
   exec();
   return {confirmed_,
-          {ToBytes(LabeledEditQuelle->text()), ToBytes(LabeledEditZiel->text()), SelectedIndex()}};
+          {ToBytes(source_folder_edit_->text()), ToBytes(target_folder_edit_->text()),
+           SelectedIndex()}};
 }
 
 int FolderSettingsWindow::SelectedIndex() const { return mode_buttons_->checkedId(); }
 
 void FolderSettingsWindow::SetValues(const FolderSettingsValues& values) {
-  LabeledEditQuelle->setText(FromBytes(values.source_folder));
-  LabeledEditZiel->setText(FromBytes(values.target_folder));
+  source_folder_edit_->setText(FromBytes(values.source_folder));
+  target_folder_edit_->setText(FromBytes(values.target_folder));
   QAbstractButton* item = mode_buttons_->button(values.mode_index);
   if (item != nullptr) {
     item->setChecked(true);
@@ -97,22 +99,22 @@ void FolderSettingsWindow::SetValues(const FolderSettingsValues& values) {
 
 void FolderSettingsWindow::showEvent(QShowEvent* event) {
   confirmed_ = false;
-  RadioGroupZielordnerClick();
+  EnableFolderEdits();
   CentreOnScreen(*this);
   QDialog::showEvent(event);
 }
 
-void FolderSettingsWindow::RadioGroupZielordnerClick() {
+void FolderSettingsWindow::EnableFolderEdits() {
   const FolderEditEnabling enabling = FolderEditsEnabled(SelectedIndex());
-  LabeledEditQuelle->setEnabled(enabling.source_folder);
-  LabeledEditZiel->setEnabled(enabling.target_folder);
+  source_folder_edit_->setEnabled(enabling.source_folder);
+  target_folder_edit_->setEnabled(enabling.target_folder);
 }
 
-void FolderSettingsWindow::Button2Click() {
+void FolderSettingsWindow::Confirm() {
   confirmed_ = true;
   accept();
 }
 
-void FolderSettingsWindow::Button3Click() { ShowPlainMessage(this, FolderSettingsHelpText()); }
+void FolderSettingsWindow::ShowHelp() { ShowPlainMessage(this, FolderSettingsHelpText()); }
 
 }  // namespace korvane

@@ -31,17 +31,17 @@ class FolderSettingsWindow : public QDialog {
 
  private:
   void SetValues(const FolderSettingsValues& values);
-  void RadioGroupZielordnerClick();
-  void Button2Click();
-  void Button3Click();
+  void EnableFolderEdits();
+  void Confirm();
+  void ShowHelp();
 
-  QLineEdit* LabeledEditQuelle;
-  QLineEdit* LabeledEditZiel;
-  QGroupBox* RadioGroupZielordner;
+  QLineEdit* source_folder_edit_;
+  QLineEdit* target_folder_edit_;
+  QGroupBox* target_mode_group_;
   QButtonGroup* mode_buttons_;
-  QPushButton* Button1;  // "Abbrechen"
-  QPushButton* Button2;  // "Speichern"
-  QPushButton* Button3;  // "Hilfe"
+  QPushButton* cancel_button_;  // "Abbrechen"
+  QPushButton* save_button_;    // "Speichern"
+  QPushButton* help_button_;    // "Hilfe"
   bool confirmed_ = false;
 };
 

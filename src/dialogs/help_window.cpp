@@ -12,37 +12,37 @@ namespace korvane {
 HelpWindow::HelpWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
-  setObjectName(QStringLiteral("TForm2"));
+  setObjectName(QStringLiteral("help_window"));
   setWindowTitle(QStringLiteral("Hilfe"));
   setFont(TahomaFont());
   FixClientSize(*this, 559, 329);
 
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setReadOnly(true);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  UseButtonFaceBackground(*Memo1);
+  help_text_ = new QPlainTextEdit(this);
+  help_text_->setObjectName(QStringLiteral("help_text"));
+  help_text_->setReadOnly(true);
+  help_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  UseButtonFaceBackground(*help_text_);
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFixedHeight(39);
-  Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setFixedSize(75, 25);
-  auto* strip = new QHBoxLayout(Panel1);
+  button_strip_ = new QWidget(this);
+  button_strip_->setObjectName(QStringLiteral("button_strip"));
+  button_strip_->setFixedHeight(39);
+  ok_button_ = new QPushButton(QStringLiteral("OK"), button_strip_);
+  ok_button_->setObjectName(QStringLiteral("ok_button"));
+  ok_button_->setFixedSize(75, 25);
+  auto* strip = new QHBoxLayout(button_strip_);
   strip->setContentsMargins(0, 0, 0, 0);
-  strip->addWidget(Button1, 0, Qt::AlignCenter);
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+  strip->addWidget(ok_button_, 0, Qt::AlignCenter);
+  connect(ok_button_, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(Memo1, 1);
-  layout->addWidget(Panel1);
+  layout->addWidget(help_text_, 1);
+  layout->addWidget(button_strip_);
 }
 
 void HelpWindow::Run(const std::string& text) {
-  Memo1->setPlainText(DisplayText(text));
+  help_text_->setPlainText(DisplayText(text));
   exec();
 }
 

@@ -23,9 +23,9 @@ class HelpWindow : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QPlainTextEdit* Memo1;
-  QWidget* Panel1;
-  QPushButton* Button1;
+  QPlainTextEdit* help_text_;
+  QWidget* button_strip_;
+  QPushButton* ok_button_;
 };
 
 }  // namespace korvane

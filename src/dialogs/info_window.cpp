@@ -56,7 +56,7 @@ void StyleAsLink(QLabel& label) {
 }  // namespace
 
 InfoWindow::InfoWindow(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TFormInfo"));
+  setObjectName(QStringLiteral("info_window"));
   setWindowTitle(QStringLiteral("Info"));
   setFont(SansSerifFont());
   FixClientSize(*this, 556, 464);
@@ -65,36 +65,36 @@ InfoWindow::InfoWindow(QWidget* parent) : QDialog(parent) {
   setPalette(palette);
   setAutoFillBackground(true);
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setGeometry(8, 8, 65, 65);
-  QPalette panel = Panel1->palette();
+  logo_frame_ = new QWidget(this);
+  logo_frame_->setObjectName(QStringLiteral("logo_frame"));
+  logo_frame_->setGeometry(8, 8, 65, 65);
+  QPalette panel = logo_frame_->palette();
   panel.setColor(QPalette::Window, kDarkBlue);
-  Panel1->setPalette(panel);
-  Panel1->setAutoFillBackground(true);
-  Image1 = new QLabel(Panel1);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setGeometry(16, 16, 32, 32);
-  Image1->setPixmap(InfoPicture());
+  logo_frame_->setPalette(panel);
+  logo_frame_->setAutoFillBackground(true);
+  info_logo_ = new QLabel(logo_frame_);
+  info_logo_->setObjectName(QStringLiteral("info_logo"));
+  info_logo_->setGeometry(16, 16, 32, 32);
+  info_logo_->setPixmap(InfoPicture());
 
-  LabelVersion = AddLabel<QLabel>(this, "LabelVersion", 16);
-  LabelDatum = AddLabel<QLabel>(this, "LabelDatum", 40);
-  LabelAutor = AddLabel<QLabel>(this, "LabelAutor", 64);
-  LabelAutorEMail = AddLabel<ClickableLabel>(this, "LabelAutorEMail", 88);
-  LabelAutorHome = AddLabel<ClickableLabel>(this, "LabelAutorHome", 112);
-  StyleAsLink(*LabelAutorEMail);
-  StyleAsLink(*LabelAutorHome);
-  connect(LabelAutorEMail, &ClickableLabel::clicked, this, [this] {
+  version_label_ = AddLabel<QLabel>(this, "version_label", 16);
+  date_label_ = AddLabel<QLabel>(this, "date_label", 40);
+  author_label_ = AddLabel<QLabel>(this, "author_label", 64);
+  mail_link_ = AddLabel<ClickableLabel>(this, "mail_link", 88);
+  home_page_link_ = AddLabel<ClickableLabel>(this, "home_page_link", 112);
+  StyleAsLink(*mail_link_);
+  StyleAsLink(*home_page_link_);
+  connect(mail_link_, &ClickableLabel::clicked, this, [this] {
     if (open_mail_) open_mail_();
   });
-  connect(LabelAutorHome, &ClickableLabel::clicked, this, [this] {
+  connect(home_page_link_, &ClickableLabel::clicked, this, [this] {
     if (open_home_page_) open_home_page_();
   });
 
-  Button1 = new QPushButton(QStringLiteral("Weiter"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(465, 428, 75, 25);
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+  continue_button_ = new QPushButton(QStringLiteral("Weiter"), this);
+  continue_button_->setObjectName(QStringLiteral("continue_button"));
+  continue_button_->setGeometry(465, 428, 75, 25);
+  connect(continue_button_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void InfoWindow::SetLinkHandlers(std::function<void()> open_mail,
@@ -104,11 +104,11 @@ void InfoWindow::SetLinkHandlers(std::function<void()> open_mail,
 }
 
 void InfoWindow::FillLabels(const InfoLabelTexts& texts) {
-  LabelVersion->setText(FromBytes(texts.version));
-  LabelDatum->setText(FromBytes(texts.date));
-  LabelAutor->setText(FromBytes(texts.author));
-  LabelAutorEMail->setText(FromBytes(texts.mail));
-  LabelAutorHome->setText(FromBytes(texts.home));
+  version_label_->setText(FromBytes(texts.version));
+  date_label_->setText(FromBytes(texts.date));
+  author_label_->setText(FromBytes(texts.author));
+  mail_link_->setText(FromBytes(texts.mail));
+  home_page_link_->setText(FromBytes(texts.home));
 }
 
 void InfoWindow::Run() { exec(); }

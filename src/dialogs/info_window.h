@@ -29,14 +29,14 @@ class InfoWindow : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QWidget* Panel1;
-  QLabel* Image1;
-  QLabel* LabelVersion;
-  QLabel* LabelDatum;
-  QLabel* LabelAutor;
-  ClickableLabel* LabelAutorEMail;
-  ClickableLabel* LabelAutorHome;
-  QPushButton* Button1;
+  QWidget* logo_frame_;
+  QLabel* info_logo_;
+  QLabel* version_label_;
+  QLabel* date_label_;
+  QLabel* author_label_;
+  ClickableLabel* mail_link_;
+  ClickableLabel* home_page_link_;
+  QPushButton* continue_button_;
   std::function<void()> open_mail_;
   std::function<void()> open_home_page_;
 };

@@ -14,16 +14,17 @@
 namespace korvane {
 namespace {
 
-QGroupBox* AddRadioGroup(QWidget* parent, const char* name, const QRect& place,
+// A group of radio items, named role + "_group", its items role + "_item_" + their index.
+QGroupBox* AddRadioGroup(QWidget* parent, const char* role, const QRect& place,
                          const QStringList& items, int selected) {
   auto* group = new QGroupBox(parent);
-  group->setObjectName(QString::fromLatin1(name));
+  group->setObjectName(QString::fromLatin1(role) + QStringLiteral("_group"));
   group->setGeometry(place);
   auto* layout = new QVBoxLayout(group);
   auto* buttons = new QButtonGroup(group);
   for (int index = 0; index < items.size(); ++index) {
     auto* item = new QRadioButton(items[index], group);
-    item->setObjectName(QStringLiteral("%1Item%2").arg(QString::fromLatin1(name)).arg(index));
+    item->setObjectName(QStringLiteral("%1_item_%2").arg(QString::fromLatin1(role)).arg(index));
     item->setChecked(index == selected);
     buttons->addButton(item, index);
     layout->addWidget(item);
@@ -43,58 +44,59 @@ QCheckBox* AddTickedBox(QWidget* parent, const char* name, const QString& text,
 }  // namespace
 
 OptionsWindow::OptionsWindow(QWidget* parent) : QDialog(parent, Qt::Tool) {
-  setObjectName(QStringLiteral("TForm3"));
+  setObjectName(QStringLiteral("options_window"));
   setWindowTitle(QStringLiteral("Optionen"));
   setFont(TahomaFont());
   FixClientSize(*this, 462, 314);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Quelldaten"), this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(8, 8, 446, 200);
-  RadioGroup1 =
-      AddRadioGroup(GroupBox1, "RadioGroup1", QRect(8, 20, 210, 105),
+  source_data_group_ = new QGroupBox(QStringLiteral("Quelldaten"), this);
+  source_data_group_->setObjectName(QStringLiteral("source_data_group"));
+  source_data_group_->setGeometry(8, 8, 446, 200);
+  source_windows_group_ =
+      AddRadioGroup(source_data_group_, "source_windows", QRect(8, 20, 210, 105),
                     {QStringLiteral("aus allen Fenstern  übersetzen"),
                      QStringLiteral("nur aus CAD-Fenster"), QStringLiteral("nur aus CAM-Fenster")},
                     0);
-  RadioGroup2 = AddRadioGroup(GroupBox1, "RadioGroup2", QRect(228, 20, 210, 105),
-                              {QStringLiteral("alle Elemente übersetzen"),
-                               QStringLiteral("CAD-Elemente übersetzen"),
-                               QStringLiteral("CAM-Elemente übersetzen")},
-                              1);
-  CheckBox1 = AddTickedBox(GroupBox1, "CheckBox1", QStringLiteral("Layer beibehalten"),
-                           QRect(16, 140, 200, 17));
-  GroupBox1->setEnabled(false);
+  source_elements_group_ =
+      AddRadioGroup(source_data_group_, "source_elements", QRect(228, 20, 210, 105),
+                    {QStringLiteral("alle Elemente übersetzen"),
+                     QStringLiteral("CAD-Elemente übersetzen"),
+                     QStringLiteral("CAM-Elemente übersetzen")},
+                    1);
+  keep_layers_box_ = AddTickedBox(source_data_group_, "keep_layers_box",
+                                  QStringLiteral("Layer beibehalten"), QRect(16, 140, 200, 17));
+  source_data_group_->setEnabled(false);
 
-  GroupBox2 = new QGroupBox(QStringLiteral("Farben (Vordergrund)"), this);
-  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-  GroupBox2->setGeometry(8, 214, 300, 90);
-  CheckBox2 = AddTickedBox(GroupBox2, "CheckBox2", QStringLiteral("Farben generieren"),
-                           QRect(16, 22, 200, 17));
-  Label1 = new QLabel(QStringLiteral("CAM-Farbe"), GroupBox2);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->move(16, 52);
-  Edit1 = new QLineEdit(GroupBox2);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setGeometry(96, 48, 60, 21);
-  QPalette aqua = Edit1->palette();
+  colours_group_ = new QGroupBox(QStringLiteral("Farben (Vordergrund)"), this);
+  colours_group_->setObjectName(QStringLiteral("colours_group"));
+  colours_group_->setGeometry(8, 214, 300, 90);
+  generate_colours_box_ = AddTickedBox(colours_group_, "generate_colours_box",
+                                       QStringLiteral("Farben generieren"), QRect(16, 22, 200, 17));
+  cam_colour_label_ = new QLabel(QStringLiteral("CAM-Farbe"), colours_group_);
+  cam_colour_label_->setObjectName(QStringLiteral("cam_colour_label"));
+  cam_colour_label_->move(16, 52);
+  cam_colour_edit_ = new QLineEdit(colours_group_);
+  cam_colour_edit_->setObjectName(QStringLiteral("cam_colour_edit"));
+  cam_colour_edit_->setGeometry(96, 48, 60, 21);
+  QPalette aqua = cam_colour_edit_->palette();
   aqua.setColor(QPalette::Base, QColor(0, 255, 255));
-  Edit1->setPalette(aqua);
-  Edit1->setEnabled(false);
-  GroupBox2->setEnabled(false);
-  GroupBox2->setVisible(false);
+  cam_colour_edit_->setPalette(aqua);
+  cam_colour_edit_->setEnabled(false);
+  colours_group_->setEnabled(false);
+  colours_group_->setVisible(false);
 
-  Button3 = new QPushButton(QStringLiteral("OK"), this);
-  Button3->setObjectName(QStringLiteral("Button3"));
-  Button3->setGeometry(290, 280, 75, 25);
-  Button3->setDefault(true);
-  Button4 = new QPushButton(QStringLiteral("Abbrechen"), this);
-  Button4->setObjectName(QStringLiteral("Button4"));
-  Button4->setGeometry(379, 280, 75, 25);
-  connect(Button3, &QPushButton::clicked, this, [this] {
+  ok_button_ = new QPushButton(QStringLiteral("OK"), this);
+  ok_button_->setObjectName(QStringLiteral("ok_button"));
+  ok_button_->setGeometry(290, 280, 75, 25);
+  ok_button_->setDefault(true);
+  cancel_button_ = new QPushButton(QStringLiteral("Abbrechen"), this);
+  cancel_button_->setObjectName(QStringLiteral("cancel_button"));
+  cancel_button_->setGeometry(379, 280, 75, 25);
+  connect(ok_button_, &QPushButton::clicked, this, [this] {
     confirmed_ = true;
     accept();
   });
-  connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void OptionsWindow::Run() { exec(); }

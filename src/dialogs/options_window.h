@@ -26,16 +26,16 @@ class OptionsWindow : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QGroupBox* GroupBox1;
-  QGroupBox* RadioGroup1;
-  QGroupBox* RadioGroup2;
-  QCheckBox* CheckBox1;
-  QGroupBox* GroupBox2;
-  QCheckBox* CheckBox2;
-  QLabel* Label1;
-  QLineEdit* Edit1;
-  QPushButton* Button3;
-  QPushButton* Button4;
+  QGroupBox* source_data_group_;
+  QGroupBox* source_windows_group_;
+  QGroupBox* source_elements_group_;
+  QCheckBox* keep_layers_box_;
+  QGroupBox* colours_group_;
+  QCheckBox* generate_colours_box_;
+  QLabel* cam_colour_label_;
+  QLineEdit* cam_colour_edit_;
+  QPushButton* ok_button_;
+  QPushButton* cancel_button_;
   bool confirmed_ = false;
 };
 

@@ -18,17 +18,17 @@ class AddFolderWindow : public QDialog {
  public:
   explicit AddFolderWindow(QWidget* parent = nullptr);
 
-  // Shows the window modally with Edit1 set to initial_text.
+  // Shows the window modally with the folder edit set to initial_text.
   AddFolderResult Run(const std::string& initial_text);
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  QLabel* Label1;
-  QLineEdit* Edit1;
-  QPushButton* Button3;  // "OK"
-  QPushButton* Button4;  // "Abbrechen"
+  QLabel* folder_label_;
+  QLineEdit* folder_edit_;
+  QPushButton* ok_button_;      // "OK"
+  QPushButton* cancel_button_;  // "Abbrechen"
   bool confirmed_ = false;
 };
 

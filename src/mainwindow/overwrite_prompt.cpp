@@ -20,33 +20,36 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, i
 }  // namespace
 
 OverwritePrompt::OverwritePrompt(QWidget* parent) : QDialog(parent, Qt::Tool) {
-  setObjectName(QStringLiteral("TForm5"));
+  setObjectName(QStringLiteral("overwrite_prompt"));
   setWindowTitle(QStringLiteral("Dateischreibfehler"));
   setFont(TahomaFont());
   FixClientSize(*this, 604, 136);
 
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setGeometry(8, 8, 586, 65);
-  Memo1->setReadOnly(true);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setFocusPolicy(Qt::NoFocus);
-  UseButtonFaceBackground(*Memo1);
+  message_text_ = new QPlainTextEdit(this);
+  message_text_->setObjectName(QStringLiteral("message_text"));
+  message_text_->setGeometry(8, 8, 586, 65);
+  message_text_->setReadOnly(true);
+  message_text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  message_text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  message_text_->setFocusPolicy(Qt::NoFocus);
+  UseButtonFaceBackground(*message_text_);
 
-  Button1 = AddButton(this, "Button1", QStringLiteral("Überschreiben"), 97);
-  Button2 = AddButton(this, "Button2", QStringLiteral("Alle überschreiben"), 225);
-  Button3 = AddButton(this, "Button3", QStringLiteral("Überspringen"), 369);
-  Button4 = AddButton(this, "Button4", QStringLiteral("Abbrechen"), 489);
-  Button3->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Overwrite); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::OverwriteAll); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Skip); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Cancel); });
+  overwrite_button_ = AddButton(this, "overwrite_button", QStringLiteral("Überschreiben"), 97);
+  overwrite_all_button_ =
+      AddButton(this, "overwrite_all_button", QStringLiteral("Alle überschreiben"), 225);
+  skip_button_ = AddButton(this, "skip_button", QStringLiteral("Überspringen"), 369);
+  cancel_button_ = AddButton(this, "cancel_button", QStringLiteral("Abbrechen"), 489);
+  skip_button_->setDefault(true);
+  connect(overwrite_button_, &QPushButton::clicked, this,
+          [this] { Answer(OverwriteAnswer::Overwrite); });
+  connect(overwrite_all_button_, &QPushButton::clicked, this,
+          [this] { Answer(OverwriteAnswer::OverwriteAll); });
+  connect(skip_button_, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Skip); });
+  connect(cancel_button_, &QPushButton::clicked, this, [this] { Answer(OverwriteAnswer::Cancel); });
 }
 
-OverwriteAnswer OverwritePrompt::Run(const std::string& memo_text) {
-  Memo1->setPlainText(DisplayText(memo_text));
+OverwriteAnswer OverwritePrompt::Run(const std::string& text) {
+  message_text_->setPlainText(DisplayText(text));
   exec();
   return answer_.value_or(OverwriteAnswer::Cancel);
 }
@@ -57,7 +60,7 @@ void OverwritePrompt::showEvent(QShowEvent* event) {
   answer_.reset();
   CentreOnScreen(*this);
   QDialog::showEvent(event);
-  Button3->setFocus();
+  skip_button_->setFocus();
 }
 
 void OverwritePrompt::closeEvent(QCloseEvent* event) {

@@ -19,8 +19,8 @@ class OverwritePrompt : public QDialog {
  public:
   explicit OverwritePrompt(QWidget* parent = nullptr);
 
-  // Shows the window modally with Memo1 holding memo_text (lines ended by CR LF).
-  OverwriteAnswer Run(const std::string& memo_text);
+  // Shows the window modally with its message holding text (lines ended by CR LF).
+  OverwriteAnswer Run(const std::string& text);
 
  public slots:
   // Escape lands here: it answers "Abbrechen", the cancel button.
@@ -33,11 +33,11 @@ class OverwritePrompt : public QDialog {
  private:
   void Answer(OverwriteAnswer answer);
 
-  QPlainTextEdit* Memo1;
-  QPushButton* Button1;  // "Überschreiben"
-  QPushButton* Button2;  // "Alle überschreiben"
-  QPushButton* Button3;  // "Überspringen"
-  QPushButton* Button4;  // "Abbrechen"
+  QPlainTextEdit* message_text_;
+  QPushButton* overwrite_button_;      // "Überschreiben"
+  QPushButton* overwrite_all_button_;  // "Alle überschreiben"
+  QPushButton* skip_button_;           // "Überspringen"
+  QPushButton* cancel_button_;         // "Abbrechen"
   std::optional<OverwriteAnswer> answer_;
 };
 

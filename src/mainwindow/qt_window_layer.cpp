@@ -195,9 +195,9 @@ void QtWindowLayer::ShowMessage(const std::string& text) {
   ShowPlainMessage(main_window_, text);
 }
 
-OverwriteAnswer QtWindowLayer::ShowOverwritePrompt(const std::string& memo_text) {
+OverwriteAnswer QtWindowLayer::ShowOverwritePrompt(const std::string& text) {
   ShowPending();
-  return prompt_->Run(memo_text);
+  return prompt_->Run(text);
 }
 
 // ---------------------------------------------------------------- file dialogs

@@ -56,7 +56,7 @@ class QtWindowLayer : public WindowLayer {
 
   bool Confirm(const std::string& text, ConfirmButtons buttons) override;
   void ShowMessage(const std::string& text) override;
-  OverwriteAnswer ShowOverwritePrompt(const std::string& memo_text) override;
+  OverwriteAnswer ShowOverwritePrompt(const std::string& text) override;
 
   std::vector<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
   std::string ShowSaveDialog(const FileDialogRequest& request) override;

@@ -157,7 +157,7 @@ void BatchRunTest::overwritePromptAnswers() {
     ModalScript script;
     script
         .Then([&](QWidget* prompt) {
-          memo_texts << prompt->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+          memo_texts << prompt->findChild<QPlainTextEdit*>("message_text")->toPlainText();
           focused_button =
               QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
           prompt->close();
@@ -165,24 +165,24 @@ void BatchRunTest::overwritePromptAnswers() {
           ClickLater(prompt, "Überschreiben");
         })
         .Then([&](QWidget* prompt) {
-          memo_texts << prompt->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+          memo_texts << prompt->findChild<QPlainTextEdit*>("message_text")->toPlainText();
           // Enter answers the focused button, "Überspringen".
           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         })
         .Then([&](QWidget* prompt) {
-          memo_texts << prompt->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+          memo_texts << prompt->findChild<QPlainTextEdit*>("message_text")->toPlainText();
           ClickLater(prompt, "Alle überschreiben");
         });
     program.Menu("menu_start")->trigger();
 
     QVERIFY(script.Done());
-    QCOMPARE(script.met, QStringList({"TForm5", "TForm5", "TForm5"}));
+    QCOMPARE(script.met, QStringList({"overwrite_prompt", "overwrite_prompt", "overwrite_prompt"}));
     QVERIFY(script.unexpected.isEmpty());
     QCOMPARE(memo_texts[0],
              QStringLiteral("Die Datei\n%1\nexistiert bereits !").arg(program.Path("a.dxf")));
     QCOMPARE(memo_texts[2],
              QStringLiteral("Die Datei\n%1\nexistiert bereits !").arg(program.Path("c.dxf")));
-    QCOMPARE(focused_button, QStringLiteral("Button3"));
+    QCOMPARE(focused_button, QStringLiteral("skip_button"));
     QVERIFY(close_box_refused);
 
     QCOMPARE(Row(program, 1), QStringLiteral("|A|"));
@@ -289,7 +289,7 @@ void BatchRunTest::stopDuringTheScan() {
   ModalScript script;
   script.Then([&](QWidget* window) {
     // Typed without a trailing separator.
-    window->findChild<QLineEdit*>("Edit1")->setText(tree);
+    window->findChild<QLineEdit*>("folder_edit")->setText(tree);
     ClickLater(window, "OK");
   });
   BusyLook look;

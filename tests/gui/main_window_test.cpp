@@ -246,19 +246,19 @@ void MainWindowTest::menuItemsOpenTheirWindows_data() {
   QTest::addColumn<QString>("window");
   QTest::addColumn<QString>("title");
   QTest::newRow("Kurzbeschreibung") << "menu_short_description"
-                                    << "TForm2"
+                                    << "help_window"
                                     << "Hilfe";
   QTest::newRow("Info") << "menu_info"
-                        << "TFormInfo"
+                        << "info_window"
                         << "Info";
   QTest::newRow("Optionen") << "menu_options"
-                            << "TForm3"
+                            << "options_window"
                             << "Optionen";
   QTest::newRow("Ordnereinstellungen") << "menu_folder_settings"
-                                       << "TFormOrdner"
+                                       << "folder_settings_window"
                                        << "Ordnereeinstellungen";
   QTest::newRow("folder tree") << "menu_add_folder_tree"
-                               << "TForm4"
+                               << "add_folder_window"
                                << "Add Ordner";
 }
 
@@ -573,7 +573,7 @@ void MainWindowTest::helpTextHoldsTheRunLogPath() {
   QStringList texts;
   ModalScript script;
   const auto read_help = [&](QWidget* help) {
-    texts << help->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+    texts << help->findChild<QPlainTextEdit*>("help_text")->toPlainText();
     ClickLater(help, "OK");
   };
   script.Then(read_help).Then(read_help);
@@ -601,12 +601,12 @@ void MainWindowTest::infoWindowShowsLabelsAndOpensLinks() {
   ModalScript script;
   script.Then([&](QWidget* info) {
     for (const char* name :
-         {"LabelVersion", "LabelDatum", "LabelAutor", "LabelAutorEMail", "LabelAutorHome"}) {
+         {"version_label", "date_label", "author_label", "mail_link", "home_page_link"}) {
       QLabel* label = info->findChild<QLabel*>(name);
       texts << label->text();
       widths << label->width();
     }
-    for (const char* name : {"LabelAutorEMail", "LabelAutorHome"}) {
+    for (const char* name : {"mail_link", "home_page_link"}) {
       QLabel* link = info->findChild<QLabel*>(name);
       links_look_like_links = links_look_like_links && link->font().underline() &&
                               link->cursor().shape() == Qt::PointingHandCursor &&
@@ -631,18 +631,17 @@ void MainWindowTest::folderSettingsWindowFeedsNewTargets() {
   const QString target_folder = program.Path("dxf");
   ModalScript script;
   script.Then([&](QWidget* window) {
-    ClickRadio(window->findChild<QRadioButton*>("RadioGroupZielordnerItem2"));
-    window->findChild<QLineEdit*>("LabeledEditQuelle")->setText(source_folder);
-    window->findChild<QLineEdit*>("LabeledEditZiel")->setText(target_folder);
+    ClickRadio(window->findChild<QRadioButton*>("target_mode_item_2"));
+    window->findChild<QLineEdit*>("source_folder_edit")->setText(source_folder);
+    window->findChild<QLineEdit*>("target_folder_edit")->setText(target_folder);
     ClickLater(window, "Speichern");
   });
   bool edits_enabled_again = false;
   bool third_item_selected = false;
   script.Then([&](QWidget* window) {
-    edits_enabled_again = window->findChild<QLineEdit*>("LabeledEditQuelle")->isEnabled() &&
-                          window->findChild<QLineEdit*>("LabeledEditZiel")->isEnabled();
-    third_item_selected =
-        window->findChild<QRadioButton*>("RadioGroupZielordnerItem2")->isChecked();
+    edits_enabled_again = window->findChild<QLineEdit*>("source_folder_edit")->isEnabled() &&
+                          window->findChild<QLineEdit*>("target_folder_edit")->isEnabled();
+    third_item_selected = window->findChild<QRadioButton*>("target_mode_item_2")->isChecked();
     ClickLater(window, "Abbrechen");
   });
   program.Menu("menu_folder_settings")->trigger();

@@ -42,8 +42,8 @@ void CloseBy(QWidget* window, const QString& way) {
 
 QString EnablingOf(QWidget* window) {
   return QStringLiteral("%1/%2")
-      .arg(window->findChild<QLineEdit*>("LabeledEditQuelle")->isEnabled() ? "on" : "off")
-      .arg(window->findChild<QLineEdit*>("LabeledEditZiel")->isEnabled() ? "on" : "off");
+      .arg(window->findChild<QLineEdit*>("source_folder_edit")->isEnabled() ? "on" : "off")
+      .arg(window->findChild<QLineEdit*>("target_folder_edit")->isEnabled() ? "on" : "off");
 }
 
 }  // namespace
@@ -75,18 +75,18 @@ void WindowsTest::windowsAreCreatedInOrderWithTheirSizes_data() {
   QTest::addColumn<QString>("title");
   QTest::addColumn<QSize>("size");
   QTest::addColumn<bool>("tool");
-  QTest::newRow("TFormInfo") << "TFormInfo"
-                             << "Info" << QSize(556, 464) << false;
-  QTest::newRow("TFormOrdner") << "TFormOrdner"
-                               << "Ordnereeinstellungen" << QSize(496, 234) << true;
-  QTest::newRow("TForm2") << "TForm2"
-                          << "Hilfe" << QSize(559, 329) << false;
-  QTest::newRow("TForm3") << "TForm3"
-                          << "Optionen" << QSize(462, 314) << true;
-  QTest::newRow("TForm4") << "TForm4"
-                          << "Add Ordner" << QSize(614, 119) << true;
-  QTest::newRow("TForm5") << "TForm5"
-                          << "Dateischreibfehler" << QSize(604, 136) << true;
+  QTest::newRow("info_window") << "info_window"
+                               << "Info" << QSize(556, 464) << false;
+  QTest::newRow("folder_settings_window") << "folder_settings_window"
+                                          << "Ordnereeinstellungen" << QSize(496, 234) << true;
+  QTest::newRow("help_window") << "help_window"
+                               << "Hilfe" << QSize(559, 329) << false;
+  QTest::newRow("options_window") << "options_window"
+                                  << "Optionen" << QSize(462, 314) << true;
+  QTest::newRow("add_folder_window") << "add_folder_window"
+                                     << "Add Ordner" << QSize(614, 119) << true;
+  QTest::newRow("overwrite_prompt") << "overwrite_prompt"
+                                    << "Dateischreibfehler" << QSize(604, 136) << true;
 }
 
 void WindowsTest::windowsAreCreatedInOrderWithTheirSizes() {
@@ -99,8 +99,8 @@ void WindowsTest::windowsAreCreatedInOrderWithTheirSizes() {
   for (QObject* child : program.Main().children()) {
     if (qobject_cast<QDialog*>(child) != nullptr) order << child->objectName();
   }
-  QCOMPARE(order,
-           QStringList({"TFormInfo", "TFormOrdner", "TForm2", "TForm3", "TForm4", "TForm5"}));
+  QCOMPARE(order, QStringList({"info_window", "folder_settings_window", "help_window",
+                               "options_window", "add_folder_window", "overwrite_prompt"}));
 
   auto* window = program.Main().findChild<QDialog*>(name);
   QCOMPARE(window->windowTitle(), title);
@@ -130,8 +130,7 @@ void WindowsTest::folderSettingsEnableTheEditsBySelectedItem() {
   script.Then([&](QWidget* w) {
     at_show = EnablingOf(w);
     for (int item : {2, 1, 0, 2}) {
-      ClickRadio(
-          w->findChild<QRadioButton*>(QStringLiteral("RadioGroupZielordnerItem%1").arg(item)));
+      ClickRadio(w->findChild<QRadioButton*>(QStringLiteral("target_mode_item_%1").arg(item)));
       after_clicks << EnablingOf(w);
     }
     ClickLater(w, "Abbrechen");
@@ -157,8 +156,8 @@ void WindowsTest::folderSettingsConfirmOnlyWithSpeichern() {
   FolderSettingsWindow window;
   ModalScript script;
   script.Then([&](QWidget* w) {
-    w->findChild<QLineEdit*>("LabeledEditZiel")->setText("D:\\Ziel");
-    ClickRadio(w->findChild<QRadioButton*>("RadioGroupZielordnerItem1"));
+    w->findChild<QLineEdit*>("target_folder_edit")->setText("D:\\Ziel");
+    ClickRadio(w->findChild<QRadioButton*>("target_mode_item_1"));
     CloseBy(w, way);
   });
   const FolderSettingsResult result = window.Run({"C:\\Quelle", "Z", 2});
@@ -210,7 +209,7 @@ void WindowsTest::overwritePromptClosesOnlyThroughAnAnswer() {
   QString memo;
   ModalScript script;
   script.Then([&](QWidget* w) {
-    memo = w->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+    memo = w->findChild<QPlainTextEdit*>("message_text")->toPlainText();
     w->close();
     close_box_refused = w->isVisible();
     CloseBy(w, way);
@@ -227,16 +226,16 @@ void WindowsTest::overwritePromptLayout() {
     const char* text;
     QRect geometry;
   };
-  for (const Place& p : {Place{"Button1", "Überschreiben", {97, 95, 105, 25}},
-                         Place{"Button2", "Alle überschreiben", {225, 95, 105, 25}},
-                         Place{"Button3", "Überspringen", {369, 95, 105, 25}},
-                         Place{"Button4", "Abbrechen", {489, 95, 105, 25}}}) {
+  for (const Place& p : {Place{"overwrite_button", "Überschreiben", {97, 95, 105, 25}},
+                         Place{"overwrite_all_button", "Alle überschreiben", {225, 95, 105, 25}},
+                         Place{"skip_button", "Überspringen", {369, 95, 105, 25}},
+                         Place{"cancel_button", "Abbrechen", {489, 95, 105, 25}}}) {
     auto* button = prompt.findChild<QPushButton*>(p.name);
     QCOMPARE(button->text(), QString::fromUtf8(p.text));
     QCOMPARE(button->geometry(), p.geometry);
   }
-  QVERIFY(prompt.findChild<QPushButton*>("Button3")->isDefault());
-  auto* memo = prompt.findChild<QPlainTextEdit*>("Memo1");
+  QVERIFY(prompt.findChild<QPushButton*>("skip_button")->isDefault());
+  auto* memo = prompt.findChild<QPlainTextEdit*>("message_text");
   QCOMPARE(memo->geometry(), QRect(8, 8, 586, 65));
   QVERIFY(memo->isReadOnly());
   QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -259,8 +258,8 @@ void WindowsTest::addFolderWindowConfirmsOnlyWithOk() {
   QString label, shown;
   ModalScript script;
   const auto type_and_close = [&](QWidget* w) {
-    label = w->findChild<QLabel*>("Label1")->text();
-    auto* edit = w->findChild<QLineEdit*>("Edit1");
+    label = w->findChild<QLabel*>("folder_label")->text();
+    auto* edit = w->findChild<QLineEdit*>("folder_edit");
     shown = edit->text();
     edit->setText(shown + "/neu");
     CloseBy(w, way);
@@ -279,23 +278,23 @@ void WindowsTest::addFolderWindowConfirmsOnlyWithOk() {
 
 void WindowsTest::optionsWindowOffersOnlyItsButtons() {
   OptionsWindow window;
-  const auto* group1 = window.findChild<QGroupBox*>("GroupBox1");
-  const auto* group2 = window.findChild<QGroupBox*>("GroupBox2");
+  const auto* group1 = window.findChild<QGroupBox*>("source_data_group");
+  const auto* group2 = window.findChild<QGroupBox*>("colours_group");
   QCOMPARE(group1->title(), QStringLiteral("Quelldaten"));
   QVERIFY(!group1->isEnabled());
   QCOMPARE(group2->title(), QStringLiteral("Farben (Vordergrund)"));
   QVERIFY(!group2->isEnabled());
   QVERIFY(group2->isHidden());
-  QVERIFY(window.findChild<QRadioButton*>("RadioGroup1Item0")->isChecked());
-  QCOMPARE(window.findChild<QRadioButton*>("RadioGroup1Item0")->text(),
+  QVERIFY(window.findChild<QRadioButton*>("source_windows_item_0")->isChecked());
+  QCOMPARE(window.findChild<QRadioButton*>("source_windows_item_0")->text(),
            QStringLiteral("aus allen Fenstern  übersetzen"));
-  QVERIFY(window.findChild<QRadioButton*>("RadioGroup2Item1")->isChecked());
-  QCOMPARE(window.findChild<QRadioButton*>("RadioGroup2Item1")->text(),
+  QVERIFY(window.findChild<QRadioButton*>("source_elements_item_1")->isChecked());
+  QCOMPARE(window.findChild<QRadioButton*>("source_elements_item_1")->text(),
            QStringLiteral("CAD-Elemente übersetzen"));
-  QVERIFY(window.findChild<QCheckBox*>("CheckBox1")->isChecked());
-  QVERIFY(window.findChild<QCheckBox*>("CheckBox2")->isChecked());
-  QVERIFY(!window.findChild<QLineEdit*>("Edit1")->isEnabled());
-  QCOMPARE(window.findChild<QLineEdit*>("Edit1")->palette().color(QPalette::Base),
+  QVERIFY(window.findChild<QCheckBox*>("keep_layers_box")->isChecked());
+  QVERIFY(window.findChild<QCheckBox*>("generate_colours_box")->isChecked());
+  QVERIFY(!window.findChild<QLineEdit*>("cam_colour_edit")->isEnabled());
+  QCOMPARE(window.findChild<QLineEdit*>("cam_colour_edit")->palette().color(QPalette::Base),
            QColor(0, 255, 255));
 
   ModalScript script;
@@ -316,20 +315,20 @@ void WindowsTest::helpWindowReplacesItsText() {
   ModalScript script;
   script
       .Then([&](QWidget* w) {
-        texts << w->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+        texts << w->findChild<QPlainTextEdit*>("help_text")->toPlainText();
         ClickLater(w, "OK");
       })
       .Then([&](QWidget* w) {
-        texts << w->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+        texts << w->findChild<QPlainTextEdit*>("help_text")->toPlainText();
         CloseBy(w, "Escape");
       });
   window.Run("\r\neins\r\n");
   window.Run("zwei\r\n\r\n");
   QVERIFY(script.Done());
   QCOMPARE(texts, QStringList({"\neins\n", "zwei\n\n"}));
-  QVERIFY(window.findChild<QPlainTextEdit*>("Memo1")->isReadOnly());
-  QCOMPARE(window.findChild<QWidget*>("Panel1")->height(), 39);
-  auto* ok = window.findChild<QPushButton*>("Button1");
+  QVERIFY(window.findChild<QPlainTextEdit*>("help_text")->isReadOnly());
+  QCOMPARE(window.findChild<QWidget*>("button_strip")->height(), 39);
+  auto* ok = window.findChild<QPushButton*>("ok_button");
   QCOMPARE(ok->size(), QSize(75, 25));
   QCOMPARE(ok->geometry().center().x(), window.width() / 2);
 }
