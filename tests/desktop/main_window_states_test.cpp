@@ -97,17 +97,17 @@ TEST_F(StartUpTest, SetBusyAndSetIdleSwitchTheWindowInTableOrder) {
   window.calls.clear();
   logic.SetBusy();
   EXPECT_TRUE(logic.Busy());
-  EXPECT_EQ(window.calls,
-            (std::vector<std::string>{"disable Liste1", "disable Editieren1",
-                                      "disable Einstellungen1", "disable Start1", "hide Image1",
-                                      "hide Image2", "show Image3", "enable Stop1"}));
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"disable menu_list", "disable menu_edit",
+                                                    "disable menu_settings", "disable menu_start",
+                                                    "hide add_picture", "hide convert_picture",
+                                                    "show stop_picture", "enable menu_stop"}));
   window.calls.clear();
   logic.SetIdle();
   EXPECT_FALSE(logic.Busy());
-  EXPECT_EQ(window.calls,
-            (std::vector<std::string>{"enable Liste1", "enable Editieren1", "enable Einstellungen1",
-                                      "enable Start1", "show Image1", "show Image2", "hide Image3",
-                                      "disable Stop1"}));
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"enable menu_list", "enable menu_edit",
+                                                    "enable menu_settings", "enable menu_start",
+                                                    "show add_picture", "show convert_picture",
+                                                    "hide stop_picture", "disable menu_stop"}));
   EXPECT_EQ(window.menu_enabled.count(MenuItem::HelpMenu), 0u) << "help stays usable";
 }
 

@@ -159,8 +159,8 @@ TEST_F(DropTest, AFolderIsWalkedBusyWithProgressAndLeavesTheSettingsAlone) {
   EXPECT_FALSE(logic.Busy());
   EXPECT_FALSE(logic.ScanRunning());
   ASSERT_FALSE(window.calls.empty());
-  EXPECT_EQ(window.calls.front(), "disable Liste1");
-  EXPECT_EQ(window.calls.back(), "disable Stop1");
+  EXPECT_EQ(window.calls.front(), "disable menu_list");
+  EXPECT_EQ(window.calls.back(), "disable menu_stop");
   // The add-folder command remembers its folder; a drop is not that command.
   EXPECT_EQ(fs.files.count(kSettingsFile), 0u);
   std::vector<std::string> counters;

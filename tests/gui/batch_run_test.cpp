@@ -151,13 +151,13 @@ void BatchRunTest::overwritePromptAnswers() {
   AddFiles(program, sources);
 
   {
-    QStringList memo_texts;
+    QStringList prompt_texts;
     QString focused_button;
     bool close_box_refused = false;
     ModalScript script;
     script
         .Then([&](QWidget* prompt) {
-          memo_texts << prompt->findChild<QPlainTextEdit*>("message_text")->toPlainText();
+          prompt_texts << prompt->findChild<QPlainTextEdit*>("message_text")->toPlainText();
           focused_button =
               QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
           prompt->close();
@@ -165,12 +165,12 @@ void BatchRunTest::overwritePromptAnswers() {
           ClickLater(prompt, "Überschreiben");
         })
         .Then([&](QWidget* prompt) {
-          memo_texts << prompt->findChild<QPlainTextEdit*>("message_text")->toPlainText();
+          prompt_texts << prompt->findChild<QPlainTextEdit*>("message_text")->toPlainText();
           // Enter answers the focused button, "Überspringen".
           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         })
         .Then([&](QWidget* prompt) {
-          memo_texts << prompt->findChild<QPlainTextEdit*>("message_text")->toPlainText();
+          prompt_texts << prompt->findChild<QPlainTextEdit*>("message_text")->toPlainText();
           ClickLater(prompt, "Alle überschreiben");
         });
     program.Menu("menu_start")->trigger();
@@ -178,9 +178,9 @@ void BatchRunTest::overwritePromptAnswers() {
     QVERIFY(script.Done());
     QCOMPARE(script.met, QStringList({"overwrite_prompt", "overwrite_prompt", "overwrite_prompt"}));
     QVERIFY(script.unexpected.isEmpty());
-    QCOMPARE(memo_texts[0],
+    QCOMPARE(prompt_texts[0],
              QStringLiteral("Die Datei\n%1\nexistiert bereits !").arg(program.Path("a.dxf")));
-    QCOMPARE(memo_texts[2],
+    QCOMPARE(prompt_texts[2],
              QStringLiteral("Die Datei\n%1\nexistiert bereits !").arg(program.Path("c.dxf")));
     QCOMPARE(focused_button, QStringLiteral("skip_button"));
     QVERIFY(close_box_refused);

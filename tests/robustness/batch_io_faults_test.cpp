@@ -42,9 +42,9 @@ class WindowWithBusyUser : public ScriptedWindowLayer {
  public:
   std::function<void()> while_prompt_is_open;
 
-  OverwriteAnswer ShowOverwritePrompt(const std::string& memo_text) override {
+  OverwriteAnswer ShowOverwritePrompt(const std::string& text) override {
     if (while_prompt_is_open) while_prompt_is_open();
-    return ScriptedWindowLayer::ShowOverwritePrompt(memo_text);
+    return ScriptedWindowLayer::ShowOverwritePrompt(text);
   }
 };
 

@@ -21,17 +21,17 @@ bool TakeScripted(std::deque<T>& queue, T& value, const char* what) {
 const char* MenuItemName(MenuItem item) {
   switch (item) {
     case MenuItem::Start:
-      return "Start1";
+      return "menu_start";
     case MenuItem::Stop:
-      return "Stop1";
+      return "menu_stop";
     case MenuItem::ListMenu:
-      return "Liste1";
+      return "menu_list";
     case MenuItem::EditMenu:
-      return "Editieren1";
+      return "menu_edit";
     case MenuItem::SettingsMenu:
-      return "Einstellungen1";
+      return "menu_settings";
     case MenuItem::HelpMenu:
-      return "Hilfe1";
+      return "menu_help";
     default:
       return "other menu item";
   }
@@ -40,13 +40,13 @@ const char* MenuItemName(MenuItem item) {
 const char* ControlName(Control control) {
   switch (control) {
     case Control::AddPicture:
-      return "Image1";
+      return "add_picture";
     case Control::ConvertPicture:
-      return "Image2";
+      return "convert_picture";
     case Control::StopPicture:
-      return "Image3";
+      return "stop_picture";
     case Control::DebugPanes:
-      return "Panel4";
+      return "debug_panel";
   }
   return "?";
 }
@@ -114,8 +114,8 @@ void ScriptedWindowLayer::ShowMessage(const std::string& text) {
   calls.push_back("message box");
 }
 
-OverwriteAnswer ScriptedWindowLayer::ShowOverwritePrompt(const std::string& memo_text) {
-  overwrite_prompts.push_back(memo_text);
+OverwriteAnswer ScriptedWindowLayer::ShowOverwritePrompt(const std::string& text) {
+  overwrite_prompts.push_back(text);
   OverwriteAnswer answer = OverwriteAnswer::Cancel;
   TakeScripted(overwrite_answers, answer, "the overwrite prompt");
   return answer;

@@ -79,7 +79,7 @@ class ScriptedWindowLayer : public WindowLayer {
   GridSelection Selection() const override;
   bool Confirm(const std::string& text, ConfirmButtons buttons) override;
   void ShowMessage(const std::string& text) override;
-  OverwriteAnswer ShowOverwritePrompt(const std::string& memo_text) override;
+  OverwriteAnswer ShowOverwritePrompt(const std::string& text) override;
   std::vector<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
   std::string ShowSaveDialog(const FileDialogRequest& request) override;
   AddFolderResult ShowAddFolderWindow(const std::string& initial_text) override;
@@ -93,6 +93,7 @@ class ScriptedWindowLayer : public WindowLayer {
   void ProcessEvents() override;
 };
 
+// The names the calls record, the object names of the Qt main window's menu items and widgets.
 const char* MenuItemName(MenuItem item);
 const char* ControlName(Control control);
 
