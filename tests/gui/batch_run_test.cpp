@@ -30,7 +30,7 @@ struct BusyLook {
   bool start_enabled = true;
   bool stop_enabled = false;
   bool menus_enabled = true;  // "&Liste", "&Editieren", "Einstellungen"
-  bool hilfe_enabled = false;
+  bool help_menu_enabled = false;
   bool add_and_convert_shown = true;
   bool stop_picture_shown_at_add = false;
   bool close_refused_silently = false;
@@ -44,7 +44,7 @@ BusyLook LookAt(ProgramUnderTest& program, ModalScript& script) {
   look.menus_enabled = program.Menu("menu_list")->isEnabled() ||
                        program.Menu("menu_edit")->isEnabled() ||
                        program.Menu("menu_settings")->isEnabled();
-  look.hilfe_enabled = program.Menu("menu_help")->isEnabled();
+  look.help_menu_enabled = program.Menu("menu_help")->isEnabled();
   look.add_and_convert_shown =
       form.Widgets().add_picture->isVisible() || form.Widgets().convert_picture->isVisible();
   look.stop_picture_shown_at_add =
@@ -60,7 +60,7 @@ void ExpectBusyLook(const BusyLook& look) {
   QVERIFY(!look.start_enabled);
   QVERIFY(look.stop_enabled);
   QVERIFY(!look.menus_enabled);
-  QVERIFY(look.hilfe_enabled);
+  QVERIFY(look.help_menu_enabled);
   QVERIFY(!look.add_and_convert_shown);
   QVERIFY(look.stop_picture_shown_at_add);
   QVERIFY(look.close_refused_silently);
