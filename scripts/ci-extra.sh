@@ -241,7 +241,6 @@ wine_excluded_tests=(
   persistence:RunLogWithFaults.FailedWriteDoesNotStopTheEntry
   persistence:RunLogWithFaults.KeptOpenLogNeedsNoFurtherOpen
   desktop:StartUpTest.FormCreateBeginsTheRunLogAfresh
-  desktop:StartUpTest.FormCreateReadsTheSettingsFile
   cli:JobListRun.ConvertsMarkedRowsInTableOrderAndWritesTheStatusBack
   cli:JobListRun.NoMarkedRowSaysSoAndConvertsNothing
   # Names with non-ASCII bytes made through std::filesystem from narrow text, which Windows reads
@@ -249,21 +248,9 @@ wine_excluded_tests=(
   persistence:JobListOnDisk.SaveThenLoadReproducesEveryCell
   cli:JsonOutput.NamesThatAreNoUtf8StillGiveValidJson
   cli:JsonOutput.ParsesBackIntoOneObjectPerJobAndASummary
-  # Paths spelled the POSIX way ("/job/in/teil.fmc", "/out"), which the Windows path style
-  # extends with "\" where the tests expect "/", or does not take as a full path
+  # The program's own path, a POSIX path on Linux (native_file_system_win32_test.cpp has
+  # Windows' case)
   platform:ProgramPath.IsTheAbsolutePathOfThisTestProgram
-  desktop:AddSourcesTest.FirstUseOffersTheHomeFolder
-  desktop:AddSourcesTest.FolderTextWithoutSeparatorIsScannedAndStoredAsTyped
-  desktop:AddSourcesTest.ScanRunsBusyProcessesEventsPerEntryAndRefusesClose
-  desktop:AddSourcesTest.ScanWalksDepthFirstInListingOrder
-  desktop:AddSourcesTest.StopEndsTheScanAtEveryLevelAndKeepsRowsFound
-  desktop:DropTest.AFolderIsWalkedBusyWithProgressAndLeavesTheSettingsAlone
-  desktop:DropTest.SortsDroppedPathsLikeTheAddCommands
-  desktop:DropTest.StopEndsTheWalkAndTheRestOfTheDrop
-  desktop:DropTest.TargetsFollowTheFolderSettings
-  desktop:FolderSettingsTest.ShowsStoredValuesAndStoresOnlyWhenConfirmed
-  desktop:RealFolderScanTest.AddsFmcFilesOfEveryLevelOnly
-  desktop:StartPathsTest.ArgumentsBecomeTheFirstTable
   cli:ArchiveRun.RepeatedShardedRunsConvertOnlyWhatIsMissing
   cli:ConvertBinary.RelativePathsAreMadeAbsolute
   cli:ConvertCommand.ConvertsOneFileToTheGivenTarget

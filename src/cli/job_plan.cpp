@@ -21,7 +21,7 @@ int UsageError(std::ostream& err, const std::string& message) {
 // separator (the root stays "/").
 std::string FolderText(const std::string& folder) {
   std::string text = AbsolutePath(folder);
-  while (text.size() > 1 && EndsWithSeparator(text)) text.pop_back();
+  while (text.size() > 1 && EndsWithSeparator(text, NativePathStyle())) text.pop_back();
   return text;
 }
 
@@ -84,12 +84,12 @@ class RulePlanner {
     // Anything that cannot be listed as a folder is a file; one that does not exist fails in
     // its job like any other unreadable source.
     if (!fs_.ListFolder(source, entries)) {
-      const std::string target = DeriveTargetPath(settings_, source);
+      const std::string target = DeriveTargetPath(settings_, source, fs_.Style());
       if (!target_root_.empty()) {
         Add(source, target, ShardKey(target, target_root_));
       } else {
         const std::filesystem::path spelled = std::filesystem::path(given).lexically_normal();
-        Add(source, target, ReplaceExtension(spelled.string(), ".dxf"));
+        Add(source, target, ReplaceExtension(spelled.string(), ".dxf", fs_.Style()));
       }
       return true;
     }
@@ -98,7 +98,7 @@ class RulePlanner {
     WalkFmcFiles(
         fs_, source,
         [&](const std::string& path) {
-          const std::string target = DeriveTargetPath(settings_, path);
+          const std::string target = DeriveTargetPath(settings_, path, fs_.Style());
           Add(path, target, ShardKey(target, root));
         },
         [&] { return !interrupted_.load(); });
@@ -179,7 +179,7 @@ std::optional<int> PlanJobs(const ConvertOptions& options, std::string_view list
     if (fs.ListFolder(source, entries))
       return UsageError(err, "-o/--output needs a SOURCE file, not a folder");
     std::string target = AbsolutePath(options.output);
-    if (InThisShard(options, FileNamePart(target)))
+    if (InThisShard(options, FileNamePart(target, fs.Style())))
       plan.jobs.push_back({source, std::move(target), 1});
     return std::nullopt;
   }

@@ -63,7 +63,7 @@ void ConversionEngine::RunJob() {
   if (PhaseMayRun(result_code_)) FirstPass(command);
 
   if (PhaseMayRun(result_code_)) {
-    const std::string_view folder = FolderPart(request_.target);
+    const std::string_view folder = FolderPart(request_.target, fs_.Style());
     if (folder.empty() || !fs_.CreateFolders(std::string(folder)))
       result_code_ = rc::kTargetFolderFailed;
   }

@@ -86,7 +86,7 @@ void MainWindowLogic::OpenStartPaths() {
   if (busy_ || start_paths_.empty()) return;
   std::vector<std::string> paths;
   for (const std::string& path : std::exchange(start_paths_, {})) {
-    paths.push_back(AbsolutePathFrom(working_folder_, path));
+    paths.push_back(AbsolutePathFrom(working_folder_, path, fs_.Style()));
   }
   const OutsidePaths sorted = SortOutsidePaths(fs_, paths, true);
   int ignored = sorted.ignored;
@@ -343,7 +343,7 @@ void MainWindowLogic::CellSelected(int /*col*/, int row, bool& can_select) {
   // The empty row below the last job shows empty paths.
   if (row < 1 || row > table_.JobCount() + 1) return;
   const JobRow job = table_.IsJob(row) ? table_.Job(row) : JobRow{};
-  std::string text = std::to_string(row) + ": " + std::string(FileNamePart(job.source)) + "\r\n";
+  std::string text = std::to_string(row) + ": " + std::string(FileNamePart(job.source, fs_.Style())) + "\r\n";
   text += "\r\n";
   text += job.source + "\r\n";
   text += job.target + "\r\n";
@@ -353,7 +353,7 @@ void MainWindowLogic::CellSelected(int /*col*/, int row, bool& can_select) {
 // ---------------------------------------------------------------- adding sources
 
 void MainWindowLogic::AddJob(const std::string& source) {
-  table_.AddJob(source, DeriveTargetPath(settings_, source));
+  table_.AddJob(source, DeriveTargetPath(settings_, source, fs_.Style()));
 }
 
 void MainWindowLogic::AddFiles() {
@@ -368,10 +368,10 @@ void MainWindowLogic::AddFiles() {
 
 void MainWindowLogic::AddFolderTree() {
   const AddFolderResult result = window_.ShowAddFolderWindow(
-      AddFolderInitialText(settings_.LastAddedFolder(), NativePathStyle(), home_folder_));
+      AddFolderInitialText(settings_.LastAddedFolder(), fs_.Style(), home_folder_));
   if (!result.confirmed) return;
   // An empty text names no folder: nothing to scan, but it is remembered like any other.
-  const std::string folder = WithTrailingSeparator(result.text);
+  const std::string folder = WithTrailingSeparator(result.text, fs_.Style());
   if (!folder.empty()) {
     SetBusy();
     scan_running_ = true;

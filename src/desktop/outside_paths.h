@@ -25,7 +25,7 @@ StartArguments ParseStartArguments(const std::vector<std::string>& args);
 // rows and saved job lists name the files wherever the program later runs. Leading "./" parts
 // are dropped; an absolute path, or an empty working folder, leaves the path as it is.
 std::string AbsolutePathFrom(std::string_view working_folder, std::string_view path,
-                             PathStyle style = NativePathStyle());
+                             PathStyle style);
 
 // Paths handed to the program from outside (dropped on the job table, or named on the command
 // line), sorted by what they name. A folder is whatever can be listed as one; every other path

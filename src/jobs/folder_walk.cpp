@@ -22,7 +22,7 @@ bool IsFmcFileName(std::string_view name) {
 void WalkFmcFiles(FileSystem& fs, const std::string& folder,
                   const std::function<void(const std::string& path)>& on_file,
                   const std::function<bool()>& keep_going) {
-  const std::string prefix = WithTrailingSeparator(folder);
+  const std::string prefix = WithTrailingSeparator(folder, fs.Style());
   std::vector<FolderEntry> entries;
   if (prefix.empty() || !fs.ListFolder(prefix, entries)) return;
   for (const FolderEntry& entry : entries) {

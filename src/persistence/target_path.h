@@ -13,8 +13,9 @@ namespace korvane {
 // the target folder that mirrors the source's position below the source folder, every other
 // mode beside the source.
 // Folder texts are used as stored; no separator is added or removed beyond the single one
-// between TargetFolder and a file name. Touches no file.
+// between TargetFolder and a file name. The paths are spelled in style, the style of the file
+// system that holds them. Touches no file.
 std::string DeriveTargetPath(const SettingsRecord& settings, std::string_view source,
-                             PathStyle style = NativePathStyle());
+                             PathStyle style);
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "path_style.h"
 #include "text_lines.h"
 
 namespace korvane {
@@ -104,6 +105,10 @@ struct FolderEntry {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // How this file system spells its paths. Whoever splits or joins its paths asks it, so that a
+  // file system in memory spells them alike on every machine.
+  virtual PathStyle Style() const = 0;
 
   // Opens the file for reading and closes it again; true when both succeed.
   virtual bool CanOpenForReading(const std::string& path) = 0;

@@ -180,6 +180,8 @@ class NativeFileSystem : public FileSystem {
  public:
   explicit NativeFileSystem(const NativeFileSystemOptions& options) : options_(options) {}
 
+  PathStyle Style() const override { return PathStyle::Posix; }
+
   bool CanOpenForReading(const std::string& path) override {
     // Without O_NONBLOCK the open of a FIFO would wait for a writer.
     int fd = OpenFd(path, O_RDONLY | O_NONBLOCK);

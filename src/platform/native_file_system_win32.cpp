@@ -278,6 +278,8 @@ HANDLE CreateUniqueSibling(const std::string& path, std::string& temp_path, bool
 
 class NativeFileSystem : public FileSystem {
  public:
+  PathStyle Style() const override { return PathStyle::Windows; }
+
   bool CanOpenForReading(const std::string& path) override {
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
     const HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);

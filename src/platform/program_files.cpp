@@ -47,12 +47,14 @@ bool IsUsableBase(std::string_view folder) {
 std::string BaseFolder(const std::string& variable, const std::string& home,
                        std::string_view below_home) {
   if (IsUsableBase(variable)) return variable;
-  if (IsUsableBase(home)) return WithTrailingSeparator(home) + std::string(below_home);
+  if (IsUsableBase(home)) {
+    return WithTrailingSeparator(home, NativePathStyle()) + std::string(below_home);
+  }
   return {};
 }
 
-std::string WithoutTrailingSeparators(std::string_view path) {
-  while (path.size() > 1 && EndsWithSeparator(path)) path.remove_suffix(1);
+std::string WithoutTrailingSeparators(std::string_view path, PathStyle style) {
+  while (path.size() > 1 && EndsWithSeparator(path, style)) path.remove_suffix(1);
   return std::string(path);
 }
 
@@ -66,10 +68,11 @@ UserFolders UserFoldersFromEnvironment() {
 }
 
 ProgramLayout DetectProgramLayout(FileSystem& fs, std::string_view program_path) {
-  const std::string bin = WithoutTrailingSeparators(FolderPart(program_path));
-  if (FileNamePart(bin) != "bin") return ProgramLayout::Loose;
-  const std::string share = std::string(FolderPart(bin)) + "share" +
-                            PathSeparator(NativePathStyle()) + std::string(kFolderName);
+  const PathStyle style = fs.Style();
+  const std::string bin = WithoutTrailingSeparators(FolderPart(program_path, style), style);
+  if (FileNamePart(bin, style) != "bin") return ProgramLayout::Loose;
+  const std::string share = std::string(FolderPart(bin, style)) + "share" + PathSeparator(style) +
+                            std::string(kFolderName);
   std::vector<FolderEntry> entries;
   return fs.ListFolder(share, entries) ? ProgramLayout::Installed : ProgramLayout::Loose;
 }
@@ -83,13 +86,14 @@ ProgramFiles LocateProgramFiles(std::string_view program_path, ProgramLayout lay
   ProgramFiles files;
   const std::string config = BaseFolder(user.config_home, user.home, ".config");
   const std::string state = BaseFolder(user.state_home, user.home, ".local/state");
+  const PathStyle style = NativePathStyle();
   if (!config.empty()) {
-    files.settings_folder = WithTrailingSeparator(config) + std::string(kFolderName);
-    files.settings_file = WithTrailingSeparator(files.settings_folder) + "korvane.set";
+    files.settings_folder = WithTrailingSeparator(config, style) + std::string(kFolderName);
+    files.settings_file = WithTrailingSeparator(files.settings_folder, style) + "korvane.set";
   }
   if (!state.empty()) {
-    files.log_folder = WithTrailingSeparator(state) + std::string(kFolderName);
-    files.log_file = WithTrailingSeparator(files.log_folder) + "korvane.log";
+    files.log_folder = WithTrailingSeparator(state, style) + std::string(kFolderName);
+    files.log_file = WithTrailingSeparator(files.log_folder, style) + "korvane.log";
   }
   return files;
 }

@@ -37,7 +37,8 @@ int DecimalsFor(double pixels_per_unit) {
 }  // namespace
 
 QString PreviewCaption(const std::string& dxf_path) {
-  return QStringLiteral("Vorschau – ") + FromBytes(std::string(FileNamePart(dxf_path)));
+  return QStringLiteral("Vorschau – ") +
+         FromBytes(std::string(FileNamePart(dxf_path, NativePathStyle())));
 }
 
 PreviewWindow::PreviewWindow(QWidget* parent) : QMainWindow(parent) {

@@ -21,13 +21,6 @@ using dxf_head::kSlotPlaceholder;
 using dxf_head::kSlotWidth;
 constexpr dxf_head::HeaderSlot kFirstSlot = dxf_head::kHeaderSlots.front();
 
-// A memory file system path in the native spelling ("\" on Windows), so that the engine finds
-// the target's folder part on every system.
-std::string Native(std::string path) {
-  if (NativePathStyle() == PathStyle::Windows) std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
-
 // Every FMC file in tests/fixtures/dxf converts to the golden file of the same name.
 TEST(GoldenConversion, EveryFixtureConvertsToItsGoldenFile) {
   const std::filesystem::path folder = testing::FixturePath("dxf");
@@ -36,14 +29,14 @@ TEST(GoldenConversion, EveryFixtureConvertsToItsGoldenFile) {
     if (entry.path().extension() != ".fmc") continue;
     const std::string name = entry.path().stem().string();
     MemoryFileSystem fs;
-    fs.files[Native("/in/") + name + ".fmc"] = testing::ReadFileBytes(entry.path().string());
+    fs.files["/in/" + name + ".fmc"] = testing::ReadFileBytes(entry.path().string());
     ConversionEngine engine(fs);
     engine.GeneratorComment = MakeGeneratorComment();
     engine.SecondComment = kSecondComment;
     const ConversionResult result =
-        engine.ConvertFile({Native("/in/") + name + ".fmc", Native("/out/") + name + ".dxf"});
+        engine.ConvertFile({"/in/" + name + ".fmc", "/out/" + name + ".dxf"});
     EXPECT_EQ(result.code, 0) << name;
-    testing::ExpectGolden(fs.files[Native("/out/") + name + ".dxf"], name);
+    testing::ExpectGolden(fs.files["/out/" + name + ".dxf"], name);
     ++converted;
   }
   // An unreadable fixture folder must not pass as "nothing to compare".
@@ -64,15 +57,13 @@ struct JobRun {
   ConversionEngine engine{fs};
   ConversionResult result;
   explicit JobRun(bool debug = false) {
-    fs.files[Native("/in/mixed.fmc")] = kMixedSource;
+    fs.files["/in/mixed.fmc"] = kMixedSource;
     engine.GeneratorComment = "g";
     engine.DebugMode = debug;
   }
-  void Convert() {
-    result = engine.ConvertFile({Native("/in/mixed.fmc"), Native("/out/mixed.dxf")});
-  }
-  bool TargetExists() { return fs.files.count(Native("/out/mixed.dxf")) != 0; }
-  std::string Target() { return fs.files[Native("/out/mixed.dxf")]; }
+  void Convert() { result = engine.ConvertFile({"/in/mixed.fmc", "/out/mixed.dxf"}); }
+  bool TargetExists() { return fs.files.count("/out/mixed.dxf") != 0; }
+  std::string Target() { return fs.files["/out/mixed.dxf"]; }
 };
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
@@ -134,7 +125,7 @@ TEST(JobWriteFailures, EveryWriteFailureGivesTheCodeOfItsUnitAndRemovesTheTarget
   }
   for (std::size_t n = 1; n <= codes.size(); ++n) {
     JobRun run;
-    run.fs.files[Native("/out/mixed.dxf")] = "alt";  // a target the user chose to overwrite
+    run.fs.files["/out/mixed.dxf"] = "alt";  // a target the user chose to overwrite
     run.fs.faults.fail_write_number = static_cast<int>(n);
     run.Convert();
     EXPECT_EQ(run.result.code, codes[n - 1]) << "write " << n;
@@ -169,7 +160,7 @@ TEST(JobWriteFailures, CloseAndPatchFailuresLeaveNoTargetUnlessDebugging) {
     for (const bool debug : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (debug ? " debug" : ""));
       JobRun run(debug);
-      run.fs.files[Native("/out/mixed.dxf")] = "alt";
+      run.fs.files["/out/mixed.dxf"] = "alt";
       run.fs.faults.*c.flag = true;
       run.Convert();
       EXPECT_EQ(run.result.code, c.code);

@@ -149,7 +149,7 @@ TEST(Win32Program, PathIsTheExecutableWithItsDrive) {
   const std::string path = ProgramPath();
   ASSERT_GE(path.size(), 3u);
   EXPECT_EQ(path[1], ':');
-  EXPECT_EQ(FileNamePart(path), "platform_tests.exe");
+  EXPECT_EQ(FileNamePart(path, NativePathStyle()), "platform_tests.exe");
   EXPECT_EQ(NativePathStyle(), PathStyle::Windows);
 }
 

@@ -55,6 +55,9 @@ class MemoryFileSystem : public FileSystem {
   int write_count() const { return write_count_; }
   void ResetCounters() { write_count_ = 0; }
 
+  // POSIX on every machine, as the paths of the tests are spelled.
+  PathStyle Style() const override { return PathStyle::Posix; }
+
   bool CanOpenForReading(const std::string& path) override;
   ReadStatus ReadTextLines(const std::string& path, TextLines& lines) override;
   // The file is read from `files` as it is at each Read, so that a test can change it midway.
