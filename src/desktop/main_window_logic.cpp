@@ -343,7 +343,8 @@ void MainWindowLogic::CellSelected(int /*col*/, int row, bool& can_select) {
   // The empty row below the last job shows empty paths.
   if (row < 1 || row > table_.JobCount() + 1) return;
   const JobRow job = table_.IsJob(row) ? table_.Job(row) : JobRow{};
-  std::string text = std::to_string(row) + ": " + std::string(FileNamePart(job.source, fs_.Style())) + "\r\n";
+  std::string text =
+      std::to_string(row) + ": " + std::string(FileNamePart(job.source, fs_.Style())) + "\r\n";
   text += "\r\n";
   text += job.source + "\r\n";
   text += job.target + "\r\n";

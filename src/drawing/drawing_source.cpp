@@ -76,7 +76,9 @@ DrawingSource LoadFmc(const std::string& path, const DrawingLimits& limits) {
 
 }  // namespace
 
-bool IsFmcSource(const std::string& path) { return IsFmcFileName(FileNamePart(path)); }
+bool IsFmcSource(const std::string& path) {
+  return IsFmcFileName(FileNamePart(path, NativePathStyle()));
+}
 
 DrawingSource LoadDrawingSource(const std::string& path, const DrawingLimits& limits) {
   if (IsFmcSource(path)) return LoadFmc(path, limits);

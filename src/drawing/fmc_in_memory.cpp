@@ -21,6 +21,9 @@ class OneJobFileSystem : public FileSystem {
 
   std::string& Target() { return target_; }
 
+  // The names are the caller's real paths, spelled as this machine spells them.
+  PathStyle Style() const override { return NativePathStyle(); }
+
   bool CanOpenForReading(const std::string& path) override { return path == source_name_; }
   ReadStatus ReadTextLines(const std::string& path, TextLines& lines) override {
     if (path != source_name_) return ReadStatus::OpenFailed;

@@ -192,7 +192,9 @@ std::optional<int> PlanRenderJobs(const RenderOptions& options, FileSystem& fs,
   if (auto status = TargetRule(options, fs, settings, err)) return status;
   const char* extension = ExtensionOf(options.format.value_or(PictureFormat::Png));
   auto add = [&](const std::string& source) {
-    jobs.push_back({source, ReplaceExtension(DeriveTargetPath(settings, source), extension)});
+    const PathStyle style = fs.Style();
+    jobs.push_back(
+        {source, ReplaceExtension(DeriveTargetPath(settings, source, style), extension, style)});
   };
   for (const std::string& given : options.sources) {
     const std::string source = AbsolutePath(given);

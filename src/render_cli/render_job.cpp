@@ -20,7 +20,7 @@ std::string WriteError(const char* step, IoResult result) {
 }
 
 RenderOutcome WritePicture(FileSystem& fs, const std::string& target, const std::string& bytes) {
-  const std::string folder(FolderPart(target));
+  const std::string folder(FolderPart(target, fs.Style()));
   if (!folder.empty() && !fs.CreateFolders(folder)) {
     return Failed("the folder " + folder + " cannot be made");
   }

@@ -108,7 +108,7 @@ std::optional<int> CheckCombinations(RenderOptions& o, std::ostream& err) {
 }  // namespace
 
 std::optional<PictureFormat> FormatOfName(const std::string& path) {
-  const std::string name = Lower(std::string(FileNamePart(path)));
+  const std::string name = Lower(std::string(FileNamePart(path, NativePathStyle())));
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return std::nullopt;
   const auto it = kFormats.find(name.substr(dot + 1));
