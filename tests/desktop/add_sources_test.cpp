@@ -215,10 +215,15 @@ TEST_F(RealFolderScanTest, AddsFmcFilesOfEveryLevelOnly) {
     Touch("tree/" + std::string(name));
   }
   std::filesystem::create_directories(temp.path() / "tree" / "folder.fmc");
+  // The scan names files as the system spells paths ("\\" on Windows).
+  const auto in_tree = [&](const char* relative) {
+    return (std::filesystem::path(root) / std::filesystem::path(relative).make_preferred())
+        .string();
+  };
   EXPECT_EQ(ScanSorted(root),
-            (std::vector<std::string>{root + "/.hidden.fmc", root + "/B.FMC", root + "/Teil.Fmc",
-                                      root + "/a.fmc", root + "/g.fmc.fmc", root + "/one/h.fmc",
-                                      root + "/one/two/i.FMC"}));
+            (std::vector<std::string>{in_tree(".hidden.fmc"), in_tree("B.FMC"), in_tree("Teil.Fmc"),
+                                      in_tree("a.fmc"), in_tree("g.fmc.fmc"), in_tree("one/h.fmc"),
+                                      in_tree("one/two/i.FMC")}));
 }
 
 TEST_F(RealFolderScanTest, LinkCycleIsNotFollowed) {
