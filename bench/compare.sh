@@ -2,8 +2,9 @@
 # Times korvane-convert against the least work of any two-pass converter (bench/io_floor: the
 # same file read twice, its line ends found, as many bytes written as korvane's document has),
 # against an ezdxf script that writes the same entities, against itself on the large file with
-# -j 1 and every core, and on many small files with -j 1 and -j 2; prints throughput, ratios,
-# the -j speed-ups, peak memory and a linearity check, each from the median of its runs.
+# -j 1 and every core, on files of several sizes with -j 1 and the default -j (every core), and
+# on many small files with -j 1 and -j 2; prints throughput, ratios, the -j speed-ups, peak
+# memory and a linearity check, each from the median of its runs.
 #
 #   bench/compare.sh [BUILD_DIR] [WORK_DIR]
 #
@@ -14,6 +15,8 @@
 #   SMALL_FILES=2000    number of small parts, SMALL_SIZE=8K their typical size
 #   RUNS=5              hyperfine runs per command (the ezdxf script runs once)
 #   EZDXF_MB=$SIZE_MB   input size for the ezdxf comparison (korvane is timed on it too)
+#   CORES_SIZES="10K 100K 600K 2M 6M 20M 64M"  sizes timed with -j 1 against the default -j
+#   CORES_RUNS=15       pairs per size there
 #   GUI_BATCH_DRIVER=   path of gui_batch_driver, to time the desktop program's batch as well
 set -euo pipefail
 
@@ -28,6 +31,8 @@ small_files=${SMALL_FILES:-2000}
 small_size=${SMALL_SIZE:-8K}
 runs=${RUNS:-5}
 ezdxf_mb=${EZDXF_MB:-$size_mb}
+cores_sizes=${CORES_SIZES:-10K 100K 600K 2M 6M 20M 64M}
+cores_runs=${CORES_RUNS:-15}
 
 for tool in "$convert" "$make_fmc" "$io_floor"; do
   [[ -x $tool ]] || { echo "compare.sh: $tool is missing; build it first" >&2; exit 2; }
@@ -80,22 +85,39 @@ convert_cmd() { echo "'$convert' '$1' -o '$2' --overwrite -q --no-progress"; }
 # Ratios between two commands come from pairs: each run of the second command right after a
 # run of the first. On a virtual machine whose speed drifts with its host by up to 30 % within
 # a minute, two series taken one after the other compare the moments, not the programs.
-# paired_runs FILE CMD_A CMD_B: FILE gets one line "seconds_a seconds_b" per pair (the first
-# pair only warms up). The commands run from this shell, so no shell start is timed with them.
+# The processor seconds of this shell's finished children between two snapshots of `times`
+# (taken in this shell itself: a command substitution's subshell has its own children).
+cpu_between() {  # BEFORE_FILE AFTER_FILE
+  awk 'function seconds(a, b, p) { split(a, p, "m"); t = p[1] * 60 + p[2];
+                                     split(b, p, "m"); return t + p[1] * 60 + p[2] }
+       FNR == 2 { s[++n] = seconds($1, $2) }
+       END { printf "%.3f", s[2] - s[1] }' "$1" "$2"
+}
+# paired_runs FILE CMD_A CMD_B: FILE gets one line "seconds_a seconds_b cpu_a cpu_b" per pair
+# (wall, then processor time: user + system of all threads; the first pair only warms up). The
+# commands run from this shell, so no shell start is timed with them.
 paired_runs() {
   : >"$1"
-  local run start a_seconds b_seconds
+  local run start end a_seconds b_seconds a_cpu b_cpu
   for ((run = 0; run <= runs; ++run)); do
     bash -c "$fresh"
+    times >"$work/times_before.txt"
     start=$EPOCHREALTIME
     eval "$2"
-    a_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.4f", b - a}')
+    end=$EPOCHREALTIME
+    times >"$work/times_after.txt"
+    a_seconds=$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}')
+    a_cpu=$(cpu_between "$work/times_before.txt" "$work/times_after.txt")
     bash -c "$fresh"
+    times >"$work/times_before.txt"
     start=$EPOCHREALTIME
     eval "$3"
-    b_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.4f", b - a}')
-    echo "  $a_seconds s, $b_seconds s"
-    ((run == 0)) || echo "$a_seconds $b_seconds" >>"$1"
+    end=$EPOCHREALTIME
+    times >"$work/times_after.txt"
+    b_seconds=$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}')
+    b_cpu=$(cpu_between "$work/times_before.txt" "$work/times_after.txt")
+    echo "  $a_seconds s, $b_seconds s (processor $a_cpu s, $b_cpu s)"
+    ((run == 0)) || echo "$a_seconds $b_seconds $a_cpu $b_cpu" >>"$1"
   done
 }
 
@@ -113,6 +135,21 @@ paired_runs "$work/floor_pairs.txt" "$floor_cmd" "$(convert_cmd "$large" "$work/
 echo; echo "== one large file: -j 1 vs -j $(nproc) (its passes in chunks on every core), in pairs"
 paired_runs "$work/cores_pairs.txt" "$(convert_cmd "$large" "$work/large.dxf") -j 1" \
   "$(convert_cmd "$large" "$work/large.dxf") -j $(nproc)"
+
+echo; echo "== every size: -j 1 vs the default -j ($(nproc) cores), in pairs"
+# The default must never be slower: a source goes in chunks on several cores only from the size
+# on where that pays. Both must give the same document.
+for size in $cores_sizes; do
+  input="$work/size_$size.fmc"
+  [[ -s $input ]] || "$make_fmc" --seed 1 --size "$size" "$input"
+  echo "$size"
+  runs=$cores_runs paired_runs "$work/size_${size}_pairs.txt" \
+    "$(convert_cmd "$input" "$work/size.dxf") -j 1" "$(convert_cmd "$input" "$work/size.dxf")"
+  eval "$(convert_cmd "$input" "$work/size_j1.out") -j 1"
+  eval "$(convert_cmd "$input" "$work/size_default.out")"
+  cmp -- "$work/size_j1.out" "$work/size_default.out" ||
+    { echo "compare.sh: -j 1 and the default -j differ on $size" >&2; exit 1; }
+done
 
 echo; echo "== linearity: ${tenth_mb} MB vs ${size_mb} MB, in pairs"
 paired_runs "$work/linear_pairs.txt" "$(convert_cmd "$tenth" "$work/tenth.dxf")" \
@@ -159,10 +196,11 @@ sync
 korvane_kb=$(peak_kb "$convert" "$large" -o "$work/large.dxf" --overwrite -q --no-progress)
 ezdxf_kb=$(peak_kb "$python" "$here/ezdxf_convert.py" "$ezdxf_input" "$work/ezdxf.dxf")
 
-"$python" - "$work" "$large" "$ezdxf_input" "$korvane_kb" "$ezdxf_kb" "$size_mb" "$tenth_mb" <<'EOF'
+"$python" - "$work" "$large" "$ezdxf_input" "$korvane_kb" "$ezdxf_kb" "$size_mb" "$tenth_mb" \
+  "$cores_sizes" <<'EOF'
 import json, os, statistics, sys
 
-work, large, ezdxf_input, korvane_kb, ezdxf_kb, size_mb, tenth_mb = sys.argv[1:]
+work, large, ezdxf_input, korvane_kb, ezdxf_kb, size_mb, tenth_mb, cores_sizes = sys.argv[1:]
 # Medians: on a virtual machine a few runs slowed by the host would pull a mean along.
 def medians(name):
     data = json.load(open(os.path.join(work, name + ".json")))
@@ -212,6 +250,15 @@ rows = [
      f"speed-up {1 / slowdown:.2f}; median of the pairs' speed-ups {1 / slowdown_paired:.2f} "
      "(target >= 1.8)"),
 ]
+# The default -j against -j 1 per size, wall and processor time (target: wall <= 1 within
+# the noise).
+for size in cores_sizes.split():
+    p = pairs(f"size_{size}_pairs.txt")
+    j1_s, default_s = (statistics.median(x[i] for x in p) for i in (0, 1))
+    j1_cpu, default_cpu = (statistics.median(x[i] for x in p) for i in (2, 3))
+    rows.append((f"{size}: default -j / -j 1", f"{default_s / j1_s:.2f}",
+                 f"{j1_s * 1000:.1f} ms and {default_s * 1000:.1f} ms in pairs; processor "
+                 f"{j1_cpu * 1000:.0f} ms and {default_cpu * 1000:.0f} ms (target <= 1)"))
 if os.path.exists(os.path.join(work, "small.json")):
     rows.append(("desktop program, whole process", f"{medians('small')['desktop']:.3f} s",
                  "Qt start, 2,000 rows added, batch run, targets removed at exit"))

@@ -144,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t hash = std::hash<std::string>{}(content);
   auto chunked = [&engine, hash](bool on) {
     engine.ConversionThreads = on ? 2 : 1;
+    engine.ChunkedFromBytes = 0;
     engine.ChunkBytes = 1 + hash / 7 % 48;
     engine.SourceBufferBytes = on ? 1 + hash / 11 % 64 : korvane::SourceStream::kDefaultBufferBytes;
   };

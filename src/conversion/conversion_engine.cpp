@@ -135,13 +135,17 @@ void ConversionEngine::CleanUpFailedTarget(std::unique_ptr<PendingFile>& target,
 // pass reads it window by window.
 void ConversionEngine::OpenSource() {
   source_lines_.clear();
+  chunked_ = false;
   if (DebugMode) {
     ReadSource();
     source_line_count_ = source_lines_.size();
     return;
   }
-  const ReadStatus status =
-      stream_.Open(fs_, request_.source, FirstPassBufferBytes(), WindowForm());
+  ReadStatus status = ReadStatus::OpenFailed;
+  if (stream_.OpenFile(fs_, request_.source)) {
+    chunked_ = ConversionThreads > 1 && stream_.Stamp().size >= ChunkedFromBytes;
+    status = stream_.Start(FirstPassBufferBytes(), WindowForm());
+  }
   // A text that fits one window cannot be cut into chunks: it is read in lines.
   if (stream_.AtEnd() && ConvertsInChunks()) stream_.SplitWindow();
   NoteLinesRead();
@@ -304,7 +308,7 @@ bool ConversionEngine::SecondPassReadAll() const {
          read.Value() == first_content_.Value();
 }
 
-bool ConversionEngine::ConvertsInChunks() const { return !DebugMode && ConversionThreads > 1; }
+bool ConversionEngine::ConvertsInChunks() const { return chunked_; }
 
 // Beyond this many workers the reading thread cannot keep more of them busy (it does about a
 // seventh of a job's work), and every worker adds chunks on their way (about 2.5 MiB each).

@@ -76,12 +76,17 @@ class ConversionEngine {
   // Outside debug mode each pass reads the source through a buffer of this many bytes, which
   // grows only for a command block larger than it; a source that fits is read once.
   std::size_t SourceBufferBytes = SourceStream::kDefaultBufferBytes;
-  // Outside debug mode, a source longer than one chunk has both passes done in chunks of about
-  // ChunkBytes on this many threads (at most 4), put together in order; 1 does everything on
-  // the calling thread. Output and results are the same either way.
+  // Outside debug mode, a source of at least ChunkedFromBytes and longer than one chunk has
+  // both passes done in chunks of about ChunkBytes on this many threads (at most 4), put
+  // together in order; 1 does everything on the calling thread. Output and results are the
+  // same either way.
   unsigned ConversionThreads = 1;
   std::size_t ChunkBytes = kDefaultChunkBytes;
   static constexpr std::size_t kDefaultChunkBytes = 512 * 1024;
+  // Below this size the chunks' own costs (threads, fresh buffers for the chunks on their way,
+  // recording and replaying the output) outweigh a second core: one thread is faster.
+  std::uint64_t ChunkedFromBytes = kDefaultChunkedFromBytes;
+  static constexpr std::uint64_t kDefaultChunkedFromBytes = 16 * 1024 * 1024;
 
   // Converts request.source into request.target (or only tests the target). The line read last
   // is kept from job to job, for the result of a job that reads none.
@@ -121,6 +126,8 @@ class ConversionEngine {
   SourceStream stream_;
   FileStamp first_stamp_;
   ContentHash first_content_;
+  // This job's source is converted in chunks (decided by its size when it is opened).
+  bool chunked_ = false;
   // Where the first pass's windows began, as chunk starts for the second pass.
   std::vector<ChunkStart> chunk_starts_;
 };

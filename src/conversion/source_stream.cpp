@@ -97,8 +97,12 @@ std::uint64_t ContentHash::Value() const {
 
 ReadStatus SourceStream::Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes,
                               WindowForm form) {
+  if (!OpenFile(fs, path)) return ReadStatus::OpenFailed;
+  return Start(buffer_bytes, form);
+}
+
+bool SourceStream::OpenFile(FileSystem& fs, const std::string& path) {
   Close();
-  form_ = form;
   bytes_ = std::string_view();
   bytes_before_ = 0;
   used_ = 0;
@@ -115,8 +119,13 @@ ReadStatus SourceStream::Open(FileSystem& fs, const std::string& path, std::size
 
   IoResult opened = 0;
   file_ = fs.OpenForReading(path, opened);
-  if (!file_) return ReadStatus::OpenFailed;
+  if (!file_) return false;
   stamp_ = file_->Stamp();
+  return true;
+}
+
+ReadStatus SourceStream::Start(std::size_t buffer_bytes, WindowForm form) {
+  form_ = form;
   PrepareBuffer(buffer_bytes);
   // The size test needs to know whether the text holds three lines.
   return Fill(3) ? ReadStatus::Ok : ReadStatus::ReadFailed;

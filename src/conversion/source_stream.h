@@ -51,6 +51,10 @@ class SourceStream {
   // block), less for a smaller file.
   ReadStatus Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes,
                   WindowForm form = WindowForm::kLines);
+  // Open in two steps, for a reader that chooses its buffer and form by the file's size:
+  // OpenFile only opens the file (Stamp() then tells its size), Start reads the first window.
+  bool OpenFile(FileSystem& fs, const std::string& path);
+  ReadStatus Start(std::size_t buffer_bytes, WindowForm form = WindowForm::kLines);
   // Moves to the next window. False after the last window, or when a read failed: then the
   // window holds the lines read before the failure and Failed() is true.
   bool Next();

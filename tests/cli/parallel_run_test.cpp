@@ -62,7 +62,8 @@ TEST_F(ParallelRun, OutputsAndTextAreTheSameForEveryWorkerCount) {
 }
 
 // A job alone gets the cores that -j allows for its passes: a source of several chunks gives
-// the same target and result text on one thread and on several.
+// the same target and result text on one thread and on several (whether it is large enough
+// to go in chunks or not, the engine's tests show both ways).
 TEST_F(ParallelRun, ALargeSourceAloneGivesTheSameTargetForEveryWorkerCount) {
   std::string source = "[LAYER]\r\nNAME=Kontur\r\nFCOL=12\r\n";
   for (int i = 0; source.size() < 3 * 1024 * 1024; ++i) {

@@ -91,7 +91,11 @@ const std::vector<DrawingCase>& Drawings() {
 
 class ChunkedConversion : public ::testing::TestWithParam<DrawingCase> {
  protected:
-  ChunkedConversion() : engine(fs) { engine.GeneratorComment = "Generator: test"; }
+  // Sources of any size may go in chunks here, so that small drawings show every case.
+  ChunkedConversion() : engine(fs) {
+    engine.GeneratorComment = "Generator: test";
+    engine.ChunkedFromBytes = 0;
+  }
 
   // The target of a one-thread conversion through the stream's default buffer.
   std::string SequentialTarget(const std::string& text) {
@@ -180,6 +184,32 @@ int EventsOfAJob(ConversionEngine& engine, ConversionResult& result) {
   result = engine.ConvertFile({kSource, kTarget});
   engine.ProcessEvents = nullptr;
   return calls;
+}
+
+// A source below ChunkedFromBytes is converted on one thread whatever the threads allowed
+// (one event per block, as at one thread); from that size on, in chunks (one event per window).
+TEST_F(ChunkedConversionJob, GoesInChunksFromTheSizeSetOn) {
+  const std::string text = CarriedFieldsDrawing(60);
+  fs.files[kSource] = text;
+  engine.ConversionThreads = 1;
+  const int sequential_events = EventsOfAJob(engine, result);
+  ASSERT_EQ(result.code, 0);
+  const std::string expected = fs.files[kTarget];
+  engine.ConversionThreads = 2;
+  engine.ChunkBytes = 512;
+  engine.SourceBufferBytes = 512;
+  const struct {
+    std::uint64_t chunked_from;
+    bool chunked;
+  } cases[] = {{text.size() + 1, false}, {text.size(), true}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("chunked from " + std::to_string(c.chunked_from));
+    engine.ChunkedFromBytes = c.chunked_from;
+    const int events = EventsOfAJob(engine, result);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(fs.files[kTarget], expected);
+    EXPECT_EQ(events == sequential_events, !c.chunked);
+  }
 }
 
 // A stop request during either chunked pass ends the job with 11 and leaves no target.

@@ -217,6 +217,7 @@ TEST_F(ConversionOnDisk, AFullDiskDuringAChunkedPassGivesTheSequentialCode) {
   auto code_with_limit = [&](unsigned threads, std::size_t limit) {
     engine.ConversionThreads = threads;
     engine.ChunkBytes = 16 * 1024;
+    engine.ChunkedFromBytes = 0;
     const testing::ChildOutcome outcome = RunInChild(
         [&] {
           result = engine.ConvertFile(request);
