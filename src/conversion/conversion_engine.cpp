@@ -197,8 +197,7 @@ void ConversionEngine::FirstPass(FmcCommand& command) {
       std::int32_t line_index = 0;
       while (SkimNextCommand(window, line_index, command_lines_, command, skimmed) &&
              result_code_ == 0) {
-        if (ProcessEvents) ProcessEvents();
-        if (StopRequested) result_code_ = rc::kStopped;
+        if (EventsAskToStop()) result_code_ = rc::kStopped;
         if (command.Code == fmc_code::kLayer) RegisterLayer(layers_, command);
       }
       if (DebugMode || result_code_ != 0) break;
@@ -241,8 +240,7 @@ void ConversionEngine::FirstPassInChunks(FmcCommand& command) {
         break;
       }
       going = pipeline.Submit(std::move(chunk));
-      if (ProcessEvents) ProcessEvents();
-      if (StopRequested) {
+      if (EventsAskToStop()) {
         stopped = true;
         break;
       }
@@ -287,8 +285,7 @@ void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
   for (;;) {
     std::int32_t line_index = 0;
     while (ReadNextCommand(window, line_index, command_lines_, command) && result_code_ == 0) {
-      if (ProcessEvents) ProcessEvents();
-      if (StopRequested) result_code_ = rc::kStopped;
+      if (EventsAskToStop()) result_code_ = rc::kStopped;
       // An entity's write failure replaces a stop recorded in the same block.
       const ResultCode code = WriteCommandOutput(command, layers_, layers, out, extents_);
       if (code != rc::kConverted) result_code_ = code;
@@ -301,11 +298,20 @@ void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
   }
 }
 
-// The second pass must read what the first read: every byte, and the same.
 bool ConversionEngine::SecondPassReadAll() const {
-  const ContentHash& read = stream_.Content();
-  return !stream_.Failed() && read.Length() == first_content_.Length() &&
-         read.Value() == first_content_.Value();
+  return !stream_.Failed() && ReadWhatTheFirstPassRead(stream_.Content());
+}
+
+// The second pass must read what the first read: every byte, and the same. Both second passes
+// decide it here.
+bool ConversionEngine::ReadWhatTheFirstPassRead(const ContentHash& read) const {
+  return read.Length() == first_content_.Length() && read.Value() == first_content_.Value();
+}
+
+// Every pass, after each block or chunk: the GUI's events, then whether a stop was asked for.
+bool ConversionEngine::EventsAskToStop() {
+  if (ProcessEvents) ProcessEvents();
+  return StopRequested;
 }
 
 bool ConversionEngine::ConvertsInChunks() const { return chunked_; }
@@ -383,14 +389,12 @@ void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& 
         read_all = false;
         break;
       }
-      if (ProcessEvents) ProcessEvents();
-      if (StopRequested) {
+      if (EventsAskToStop()) {
         stopped = true;
         break;
       }
     }
-    read_all = read_all && content.Length() == first_content_.Length() &&
-               content.Value() == first_content_.Value();
+    read_all = read_all && ReadWhatTheFirstPassRead(content);
     pipeline.Finish();
   }
   file->Close();

@@ -107,6 +107,8 @@ class ConversionEngine {
   void SecondPass(FmcCommand& command, class TextWriter& out);
   void SecondPassInChunks(const FmcCommand& record, TextWriter& out);
   bool SecondPassReadAll() const;
+  bool ReadWhatTheFirstPassRead(const ContentHash& read) const;
+  bool EventsAskToStop();
   void PatchAndPublish(PendingFile& target);
   void CleanUpFailedTarget(std::unique_ptr<PendingFile>& target, bool target_is_source);
   void RunJob();
