@@ -51,12 +51,14 @@ stage_sanitizers() {
   # Only the programs that ctest runs: the benchmarks and drivers are no tests, and building
   # them with the sanitizers would only cost time.
   # -O1, which AddressSanitizer recommends, compiles in about half the processor time of -O2;
-  # line tables (-g1) are all that the reports' stack traces need. What -O1's flow analysis
-  # guesses about uninitialised values stays a warning: the optimised builds hold the code to
-  # no warnings.
+  # line tables (-g1) are all that the reports' stack traces need. The tests' own sources, which
+  # run once, at -O0: instrumented, they compile in half the time of -O1. What -O1's flow
+  # analysis guesses about uninitialised values stays a warning: the optimised builds hold the
+  # code to no warnings.
   cmake -S "$root" -B "$asan_build" -G Ninja -DKORVANE_SANITIZE=ON -DKORVANE_BUILD_BENCH=OFF \
     -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -Wno-error=maybe-uninitialized" >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -Wno-error=maybe-uninitialized" \
+    -DKORVANE_TEST_COMPILE_OPTIONS=-O0 >/dev/null
   cmake --build "$asan_build" --target korvane_tests
   ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
     ctest --test-dir "$asan_build" --output-on-failure -j "$(nproc)" -E '^gui_'
@@ -71,7 +73,7 @@ stage_sanitizers() {
 stage_tsan() {
   cmake -S "$root" -B "$tsan_build" -G Ninja -DKORVANE_SANITIZE=thread -DKORVANE_BUILD_GUI=OFF \
     -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DKORVANE_TEST_COMPILE_OPTIONS=-O0 >/dev/null
   cmake --build "$tsan_build" --target cli_tests platform_tests conversion_tests korvane-convert
   # Reports go to files, so that one from a child converter is seen even where its test only
   # looks at the exit status; the children inherit the options.
@@ -353,8 +355,9 @@ windows_random_drawings() {
 }
 
 stage_windows() {
+  # The converter as shipped (-O3); the tests' own sources, run once, at -O1.
   KORVANE_WINDOWS_BUILD_DIR="$windows_build" KORVANE_WINDOWS_TESTS=1 \
-    "$root/scripts/build-windows.sh" -DKORVANE_WERROR=ON
+    "$root/scripts/build-windows.sh" -DKORVANE_WERROR=ON -DKORVANE_TEST_COMPILE_OPTIONS=-O1
   local wine
   wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
   # A throwaway Wine configuration inside the build folder; Wine's own chatter off.
@@ -438,7 +441,8 @@ processor_seconds() {
     END { printf "%d", total }' "$1"
 }
 
-all_stages=(format sanitizers tsan fuzz valgrind huge package slurm windows)
+# The longest first, so that two at a time end close together.
+all_stages=(sanitizers windows tsan package valgrind fuzz huge slurm format)
 [ $# -gt 0 ] || set -- "${all_stages[@]}"
 stages=()
 for stage in "$@"; do

@@ -15,7 +15,10 @@ timed() {
 }
 
 # CI holds our code to no warnings at all; a user's build only shows them.
-timed build "$root/scripts/build.sh" -DKORVANE_WERROR=ON
+# Line tables (-g1) are all that a failing test's backtrace needs; full debug information
+# would cost a third of the compile time.
+timed build "$root/scripts/build.sh" -DKORVANE_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 export QT_QPA_PLATFORM=offscreen
 timed tests ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
