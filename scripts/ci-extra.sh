@@ -209,58 +209,27 @@ stage_slurm() {
   "$root/scripts/ci-slurm.sh" "$build"
 }
 
-# Tests that run under Wine but were written for Linux's terms; each group was seen failing for
-# the reason above it. Everything that needs what Windows lacks (child processes, signals,
-# setrlimit, FIFOs, O_TMPFILE) is not even built for Windows. Full names as program:test; a
-# name that matches no test fails the stage.
+# Tests that are built for Windows but test what only Linux has; each group names its reason.
+# Everything else that needs what Windows lacks (child processes, signals, setrlimit, FIFOs,
+# permission bits, O_TMPFILE, the C locale's date text, file names that are no UTF-8) is not even
+# built for Windows. Full names as program:test; a name that matches no test fails the stage.
 wine_excluded_tests=(
-  # Linux features: huge pages, the desktop program's installed layout and XDG folders, symbolic
-  # links (Wine cannot create them)
+  # Alignment to huge pages: Windows gives them only with a privilege, so it allocates plainly
   platform:AllocateForHugePages.LargeRoomIsAlignedAndEveryByteUsable
-  platform:Cases/ProgramFileLocation.FollowsLayoutAndUserFolders/*
   platform:HugePageAllocator.VectorGrowsAcrossTheHugePageSize
+  # The desktop program's installed layout (bin/ beside share/korvane/) and its XDG folders
+  platform:Cases/ProgramFileLocation.FollowsLayoutAndUserFolders/*
   platform:ProgramLayoutDetection.InstalledOnlyInABinFolderWithShareKorvaneBeside
-  conversion:ConversionJobOnDisk.TargetThatIsTheSourceIsRefusedAndKept
-  persistence:RunLogOnDisk.StartReplacesLinkInsteadOfWritingThroughIt
   desktop:InstalledProgramTest.NoUsableHomeWritesNothingAnywhere
   desktop:InstalledProgramTest.ReadsTheSettingsFromTheConfigurationFolder
   desktop:InstalledProgramTest.SettingsAndLogGoToThePerUserFoldersOnly
   desktop:InstalledProgramTest.ShortDescriptionNamesThePerUserLog
+  # Symbolic links, which Wine cannot create
+  conversion:ConversionJobOnDisk.TargetThatIsTheSourceIsRefusedAndKept
+  persistence:RunLogOnDisk.StartReplacesLinkInsteadOfWritingThroughIt
   desktop:RealFolderDrop.LinkCycleIsNotFollowed
   desktop:RealFolderScanTest.LinkCycleIsNotFollowed
   cli:FolderSources.ScanTakesFmcNamesInAnyCaseDepthFirstAndFollowsNoLink
-  # The date text of the C locale (LC_TIME) in the expected run log; Windows formats it from the
-  # user's locale (platform_tests' Win32DateTimeText checks that)
-  platform:Cases/DateTimeTextInCLocale.IsShortDateBlankLongTime/*
-  persistence:RunLogOnDisk.JobEntryOfNeverSavedTable
-  persistence:RunLogOnDisk.JobEntryWithDetailLineAtMidnight
-  persistence:RunLogOnDisk.KeptOpenLogHasEachEntryAtOnce
-  persistence:RunLogOnDisk.KeptOpenLogThatWasMissingTriesAgainPerEntry
-  persistence:RunLogOnDisk.ListSavedEntriesWithAndWithoutFailureLine
-  persistence:RunLogOnDisk.SecondStartBeginsAfresh
-  persistence:RunLogOnDisk.StartEntry
-  persistence:RunLogWithFaults.FailedAppendWritesNothing
-  persistence:RunLogWithFaults.FailedWriteDoesNotStopTheEntry
-  persistence:RunLogWithFaults.KeptOpenLogNeedsNoFurtherOpen
-  desktop:StartUpTest.FormCreateBeginsTheRunLogAfresh
-  cli:JobListRun.ConvertsMarkedRowsInTableOrderAndWritesTheStatusBack
-  cli:JobListRun.NoMarkedRowSaysSoAndConvertsNothing
-  # Names with non-ASCII bytes made through std::filesystem from narrow text, which Windows reads
-  # in the ANSI code page, or a stored byte that is no UTF-8 taken as a program text
-  persistence:JobListOnDisk.SaveThenLoadReproducesEveryCell
-  cli:JsonOutput.NamesThatAreNoUtf8StillGiveValidJson
-  cli:JsonOutput.ParsesBackIntoOneObjectPerJobAndASummary
-  # The program's own path, a POSIX path on Linux (native_file_system_win32_test.cpp has
-  # Windows' case)
-  platform:ProgramPath.IsTheAbsolutePathOfThisTestProgram
-  cli:ArchiveRun.RepeatedShardedRunsConvertOnlyWhatIsMissing
-  cli:ConvertBinary.RelativePathsAreMadeAbsolute
-  cli:ConvertCommand.ConvertsOneFileToTheGivenTarget
-  cli:FolderSources.ExistingTargetsAreLeftAloneUnlessOverwriting
-  cli:FolderSources.JobsWithTheSameTargetRunInSourceOrder
-  cli:FolderSources.TargetModesPlaceTargetsLikeTheFolderRule
-  cli:JobListSave.AFailedSaveIsReportedAndGivesExitOne
-  cli:JsonOutput.DryRunPrintsSourcesAndTargetsOnly
 )
 
 # A Windows path on Wine's drive Z:, which is the Linux root.

@@ -1,5 +1,6 @@
 #include "job_plan.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
@@ -8,6 +9,7 @@
 #include "persistence/target_path.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
+#include "platform/text_path.h"
 
 namespace korvane {
 namespace {
@@ -19,16 +21,16 @@ int UsageError(std::ostream& err, const std::string& message) {
 
 // A folder named on the command line as the folder rule wants it: a full path without a final
 // separator (the root stays "/").
-std::string FolderText(const std::string& folder) {
-  std::string text = AbsolutePath(folder);
-  while (text.size() > 1 && EndsWithSeparator(text, NativePathStyle())) text.pop_back();
+std::string FolderText(const std::string& folder, PathStyle style) {
+  std::string text = AbsolutePath(folder, style);
+  while (text.size() > 1 && EndsWithSeparator(text, style)) text.pop_back();
   return text;
 }
 
 std::optional<int> PutFolder(const std::optional<std::string>& given, const char* option,
-                             std::string& text, std::ostream& err) {
+                             PathStyle style, std::string& text, std::ostream& err) {
   if (!given) return std::nullopt;
-  text = FolderText(*given);
+  text = FolderText(*given, style);
   // The record holds 255 bytes; a cut folder would silently put targets elsewhere.
   if (CutToFieldLength(text).size() != text.size()) {
     return UsageError(err, std::string(option) + " is longer than " +
@@ -45,7 +47,7 @@ bool InThisShard(const ConvertOptions& options, std::string_view key) {
 std::optional<int> PlanList(const ConvertOptions& options, FileSystem& fs, JobPlan& plan,
                             std::ostream& err) {
   plan.from_list = true;
-  plan.list_file = AbsolutePath(options.list_file);
+  plan.list_file = AbsolutePath(options.list_file, fs.Style());
   const int code = LoadJobList(fs, plan.list_file, plan.rows);
   if (code != kJobListOk) {
     plan.rows.clear();
@@ -79,7 +81,7 @@ class RulePlanner {
   // False when the run was interrupted.
   bool AddSource(std::string_view given) {
     if (interrupted_) return false;
-    const std::string source = AbsolutePath(std::string(given));
+    const std::string source = AbsolutePath(std::string(given), fs_.Style());
     std::vector<FolderEntry> entries;
     // Anything that cannot be listed as a folder is a file; one that does not exist fails in
     // its job like any other unreadable source.
@@ -128,17 +130,22 @@ class RulePlanner {
 
 }  // namespace
 
-std::string AbsolutePath(const std::string& path) {
+std::string AbsolutePath(const std::string& path, PathStyle style) {
+  if (style != NativePathStyle()) {
+    std::string text = TextFromPath(PathFromText(path).lexically_normal());
+    std::replace(text.begin(), text.end(), '\\', PathSeparator(style));
+    return text;
+  }
   std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.empty() ? path : absolute.lexically_normal().string();
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromText(path), ignored);
+  return absolute.empty() ? path : TextFromPath(absolute.lexically_normal());
 }
 
 std::optional<int> ResolveTargetRule(const ConvertOptions& options, FileSystem& fs,
                                      SettingsRecord& settings, std::ostream& err) {
   settings = DefaultSettings();
   if (!options.settings_file.empty()) {
-    const std::string file = AbsolutePath(options.settings_file);
+    const std::string file = AbsolutePath(options.settings_file, fs.Style());
     if (!fs.CanOpenForReading(file))
       return UsageError(err, "cannot read the settings file " + file);
     ReadSettings(fs, file, settings);
@@ -146,9 +153,11 @@ std::optional<int> ResolveTargetRule(const ConvertOptions& options, FileSystem& 
   if (options.target_mode) settings.SetTargetFolderMode(*options.target_mode);
 
   std::string folder;
-  if (auto status = PutFolder(options.target_dir, "--target-dir", folder, err)) return status;
+  if (auto status = PutFolder(options.target_dir, "--target-dir", fs.Style(), folder, err))
+    return status;
   if (options.target_dir) settings.SetTargetFolder(folder);
-  if (auto status = PutFolder(options.source_dir, "--source-dir", folder, err)) return status;
+  if (auto status = PutFolder(options.source_dir, "--source-dir", fs.Style(), folder, err))
+    return status;
   if (options.source_dir) settings.SetSourceFolder(folder);
 
   const TargetMode mode = settings.TargetFolderMode();
@@ -174,11 +183,11 @@ std::optional<int> PlanJobs(const ConvertOptions& options, std::string_view list
 
   SettingsRecord settings;
   if (!options.output.empty()) {
-    const std::string source = AbsolutePath(options.sources.front());
+    const std::string source = AbsolutePath(options.sources.front(), fs.Style());
     std::vector<FolderEntry> entries;
     if (fs.ListFolder(source, entries))
       return UsageError(err, "-o/--output needs a SOURCE file, not a folder");
-    std::string target = AbsolutePath(options.output);
+    std::string target = AbsolutePath(options.output, fs.Style());
     if (InThisShard(options, FileNamePart(target, fs.Style())))
       plan.jobs.push_back({source, std::move(target), 1});
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include "cli/convert_options.h"
 #include "persistence/job_list_file.h"
 #include "persistence/settings_record.h"
+#include "platform/path_style.h"
 
 namespace korvane {
 
@@ -50,7 +51,11 @@ std::optional<int> PlanJobs(const ConvertOptions& options, std::string_view list
                             FileSystem& fs, const std::atomic<bool>& interrupted, JobPlan& plan,
                             std::ostream& err);
 
-// The full, lexically normalised form of a path given on the command line.
-std::string AbsolutePath(const std::string& path);
+// The full, lexically normalised form of a path given on the command line, spelled in the style
+// of the file system that holds it. A file system of the machine's own style takes a relative
+// path from the working folder; one of another style (the memory file system of the tests,
+// POSIX on Windows too) has none of the machine's, so there a path is only normalised: a POSIX
+// path that starts with "/" is full already.
+std::string AbsolutePath(const std::string& path, PathStyle style);
 
 }  // namespace korvane

@@ -180,12 +180,12 @@ std::optional<int> PlanRenderJobs(const RenderOptions& options, FileSystem& fs,
                                   std::vector<RenderJob>& jobs, std::ostream& err) {
   jobs.clear();
   if (!options.output.empty()) {
-    const std::string source = AbsolutePath(options.sources.front());
+    const std::string source = AbsolutePath(options.sources.front(), fs.Style());
     std::vector<FolderEntry> entries;
     if (fs.ListFolder(source, entries)) {
       return UsageError(err, "-o/--output needs a SOURCE file, not a folder");
     }
-    jobs.push_back({source, AbsolutePath(options.output)});
+    jobs.push_back({source, AbsolutePath(options.output, fs.Style())});
     return std::nullopt;
   }
   SettingsRecord settings;
@@ -197,7 +197,7 @@ std::optional<int> PlanRenderJobs(const RenderOptions& options, FileSystem& fs,
         {source, ReplaceExtension(DeriveTargetPath(settings, source, style), extension, style)});
   };
   for (const std::string& given : options.sources) {
-    const std::string source = AbsolutePath(given);
+    const std::string source = AbsolutePath(given, fs.Style());
     std::vector<FolderEntry> entries;
     if (!fs.ListFolder(source, entries)) {
       add(source);

@@ -30,7 +30,7 @@ std::map<std::string, std::string> TreeContent(const std::filesystem::path& root
   std::map<std::string, std::string> tree;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
-    tree[std::filesystem::relative(entry.path(), root).string()] =
+    tree[std::filesystem::relative(entry.path(), root).generic_string()] =
         ReadFileBytes(entry.path().string());
   }
   return tree;

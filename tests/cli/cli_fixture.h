@@ -45,7 +45,7 @@ class CliTest : public ::testing::Test {
   void Put(const std::string& relative, const std::string& bytes);
   std::string Read(const std::string& relative) const { return ReadFileBytes(dir / relative); }
   bool Exists(const std::string& relative) const {
-    return std::filesystem::exists(dir.path() / relative);
+    return std::filesystem::exists(PathFromText(dir / relative));
   }
 
   TempFolder dir;
@@ -56,7 +56,8 @@ class CliTest : public ::testing::Test {
   std::map<std::string, std::string> variables;
 };
 
-// Every regular file below root with its bytes, by its path relative to root.
+// Every regular file below root with its bytes, by its path relative to root with "/" between
+// folders on every system.
 std::map<std::string, std::string> TreeContent(const std::filesystem::path& root);
 
 // The objects of a JSON-lines output (--format json), one per line, in order.

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/job_plan.h"
 #include "cli_fixture.h"
 
 namespace korvane {
@@ -83,12 +84,27 @@ TEST_F(ConvertCommand, UsageErrorsGiveExitTwo) {
 TEST(ConvertBinary, RelativePathsAreMadeAbsolute) {
   TempFolder dir;
   WriteFileBytes(dir / "teil.fmc", kDrawing);
+#ifdef _WIN32
+  // cmd.exe: double quotes, and "cd /d" to change the drive as well.
+  const std::string program =
+      std::filesystem::absolute(KORVANE_CONVERT_PATH).make_preferred().string();
+  const std::string command =
+      "cd /d \"" + dir.path().string() + "\" && \"" + program + "\" teil.fmc > log.txt";
+#else
   const std::string command =
       "cd '" + dir.path().string() + "' && '" KORVANE_CONVERT_PATH "' teil.fmc > log.txt";
+#endif
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_NE(ReadFileBytes(dir / "log.txt").find(" Zieldatei:  " + (dir / "teil.dxf")),
             std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir / "teil.dxf"));
+}
+
+// The memory file system's paths are POSIX paths on every machine: one from the root is full
+// already, also where the machine's own paths start with a drive.
+TEST(AbsolutePath, APosixPathFromTheRootIsOnlyNormalised) {
+  EXPECT_EQ(AbsolutePath("/job/./fmc/../liste.krv", PathStyle::Posix), "/job/liste.krv");
+  EXPECT_EQ(AbsolutePath("/job//dxf/", PathStyle::Posix), "/job/dxf/");
 }
 
 }  // namespace

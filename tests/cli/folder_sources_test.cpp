@@ -84,10 +84,16 @@ TEST_F(FolderSources, TargetModesPlaceTargetsLikeTheFolderRule) {
                                         "fmc/KundeA/Sub/Teil3.dxf", "import/Teil4.dxf"};
   const std::set<std::string> flat = {"out/Teil1.dxf", "out/Teil2.dxf", "out/Teil3.dxf",
                                       "out/Teil4.dxf"};
-  // The sub-folders keep the source's own spelling; a source outside the source folder goes
-  // straight into the target folder.
+  // A source outside the source folder goes straight into the target folder. On a
+  // case-sensitive file system the sub-folders keep the source's own spelling; Windows' rule
+  // compares and keeps them lowered (the same folders there).
+#ifdef _WIN32
+  const std::set<std::string> mirrored = {"out/Teil1.dxf", "out/kundea/Teil2.dxf",
+                                          "out/kundea/sub/Teil3.dxf", "out/Teil4.dxf"};
+#else
   const std::set<std::string> mirrored = {"out/Teil1.dxf", "out/KundeA/Teil2.dxf",
                                           "out/KundeA/Sub/Teil3.dxf", "out/Teil4.dxf"};
+#endif
   std::set<std::string> from_settings;
   for (const std::string& t : mirrored) from_settings.insert("set-" + t);
 

@@ -24,12 +24,10 @@ std::string StatusTextOf(int code, const std::string& source, const std::string&
   return text;
 }
 
-constexpr const char* kDate = "03/05/24 14:07:09";
-
 std::string JobEntry(int row, const std::string& cells, const std::string& list,
                      const std::string& status_text) {
-  return std::string(kDate) + "\r\nTabelle: " + list + "\r\nZeile:   " + std::to_string(row) +
-         " / " + std::to_string(row) + cells + "\r\n" + status_text + "\r\n\r\n\r\n";
+  return FixedClockText() + "\r\nTabelle: " + list + "\r\nZeile:   " + std::to_string(row) + " / " +
+         std::to_string(row) + cells + "\r\n" + status_text + "\r\n\r\n\r\n";
 }
 
 class JobListRun : public CliTest {
@@ -86,11 +84,10 @@ TEST_F(JobListRun, ConvertsMarkedRowsInTableOrderAndWritesTheStatusBack) {
   EXPECT_FALSE(Exists("dxf/kurz.dxf"));
   EXPECT_EQ(Read("dxf/da.dxf"), "schon da");
 
-  EXPECT_EQ(Read("lauf.log"), std::string(kDate) + " Neustart:\r\n" + kProgramPath +
-                                  "\r\n\r\n\r\n" + JobEntry(1, "A", list, ok1) +
-                                  JobEntry(3, "M", list, short3) + JobEntry(4, "A", list, ok4) +
-                                  JobEntry(5, "M", list, missing5) +
-                                  JobEntry(7, "M", list, exists7) + "\r\n\r\n" + kDate +
+  EXPECT_EQ(Read("lauf.log"), FixedClockText() + " Neustart:\r\n" + kProgramPath + "\r\n\r\n\r\n" +
+                                  JobEntry(1, "A", list, ok1) + JobEntry(3, "M", list, short3) +
+                                  JobEntry(4, "A", list, ok4) + JobEntry(5, "M", list, missing5) +
+                                  JobEntry(7, "M", list, exists7) + "\r\n\r\n" + FixedClockText() +
                                   "  ####################\r\nTabelle gespeichert unter : \r\n   " +
                                   list + "\r\n\r\n\r\n\r\n");
 }
@@ -112,8 +109,7 @@ TEST_F(JobListRun, NoMarkedRowSaysSoAndConvertsNothing) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\r\n");
   EXPECT_FALSE(Exists("dxf/gut.dxf"));
-  EXPECT_EQ(Read("lauf.log"),
-            std::string(kDate) + " Neustart:\r\n" + kProgramPath + "\r\n\r\n\r\n");
+  EXPECT_EQ(Read("lauf.log"), FixedClockText() + " Neustart:\r\n" + kProgramPath + "\r\n\r\n\r\n");
 }
 
 TEST_F(JobListRun, DryRunNamesTheMarkedRowsAndTouchesNothing) {

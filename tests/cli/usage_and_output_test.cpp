@@ -130,7 +130,9 @@ TEST_F(JsonOutput, ParsesBackIntoOneObjectPerJobAndASummary) {
       "skipped": 1, "failed": 2, "not_run": 0, "interrupted": false, "exit_status": 1}})"));
 }
 
-// File names are bytes; one in a single-byte code page is no valid UTF-8 and must not end the run.
+// File names are bytes on Linux; one in a single-byte code page is no valid UTF-8 and must not
+// end the run. Windows' names are UTF-16 and reach the program as UTF-8 always.
+#ifndef _WIN32
 TEST_F(JsonOutput, NamesThatAreNoUtf8StillGiveValidJson) {
   Put("Teil\xe4.fmc", kDrawing);
   const CommandRun run = Convert({"--format", "json", dir / "Teil\xe4.fmc"});
@@ -143,6 +145,7 @@ TEST_F(JsonOutput, NamesThatAreNoUtf8StillGiveValidJson) {
   EXPECT_EQ(job["source"], dir / "Teil\xef\xbf\xbd.fmc");
   EXPECT_EQ(job["code"], 0);
 }
+#endif
 
 TEST_F(JsonOutput, DryRunPrintsSourcesAndTargetsOnly) {
   Put("fmc/a.fmc", kDrawing);

@@ -34,7 +34,7 @@ TEST_F(StartUpTest, FormCreateSetsCaptionCommentsFileNamesAndIdleState) {
 TEST_F(StartUpTest, FormCreateBeginsTheRunLogAfresh) {
   fs.files[kLogFile] = "an entry of the previous run\r\n";
   logic.OnCreate({}, kProgramPath);
-  EXPECT_EQ(fs.files.at(kLogFile), "03/05/24 14:07:09 Neustart:\r\n/prog/korvane\r\n\r\n\r\n");
+  EXPECT_EQ(fs.files.at(kLogFile), FixedClockText() + " Neustart:\r\n/prog/korvane\r\n\r\n\r\n");
 }
 
 TEST_F(StartUpTest, FormCreateWithoutSettingsFileUsesDefaultsAndWritesNothing) {

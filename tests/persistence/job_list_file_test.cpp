@@ -59,11 +59,18 @@ class JobListOnDisk : public ::testing::Test {
 };
 
 TEST_F(JobListOnDisk, SaveThenLoadReproducesEveryCell) {
+#ifdef _WIN32
+  // The program's texts are UTF-8 on Windows; the file holds them in code page 1252.
+  const char* const kMueller = "C:\\Windows\\M\xC3\xBCller.dxf";
+#else
+  // Linux stores a cell's bytes as they are, a byte of code page 1252 included.
+  const char* const kMueller = "C:\\Windows\\M\xFCller.dxf";
+#endif
   const std::vector<JobRow> rows = {
       {true, JobStatus::Open, "/cnc/fmc/Teil1.FMC", "/cnc/dxf/Teil1.dxf"},
       {false, JobStatus::Converted, "/cnc/fmc/Kunde \xC3\x84rger/Teil2.fmc",
        "/cnc/dxf/Kunde \xC3\x84rger/Teil2.dxf"},
-      {true, JobStatus::FailedAfterConverted, " /mit Leerzeichen ", "C:\\Windows\\M\xFCller.dxf"},
+      {true, JobStatus::FailedAfterConverted, " /mit Leerzeichen ", kMueller},
       {false, JobStatus::Open, "[E]", "x"}};
   ASSERT_EQ(SaveJobList(*fs, file, rows), 0);
   EXPECT_EQ(ReadFileBytes(file), FormatJobList(rows));

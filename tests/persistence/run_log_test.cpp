@@ -5,6 +5,7 @@
 #include <clocale>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,23 @@ const std::string kFailedStatus =
     "Fehlerstatus: 55\r\n Quelldatei: /cnc/fmc/Kurz.FMC\r\n Zieldatei:  /cnc/dxf/Kurz.dxf\r\n"
     " Quelldatei hat weniger als 3 Zeilen!\r\n([NCAD400])\r\n";
 
+// A golden log. Its date texts are the C locale's ("03/05/24 14:07:09", at midnight the date
+// alone); each becomes what the program's own DateTimeText gives for that time, which on
+// Windows follows the user's locale. DateTimeText itself is checked on its own per system.
 std::string Golden(const char* name) {
-  return ReadFileBytes(FixturePath(std::string("persistence/") + name));
+  const std::string text = ReadFileBytes(FixturePath(std::string("persistence/") + name));
+  static const std::regex c_date(R"((\d\d)/(\d\d)/(\d\d)(?: (\d\d):(\d\d):(\d\d))?)");
+  std::string result;
+  auto rest = text.cbegin();
+  for (std::sregex_iterator m(text.begin(), text.end(), c_date), end; m != end; ++m) {
+    const auto number = [&](int i) { return (*m)[i].matched ? std::stoi((*m)[i].str()) : 0; };
+    result.append(rest, (*m)[0].first);
+    result += DateTimeText(
+        CalendarTime(2000 + number(3), number(1), number(2), number(4), number(5), number(6)));
+    rest = (*m)[0].second;
+  }
+  result.append(rest, text.cend());
+  return result;
 }
 
 class RunLogOnDisk : public ::testing::Test {

@@ -12,6 +12,10 @@ namespace {
 
 using testing::CalendarTime;
 
+// LC_TIME decides the text on POSIX only; Windows takes the user's locale, which the
+// Win32DateTimeText tests check.
+#ifndef _WIN32
+
 // Puts LC_TIME to the given locale for one test and back afterwards.
 class TimeLocale {
  public:
@@ -62,6 +66,8 @@ TEST(DateTimeText, FollowsTheUsersTimeLocale) {
   EXPECT_EQ(DateTimeText(CalendarTime(2024, 3, 5, 14, 7, 9)), "05.03.2024 14:07:09");
   EXPECT_EQ(DateTimeText(CalendarTime(2024, 3, 5, 0, 0, 0)), "05.03.2024");
 }
+
+#endif  // _WIN32
 
 TEST(SystemClock, GivesAPlausibleLocalTime) {
   std::tm now = MakeSystemClock()->Now();

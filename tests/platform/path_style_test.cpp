@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 
 #include "platform/program_path.h"
@@ -114,8 +115,13 @@ TEST(ProgramPath, FilesBesideTheProgramShareItsBaseName) {
 TEST(ProgramPath, IsTheAbsolutePathOfThisTestProgram) {
   const std::string path = ProgramPath();
   ASSERT_FALSE(path.empty());
+  EXPECT_TRUE(std::filesystem::path(path).is_absolute()) << path;
+#ifdef _WIN32
+  EXPECT_EQ(FileNamePart(path, NativePathStyle()), "platform_tests.exe");
+#else
   EXPECT_EQ(path.front(), '/');
-  EXPECT_EQ(FileNamePart(path, PathStyle::Posix), "platform_tests");
+  EXPECT_EQ(FileNamePart(path, NativePathStyle()), "platform_tests");
+#endif
 }
 
 TEST(WithTrailingSeparator, AppendsOnlyTheSeparatorItself) {

@@ -15,4 +15,6 @@ std::tm CalendarTime(int year, int month, int day, int hour, int minute, int sec
 
 std::tm FixedClock::Now() { return CalendarTime(2024, 3, 5, 14, 7, 9); }
 
+std::string FixedClockText() { return DateTimeText(FixedClock().Now()); }
+
 }  // namespace korvane::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "platform/date_time.h"
 
@@ -15,5 +16,9 @@ class FixedClock : public Clock {
  public:
   std::tm Now() override;
 };
+
+// The fixed clock's time as the run log spells it: the program's own DateTimeText, "03/05/24
+// 14:07:09" in the C locale of Linux, the user's locale's date and time on Windows.
+std::string FixedClockText();
 
 }  // namespace korvane::testing

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_path.h"
+
 namespace korvane::testing {
 
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
@@ -16,8 +18,11 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // Path of a name inside the folder, as text.
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+  // Path of a name inside the folder, as a program text spelled as the system spells paths: a
+  // name's "/" becomes "\\" on Windows, as in the full paths that the programs print.
+  std::string operator/(std::string_view name) const {
+    return TextFromPath(path_ / PathFromText(name).make_preferred());
+  }
 
  private:
   std::filesystem::path path_;
