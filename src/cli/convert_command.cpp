@@ -7,9 +7,11 @@
 
 #include "cli/job_plan.h"
 #include "cli/parallel_runner.h"
+#include "cli/pipe_source.h"
 #include "cli/progress_bar.h"
 #include "cli/result_output.h"
 #include "cli/source_list.h"
+#include "cli/watch_service.h"
 #include "jobs/job_outcome.h"
 #include "persistence/job_list_file.h"
 #include "persistence/run_log.h"
@@ -82,6 +84,9 @@ class BatchRun {
       log_->LogJobEntry(job.row, row.marked, row.status, plan_.list_file, result.status_text);
     }
     progress_.Clear();
+    if (result.source_not_regular) {
+      err_ << "korvane-convert: " << job.source << ": " << kNotRegularSourceReason << "\n";
+    }
     printer_.PrintJob(job, result);
     progress_.JobDone(JobFailed(result.code));
   }
@@ -105,6 +110,49 @@ class BatchRun {
   std::optional<RunLog> log_;
 };
 
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "korvane-convert: " << message << "\n";
+  return kExitUsage;
+}
+
+// A pipe can be read only once, and a target beside it would land among the system's devices.
+std::optional<int> CheckPipeSources(const ConvertOptions& options, std::ostream& err) {
+  for (const std::string& given : options.sources) {
+    if (!IsPipeSource(given)) continue;
+    if (options.output.empty()) {
+      return UsageError(err, given + " is a pipe, read once: its target needs -o/--output");
+    }
+  }
+  return std::nullopt;
+}
+
+// The source given as a pipe is read once into a spool file; its job converts the spool and
+// keeps the source's name as given for its result.
+std::optional<int> SpoolPipeSource(const ConvertOptions& options,
+                                   const std::atomic<bool>& interrupted, JobPlan& plan,
+                                   SpoolFile& spool, std::ostream& err) {
+  if (options.output.empty() || plan.jobs.empty() || !IsPipeSource(options.sources.front())) {
+    return std::nullopt;
+  }
+  const std::string& given = options.sources.front();
+  std::string error;
+  switch (SpoolPipe(given, interrupted, spool, error)) {
+    case SpoolStatus::kSpooled:
+      plan.jobs.front().source = given;
+      plan.jobs.front().read_from = spool.Path();
+      return std::nullopt;
+    case SpoolStatus::kInterrupted:
+      err << "korvane-convert: interrupted while reading " << given << "\n";
+      return kExitInterrupted;
+    case SpoolStatus::kNotAvailable:
+      return UsageError(err, "a SOURCE read from a pipe is not available on this system");
+    case SpoolStatus::kFailed:
+      break;
+  }
+  err << "korvane-convert: " << error << "\n";
+  return kExitSomeFailed;
+}
+
 }  // namespace
 
 int RunConvertCommand(const std::vector<std::string>& args, FileSystem& fs, std::ostream& out,
@@ -114,10 +162,12 @@ int RunConvertCommand(const std::vector<std::string>& args, FileSystem& fs, std:
 
   const std::atomic<bool> never{false};
   const std::atomic<bool>& interrupted = env.interrupted ? *env.interrupted : never;
+  if (auto status = CheckPipeSources(options, err)) return *status;
   if (options.shard_from_job_array) {
     options.shard = ShardFromJobArray(env.variable, err);
     if (!options.shard) return kExitUsage;
   }
+  if (options.watch) return RunWatchService(options, fs, out, err, env, interrupted);
   std::string listed_sources;
   if (!options.files_from.empty()) {
     if (auto status = ReadSourceList(options.files_from, options.null_separated, fs, env.in,
@@ -129,6 +179,10 @@ int RunConvertCommand(const std::vector<std::string>& args, FileSystem& fs, std:
   if (auto status = PlanJobs(options, listed_sources, fs, interrupted, plan, err)) return *status;
   std::string().swap(listed_sources);
 
+  SpoolFile spool;
+  if (!options.dry_run) {
+    if (auto status = SpoolPipeSource(options, interrupted, plan, spool, err)) return *status;
+  }
   if (options.dry_run) {
     ResultPrinter printer(out, options.format, false, plan.from_list);
     for (const PlannedJob& job : plan.jobs) printer.PrintPlanned(job);

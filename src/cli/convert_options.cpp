@@ -51,6 +51,7 @@ std::optional<int> CheckCombinations(const ConvertOptions& o, std::ostream& err)
                       "write the same job list");
   }
   if (!o.list_file.empty()) {
+    if (o.watch) return UsageError(err, "--watch and --list do not go together");
     if (!o.sources.empty() || !o.files_from.empty()) {
       return UsageError(err, "--list takes no SOURCE and no --files-from");
     }
@@ -63,6 +64,12 @@ std::optional<int> CheckCombinations(const ConvertOptions& o, std::ostream& err)
   }
   if (o.sources.empty() && o.files_from.empty()) {
     return UsageError(err, "no SOURCE given (or --files-from FILE, or --list FILE)");
+  }
+  if (o.watch && (!o.output.empty() || !o.files_from.empty() || o.shard || o.shard_from_job_array ||
+                  o.dry_run)) {
+    return UsageError(err,
+                      "--watch takes SOURCE folders and the target options; -o, "
+                      "--files-from, --shard and --dry-run do not apply");
   }
   if (!o.output.empty()) {
     if (o.sources.size() != 1 || !o.files_from.empty()) {
@@ -196,6 +203,25 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
       ->excludes(progress_on)
       ->option_text(" ");
   app.add_flag("-q,--quiet", options.quiet, "print failed jobs only (e.g. -q)");
+  CLI::Option* watch = app.add_flag("--watch", options.watch,
+                                    "hot folders: convert every FMC file below the SOURCE folders\n"
+                                    "whose target is missing or older, then each one that arrives\n"
+                                    "(also in folders made later) once it is complete; runs until\n"
+                                    "SIGTERM or Ctrl+C (e.g. --watch /export/fmc)")
+                           ->option_text(" ");
+  app.add_option("--settle", options.settle_seconds,
+                 "with --watch: a file is complete once its size and time have\n"
+                 "not changed for this long; default 2 (e.g. --settle 5)")
+      ->needs(watch)
+      ->check(CLI::Range(0.0, 3600.0))
+      ->option_text("SECONDS");
+  app.add_option("--poll", options.poll_seconds,
+                 "with --watch: walk the folders this often instead of waiting\n"
+                 "for the system's notifications, chosen by itself on NFS and\n"
+                 "SMB/CIFS mounts, where those see nothing (e.g. --poll 10)")
+      ->needs(watch)
+      ->check(CLI::Range(0.01, 86400.0))
+      ->option_text("SECONDS");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

@@ -36,6 +36,12 @@ struct ConvertOptions {
   bool sync = false;
   std::optional<Shard> shard;
   bool shard_from_job_array = false;  // --shard auto: the shard comes from the environment
+  // --watch: the SOURCEs are folders to watch; each FMC file arriving below them is converted
+  // once its size and time have not changed for settle_seconds. poll_seconds set: the folders
+  // are walked that often instead of waiting for the kernel's notifications.
+  bool watch = false;
+  double settle_seconds = 2.0;
+  std::optional<double> poll_seconds;
 };
 
 // Exit statuses of korvane-convert.

@@ -22,6 +22,9 @@ struct PlannedJob {
   std::string source;
   std::string target;
   int row = 0;
+  // Where the source's content is read from when not from source itself: the spool file of a
+  // source given as a pipe.
+  std::string read_from{};
   bool operator==(const PlannedJob&) const = default;
 };
 

@@ -107,10 +107,15 @@ class RunState {
 // result text is made later, in job order.
 JobResult ConvertJob(ConversionEngine& engine, const PlannedJob& job, bool overwrite) {
   bool overwrite_all = overwrite;
-  const BatchJobOutcome outcome = ConvertBatchJob(engine, {job.source, job.target}, overwrite_all,
+  const std::string& read_from = job.read_from.empty() ? job.source : job.read_from;
+  const BatchJobOutcome outcome = ConvertBatchJob(engine, {read_from, job.target}, overwrite_all,
                                                   [] { return OverwriteAnswer::Skip; });
-  const bool read_source = outcome.converted && outcome.result.source_line_count != 0;
-  return {outcome.result.code, "", read_source, outcome.result.last_source_line};
+  JobResult result;
+  result.code = outcome.result.code;
+  result.source_not_regular = outcome.result.source_not_regular;
+  result.read_source = outcome.converted && outcome.result.source_line_count != 0;
+  result.last_source_line = outcome.result.last_source_line;
+  return result;
 }
 
 // The result text of a job that read no line of its source ends with the line read last before

@@ -18,6 +18,8 @@ class FileSystem;
 struct JobResult {
   ResultCode code = result_code::kConverted;
   std::string status_text;
+  // The source names a FIFO, socket or device and was refused unread.
+  bool source_not_regular = false;
   // Whether the job read any line of its source, and the line read last: by this job, or by the
   // last job before it in source order that read one.
   bool read_source = false;

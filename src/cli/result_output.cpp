@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <ostream>
 
 #include "conversion/result_code.h"
@@ -33,6 +34,18 @@ ResultPrinter::ResultPrinter(std::ostream& out, OutputFormat format, bool quiet,
     : out_(out), format_(format), quiet_(quiet), with_rows_(with_rows) {}
 
 void ResultPrinter::PrintJob(const PlannedJob& job, const JobResult& result) {
+  PrintJobObject(job, result, nullptr, 0);
+}
+
+void ResultPrinter::PrintWatchedJob(const PlannedJob& job, const JobResult& result,
+                                    const std::string& arrived, double seconds) {
+  PrintJobObject(job, result, &arrived, seconds);
+  // A watch runs for weeks: each result is out as soon as its job is done.
+  out_.flush();
+}
+
+void ResultPrinter::PrintJobObject(const PlannedJob& job, const JobResult& result,
+                                   const std::string* arrived, double seconds) {
   if (quiet_ && !JobFailed(result.code)) return;
   if (format_ == OutputFormat::Text) {
     out_ << result.status_text;
@@ -43,6 +56,11 @@ void ResultPrinter::PrintJob(const PlannedJob& job, const JobResult& result) {
                                    {"code", result.code},
                                    {"message", ResultMessage(result.code)}};
   if (with_rows_) object["row"] = job.row;
+  if (result.source_not_regular) object["reason"] = kNotRegularSourceReason;
+  if (arrived) {
+    object["arrived"] = *arrived;
+    object["seconds"] = std::round(seconds * 1000) / 1000;
+  }
   PrintJsonLine(out_, object);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 #include "cli/convert_options.h"
 #include "cli/job_plan.h"
@@ -16,6 +17,10 @@ namespace korvane {
 inline bool JobFailed(ResultCode code) {
   return code != result_code::kConverted && code != result_code::kTargetExists;
 }
+
+// Why a source that names no regular file failed, beside its result text.
+inline constexpr const char* kNotRegularSourceReason =
+    "not a regular file (a FIFO, socket or device); refused unread";
 
 // What a run did, for the closing summary.
 struct RunSummary {
@@ -39,6 +44,10 @@ class ResultPrinter {
   ResultPrinter(std::ostream& out, OutputFormat format, bool quiet, bool with_rows);
 
   void PrintJob(const PlannedJob& job, const JobResult& result);
+  // A job of the watch mode: JSON adds when its source arrived (UTC text) and how many seconds
+  // its conversion took from the moment it had settled.
+  void PrintWatchedJob(const PlannedJob& job, const JobResult& result, const std::string& arrived,
+                       double seconds);
   // --dry-run: the source and the target that its job would write.
   void PrintPlanned(const PlannedJob& job);
   // A job list run that found no marked row.
@@ -46,6 +55,9 @@ class ResultPrinter {
   void PrintSummary(const RunSummary& summary);
 
  private:
+  void PrintJobObject(const PlannedJob& job, const JobResult& result, const std::string* arrived,
+                      double seconds);
+
   std::ostream& out_;
   OutputFormat format_;
   bool quiet_;

@@ -20,11 +20,14 @@ namespace rc = result_code;
 
 }  // namespace
 
-ConversionEngine::ConversionEngine(FileSystem& fs) : fs_(fs) {}
+ConversionEngine::ConversionEngine(FileSystem& fs) : fs_(fs) {
+  stream_.SetStopFlag(&StopRequested);
+}
 
 ConversionResult ConversionEngine::ConvertFile(const ConversionRequest& request) {
   request_ = request;
   result_code_ = rc::kConverted;
+  source_not_regular_ = false;
   source_lines_.clear();
   source_line_count_ = 0;
   command_lines_ = LineRange{};
@@ -42,6 +45,7 @@ ConversionResult ConversionEngine::ConvertFile(const ConversionRequest& request)
 ConversionResult ConversionEngine::TakeResult() {
   ConversionResult result;
   result.code = result_code_;
+  result.source_not_regular = source_not_regular_;
   result.source_line_count = source_line_count_;
   result.last_source_line = last_source_line_;
   result.layers = std::move(layers_);
@@ -145,12 +149,27 @@ void ConversionEngine::OpenSource() {
   if (stream_.OpenFile(fs_, request_.source)) {
     chunked_ = ConversionThreads > 1 && stream_.Stamp().size >= ChunkedFromBytes;
     status = stream_.Start(FirstPassBufferBytes(), WindowForm());
+  } else if (stream_.NotRegular()) {
+    status = ReadStatus::NotRegularFile;
   }
   // A text that fits one window cannot be cut into chunks: it is read in lines.
   if (stream_.AtEnd() && ConvertsInChunks()) stream_.SplitWindow();
   NoteLinesRead();
   if (status == ReadStatus::OpenFailed) result_code_ = rc::kSourceOpenFailed;
-  if (status == ReadStatus::ReadFailed) result_code_ = rc::kSourceReadFailed;
+  if (status == ReadStatus::NotRegularFile) NoteNotRegularSource();
+  if (status == ReadStatus::ReadFailed) result_code_ = StreamFailure();
+}
+
+// A FIFO, socket or device is refused unopened; the job fails as a source that cannot be
+// opened, and says why.
+void ConversionEngine::NoteNotRegularSource() {
+  result_code_ = rc::kSourceOpenFailed;
+  source_not_regular_ = true;
+}
+
+// A read of the stream that failed because of the stop command ends the job as stopped.
+ResultCode ConversionEngine::StreamFailure() const {
+  return stream_.Stopped() ? rc::kStopped : rc::kSourceReadFailed;
 }
 
 void ConversionEngine::ReadSource() {
@@ -163,6 +182,9 @@ void ConversionEngine::ReadSource() {
     case ReadStatus::OpenFailed:
       source_lines_.clear();
       result_code_ = rc::kSourceOpenFailed;
+      break;
+    case ReadStatus::NotRegularFile:
+      NoteNotRegularSource();
       break;
     case ReadStatus::ReadFailed:
       result_code_ = rc::kSourceReadFailed;
@@ -203,7 +225,7 @@ void ConversionEngine::FirstPass(FmcCommand& command) {
       if (DebugMode || result_code_ != 0) break;
       skimmed.KeepTexts();
       if (!stream_.Next()) {
-        if (stream_.Failed()) result_code_ = rc::kSourceReadFailed;
+        if (stream_.Failed()) result_code_ = StreamFailure();
         break;
       }
     }
@@ -277,7 +299,7 @@ void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
     return;
   }
   if (!DebugMode && !ReadSourceAgain()) {
-    result_code_ = rc::kSourceReadFailed;
+    result_code_ = StreamFailure();
     return;
   }
   LayerIndexLookup layers(layers_);
@@ -292,7 +314,7 @@ void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
     }
     if (DebugMode || result_code_ != 0) break;
     if (!stream_.Next()) {
-      if (!SecondPassReadAll()) result_code_ = rc::kSourceReadFailed;
+      if (!SecondPassReadAll()) result_code_ = StreamFailure();
       break;
     }
   }

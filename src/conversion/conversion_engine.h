@@ -31,6 +31,8 @@ struct ConversionRequest {
 // What one conversion job ended with.
 struct ConversionResult {
   ResultCode code = result_code::kConverted;
+  // The source names a FIFO, socket or device, refused unopened (code kSourceOpenFailed).
+  bool source_not_regular = false;
   // The lines of the source read (0 when it could not be opened, or only the target was tested).
   std::size_t source_line_count = 0;
   // The line most recently read from a source: by this job, or by an earlier job of the same
@@ -94,6 +96,8 @@ class ConversionEngine {
 
  private:
   void OpenSource();
+  void NoteNotRegularSource();
+  ResultCode StreamFailure() const;
   void ReadSource();
   void NoteLinesRead();
   bool SourceTooShort() const;
@@ -118,6 +122,7 @@ class ConversionEngine {
   // The state of the job running; all but the line read last start anew with every job.
   ConversionRequest request_;
   ResultCode result_code_ = result_code::kConverted;
+  bool source_not_regular_ = false;
   TextLines source_lines_;
   std::size_t source_line_count_ = 0;
   LineRange command_lines_;

@@ -97,7 +97,8 @@ std::uint64_t ContentHash::Value() const {
 
 ReadStatus SourceStream::Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes,
                               WindowForm form) {
-  if (!OpenFile(fs, path)) return ReadStatus::OpenFailed;
+  if (!OpenFile(fs, path))
+    return not_regular_ ? ReadStatus::NotRegularFile : ReadStatus::OpenFailed;
   return Start(buffer_bytes, form);
 }
 
@@ -110,6 +111,7 @@ bool SourceStream::OpenFile(FileSystem& fs, const std::string& path) {
   end_of_text_ = false;
   at_end_ = false;
   failed_ = false;
+  stopped_ = false;
   window_.clear();
   lines_so_far_ = 0;
   windows_ = 0;
@@ -119,6 +121,7 @@ bool SourceStream::OpenFile(FileSystem& fs, const std::string& path) {
 
   IoResult opened = 0;
   file_ = fs.OpenForReading(path, opened);
+  not_regular_ = opened == kNotRegularFile;
   if (!file_) return false;
   stamp_ = file_->Stamp();
   return true;
@@ -159,11 +162,21 @@ IoResult SourceStream::Close() {
   return result;
 }
 
-// Reads until the buffer is full or the text has ended.
+// Reads until the buffer is full or the text has ended, or a stop is requested: a window of
+// one endless line would otherwise keep reading and growing for good.
 void SourceStream::ReadMore() {
   while (!end_of_text_ && used_ < capacity_) {
+    if (stop_ && stop_->load(std::memory_order_relaxed)) {
+      stopped_ = true;
+      failed_ = true;
+      end_of_text_ = true;
+      return;
+    }
     std::size_t got = 0;
-    if (file_->Read(buffer_.get() + used_, capacity_ - used_, got) != 0) {
+    // A grown buffer is filled in pieces, each short enough to see a stop soon.
+    constexpr std::size_t kMostBytesPerRead = 16 * 1024 * 1024;
+    if (file_->Read(buffer_.get() + used_, std::min(capacity_ - used_, kMostBytesPerRead), got) !=
+        0) {
       failed_ = true;
       end_of_text_ = true;
       return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,9 +47,13 @@ class SourceStream {
   // The least room given to a source smaller than the buffer.
   static constexpr std::size_t kSmallBuffer = 64 * 1024;
 
+  // A read into a window (or a growing buffer: one endless line) ends once stop turns true:
+  // the read counts as failed then, and Stopped() says why. nullptr: never stopped.
+  void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+
   // Opens the file and reads its first window, which holds at least three lines unless the
-  // whole text holds fewer. The buffer gets at most buffer_bytes of room (more only for a large
-  // block), less for a smaller file.
+  // whole text holds fewer. NotRegularFile: the path names a FIFO, socket or device. The buffer
+  // gets at most buffer_bytes of room (more only for a large block), less for a smaller file.
   ReadStatus Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes,
                   WindowForm form = WindowForm::kLines);
   // Open in two steps, for a reader that chooses its buffer and form by the file's size:
@@ -77,6 +82,10 @@ class SourceStream {
   // The window is the last one of the text.
   bool AtEnd() const { return at_end_; }
   bool Failed() const { return failed_; }
+  // The last read failed because the stop flag turned true.
+  bool Stopped() const { return stopped_; }
+  // The last OpenFile failed because the path names a FIFO, socket or device.
+  bool NotRegular() const { return not_regular_; }
   // The window is the whole text: a second read would give nothing more.
   bool WholeTextInWindow() const { return at_end_ && !failed_ && windows_ == 1; }
   // Lines of all windows so far, this one included, and the last of them (empty when none).
@@ -104,6 +113,9 @@ class SourceStream {
   bool end_of_text_ = false;
   bool at_end_ = false;
   bool failed_ = false;
+  bool stopped_ = false;
+  bool not_regular_ = false;
+  const std::atomic<bool>* stop_ = nullptr;
   WindowForm form_ = WindowForm::kLines;
   TextLines window_;
   std::string_view bytes_;

@@ -29,6 +29,9 @@ constexpr const char* kFmcDefaultExtension = "fmc";
 constexpr int kScanProgress = -1;
 constexpr const char* kNoMarkedRowsText =
     "Es wurden keine abzuarbeitenden (markierten) Dateien gefunden !\r\n";
+constexpr const char* kNotRegularSourceText =
+    " Die Quelldatei ist keine gewöhnliche Datei (FIFO, Socket oder Gerät) und wurde nicht "
+    "gelesen!\r\n";
 
 std::string HomeFolderFromEnvironment() {
   const char* home = std::getenv("HOME");
@@ -194,7 +197,9 @@ void MainWindowLogic::ConvertRow(int row, bool& overwrite_all, RunLog& log) {
 
   const std::string status_text = StatusText(job, result);
   log.LogJobEntry(row, job_row.marked, job_row.status, list_file_name_, status_text);
-  window_.AppendMessages("Zeile:   " + std::to_string(row) + ":" + status_text + "\r\n");
+  // The result text of 50 does not tell a FIFO, socket or device from a missing file.
+  const std::string reason = result.source_not_regular ? kNotRegularSourceText : "";
+  window_.AppendMessages("Zeile:   " + std::to_string(row) + ":" + status_text + reason + "\r\n");
 }
 
 // ---------------------------------------------------------------- job list file

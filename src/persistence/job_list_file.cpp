@@ -80,7 +80,8 @@ int LoadJobList(FileSystem& fs, const std::string& path, std::vector<JobRow>& ro
   TextLines lines;
   const ReadStatus status = fs.ReadTextLines(path, lines);
   // A failed close after a complete read loses nothing.
-  if (status == ReadStatus::OpenFailed) return kJobListOpenFailed;
+  if (status == ReadStatus::OpenFailed || status == ReadStatus::NotRegularFile)
+    return kJobListOpenFailed;
   LineSource source(lines, status == ReadStatus::ReadFailed);
 
   // A file may end without the end marker.

@@ -16,8 +16,14 @@ namespace korvane {
 // (an errno value for real files).
 using IoResult = int;
 
-// Why reading a whole text file stopped.
-enum class ReadStatus { Ok, OpenFailed, ReadFailed, CloseFailed };
+// The result of opening a FIFO, socket or device as a file to read: it is refused before it is
+// opened, since a read from it may wait for a writer for good or never come to an end. No errno
+// value is negative.
+inline constexpr IoResult kNotRegularFile = -1;
+
+// Why reading a whole text file stopped. NotRegularFile: the path names a FIFO, socket or
+// device, refused without being read.
+enum class ReadStatus { Ok, OpenFailed, ReadFailed, CloseFailed, NotRegularFile };
 
 // A text file open for writing. Writes are buffered; a failure does not stop the caller but
 // stays pending until TakeIoResult, which each unit of work calls once at its end.
@@ -113,9 +119,10 @@ class FileSystem {
   // Opens the file for reading and closes it again; true when both succeed.
   virtual bool CanOpenForReading(const std::string& path) = 0;
   // Reads a whole text file into lines (see TextLines::AssignFileContent). On ReadFailed the
-  // lines read before the failure are kept.
+  // lines read before the failure are kept. This and the two reads below refuse a path that
+  // names no regular file (kNotRegularFile) before opening it.
   virtual ReadStatus ReadTextLines(const std::string& path, TextLines& lines) = 0;
-  // Opens a file (not a folder) for reading it piece by piece; nullptr and result on failure.
+  // Opens a regular file for reading it piece by piece; nullptr and result on failure.
   virtual std::unique_ptr<ReadingFile> OpenForReading(const std::string& path,
                                                       IoResult& result) = 0;
   // Reads up to max_bytes of a file as bytes.

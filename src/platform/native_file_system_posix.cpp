@@ -45,6 +45,35 @@ std::string JoinName(const std::string& folder, const char* name) {
   return path;
 }
 
+// Opens a regular file for reading. A FIFO, socket or device is refused (kNotRegularFile) by
+// its type before the open, and again after it, with O_NONBLOCK, so that a FIFO put in its
+// place in between cannot make the open wait for a writer. A folder gives EISDIR.
+int OpenRegularForReading(const std::string& path, IoResult& error) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    error = kNotRegularFile;
+    return -1;
+  }
+  const int fd = OpenFd(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    error = LastError();
+    return -1;
+  }
+  error = 0;
+  if (::fstat(fd, &info) != 0) {
+    error = LastError();
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = kNotRegularFile;
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = LastError();
+  }
+  if (error == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
 bool IsFolder(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -194,14 +223,13 @@ class NativeFileSystem : public FileSystem {
 
   ReadStatus ReadTextLines(const std::string& path, TextLines& lines) override {
     lines.clear();
-    int fd = OpenFd(path, O_RDONLY);
+    IoResult opened = 0;
+    int fd = OpenRegularForReading(path, opened);
+    if (opened == kNotRegularFile) return ReadStatus::NotRegularFile;
     if (fd < 0) return ReadStatus::OpenFailed;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      ::close(fd);
-      return ReadStatus::OpenFailed;
-    }
-    std::size_t size_hint = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+    std::size_t size_hint =
+        ::fstat(fd, &info) == 0 ? static_cast<std::size_t>(info.st_size) : std::size_t{0};
     RawContent content;
     IoResult read_result = ReadRawContent(fd, size_hint, content);
     lines.AssignFileContent(std::move(content));
@@ -212,15 +240,11 @@ class NativeFileSystem : public FileSystem {
   }
 
   std::unique_ptr<ReadingFile> OpenForReading(const std::string& path, IoResult& result) override {
-    int fd = OpenFd(path, O_RDONLY);
-    if (fd < 0) {
-      result = LastError();
-      return nullptr;
-    }
+    int fd = OpenRegularForReading(path, result);
+    if (fd < 0) return nullptr;
     struct stat info;
-    const bool stated = ::fstat(fd, &info) == 0;
-    if (!stated || S_ISDIR(info.st_mode)) {
-      result = stated ? EISDIR : LastError();
+    if (::fstat(fd, &info) != 0) {
+      result = LastError();
       ::close(fd);
       return nullptr;
     }
@@ -235,8 +259,9 @@ class NativeFileSystem : public FileSystem {
 
   IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) override {
     bytes.clear();
-    int fd = OpenFd(path, O_RDONLY);
-    if (fd < 0) return LastError();
+    IoResult opened = 0;
+    int fd = OpenRegularForReading(path, opened);
+    if (fd < 0) return opened;
     IoResult read_result = ReadContent(fd, 0, max_bytes, bytes);
     IoResult close_result = CloseFd(fd);
     return read_result != 0 ? read_result : close_result;

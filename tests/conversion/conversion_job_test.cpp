@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "conversion/conversion_engine.h"
@@ -94,6 +97,78 @@ TEST_F(ConversionJob, UnreadableSourceGives50AndKeepsTheLastLineOfAnEarlierJob) 
   EXPECT_EQ(result.source_line_count, 0u);
   EXPECT_EQ(result.last_source_line, "letzte");
   EXPECT_NE(StatusText(request, result).find("(letzte)\r\n"), std::string::npos);
+}
+
+// A FIFO, socket or device is refused unread, in both ways of reading, and says why; nothing is
+// written.
+TEST_F(ConversionJob, ASourceThatIsNoRegularFileGives50WithItsReasonAndTouchesNoTarget) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    engine.DebugMode = debug;
+    fs.not_regular.insert(kSource);
+    fs.files.erase(kTarget);
+    result = engine.ConvertFile(request);
+    EXPECT_EQ(result.code, 50);
+    EXPECT_TRUE(result.source_not_regular);
+    EXPECT_EQ(result.source_line_count, 0u);
+    EXPECT_FALSE(TargetExists());
+
+    fs.not_regular.clear();
+    Convert(kDrawing);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_FALSE(result.source_not_regular);
+  }
+}
+
+// A source that is one line without end, as from a device or a runaway writer: the stop command
+// must end the job although no block ever completes. The reader asks for the stop itself once
+// it has given kStopAfter bytes, and ends the text long after, so that a job that does not see
+// the stop ends as well (with another code).
+class EndlessLineFileSystem : public MemoryFileSystem {
+ public:
+  static constexpr std::size_t kStopAfter = 8u << 20;
+  static constexpr std::size_t kTextEnd = 256u << 20;
+
+  std::unique_ptr<ReadingFile> OpenForReading(const std::string&, IoResult& result) override {
+    result = 0;
+    return std::make_unique<Reader>(*this);
+  }
+  // The flag the reader sets: the engine's StopRequested.
+  std::atomic<bool>* stop = nullptr;
+  std::size_t given = 0;
+
+ private:
+  class Reader : public ReadingFile {
+   public:
+    explicit Reader(EndlessLineFileSystem& fs) : fs_(fs) {}
+    const FileStamp& Stamp() const override { return stamp_; }
+    IoResult Read(char* bytes, std::size_t max_bytes, std::size_t& got) override {
+      got = std::min(max_bytes, kTextEnd - std::min(kTextEnd, fs_.given));
+      std::memset(bytes, 'x', got);
+      fs_.given += got;
+      if (fs_.given >= kStopAfter) *fs_.stop = true;
+      return 0;
+    }
+    IoResult Close() override { return 0; }
+
+   private:
+    EndlessLineFileSystem& fs_;
+    FileStamp stamp_;
+  };
+};
+
+TEST(EndlessLine, TheStopCommandEndsTheJobInTheMiddleOfOneLine) {
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    EndlessLineFileSystem fs;
+    ConversionEngine engine(fs);
+    engine.ConversionThreads = threads;
+    fs.stop = &engine.StopRequested;
+    const ConversionResult result = engine.ConvertFile({"/endless.fmc", "/out/endless.dxf"});
+    EXPECT_EQ(result.code, 11);
+    EXPECT_LT(fs.given, EndlessLineFileSystem::kTextEnd);
+    EXPECT_EQ(fs.files.count("/out/endless.dxf"), 0u);
+  }
 }
 
 TEST_F(ConversionJob, ReadAndCloseFailuresOfTheSource) {

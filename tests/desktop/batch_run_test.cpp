@@ -96,6 +96,24 @@ TEST_F(BatchRunTest, MissingTargetsAreConvertedWithoutQuestion) {
   EXPECT_EQ(window.debug_line_updates, 0);
 }
 
+// A FIFO, socket or device found by a scan or chosen in the dialog must not freeze the window:
+// its row fails with 50, the messages pane says why, and the run goes on.
+TEST_F(BatchRunTest, ASourceThatIsNoRegularFileFailsWithItsReasonAndTheRunGoesOn) {
+  AddRows(2);
+  fs.files.erase(SourceOf(1));
+  fs.not_regular.insert(SourceOf(1));
+  logic.RunBatch();
+  EXPECT_EQ(Status(1), kFailed);
+  EXPECT_EQ(Status(2), kConverted);
+  EXPECT_EQ(fs.files.count(TargetOf(1)), 0u);
+  const std::string first_row =
+      "Zeile:   1:" + StatusText(result_code::kSourceOpenFailed, SourceOf(1), TargetOf(1), "") +
+      " Die Quelldatei ist keine gewöhnliche Datei (FIFO, Socket oder Gerät) und wurde nicht "
+      "gelesen!\r\n\r\n";
+  EXPECT_NE(window.messages.find(first_row), std::string::npos) << window.messages;
+  EXPECT_EQ(LoggedRows(), (std::vector<std::string>{"Zeile:   1 / 1M", "Zeile:   2 / 2A"}));
+}
+
 TEST_F(BatchRunTest, ViewIsToldOfEachRowsCellsBeforeTheNextRow) {
   AddRows(2);
   const int changes_before = window.table_changes;

@@ -182,11 +182,12 @@ bool MemoryFileSystem::IsFolder(const std::string& path) const {
 }
 
 bool MemoryFileSystem::CanOpenForReading(const std::string& path) {
-  return !faults.fail_open_read && files.count(path) != 0;
+  return !faults.fail_open_read && (files.count(path) != 0 || not_regular.count(path) != 0);
 }
 
 ReadStatus MemoryFileSystem::ReadTextLines(const std::string& path, TextLines& lines) {
   lines.clear();
+  if (not_regular.count(path) != 0) return ReadStatus::NotRegularFile;
   auto file = files.find(path);
   if (faults.fail_open_read || file == files.end()) return ReadStatus::OpenFailed;
   lines.AssignFileContent(file->second);
@@ -241,6 +242,10 @@ std::unique_ptr<ReadingFile> MemoryFileSystem::OpenForReading(const std::string&
     result = kInjectedError;
     return nullptr;
   }
+  if (not_regular.count(path) != 0) {
+    result = kNotRegularFile;
+    return nullptr;
+  }
   if (file == files.end()) {
     result = IsFolder(path) ? EISDIR : ENOENT;
     return nullptr;
@@ -259,6 +264,7 @@ IoResult MemoryFileSystem::ReadBytes(const std::string& path, std::size_t max_by
   bytes.clear();
   auto file = files.find(path);
   if (faults.fail_open_read) return kInjectedError;
+  if (not_regular.count(path) != 0) return kNotRegularFile;
   if (file == files.end()) return IsFolder(path) ? EISDIR : ENOENT;
   if (faults.fail_read) return kInjectedError;
   bytes = file->second.substr(0, max_bytes);

@@ -47,6 +47,9 @@ class MemoryFileSystem : public FileSystem {
   // A file's modification time as its stamp shows it; without an entry here, the time follows
   // the content (a changed content is a new time), as a write would leave it.
   std::map<std::string, std::int64_t> modified_times;
+  // Paths that stand for a FIFO, socket or device: they count as existing, and every read
+  // refuses them unopened (kNotRegularFile), as the machine's file system does.
+  std::set<std::string> not_regular;
   Faults faults;
 
   // Pending files that were published with sync set.

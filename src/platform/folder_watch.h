@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_system.h"
+
+namespace korvane {
+
+// What happened below the watched folders since a watcher was asked last.
+struct WatchEvents {
+  // Files written and closed, or moved in.
+  std::vector<std::string> files;
+  // Folders created or moved in; they are watched already, and what landed in them before
+  // their watch began is the caller's to find by walking them.
+  std::vector<std::string> new_folders;
+  // Events were lost (the kernel's queue overflowed): the caller walks every folder again.
+  bool overflow = false;
+  // Limits met, each said once: the caller reports them.
+  std::vector<std::string> notes;
+};
+
+// Watches folder trees for files that arrive.
+class FolderWatcher {
+ public:
+  virtual ~FolderWatcher() = default;
+  // Waits up to timeout_ms for something to happen, and returns what did (perhaps nothing).
+  virtual WatchEvents Wait(int timeout_ms) = 0;
+};
+
+// The kernel's notifications (inotify on Linux) for every folder below the roots, folders
+// created later included. nullptr, with error set, where they cannot be had.
+std::unique_ptr<FolderWatcher> MakeNotifyingWatcher(const std::vector<std::string>& roots,
+                                                    std::string& error);
+
+// Walks the trees every interval_ms and reports the files that are new or changed since the
+// walk before (the first walk only takes note). Works on every file system.
+std::unique_ptr<FolderWatcher> MakePollingWatcher(const std::vector<std::string>& roots,
+                                                  int interval_ms);
+
+// Whether the folder lies on a network file system (NFS, SMB/CIFS), where the kernel does not
+// see what other machines write, so that only polling finds their files.
+bool IsOnNetworkFileSystem(const std::string& folder);
+
+// The stamp of a regular file (links followed); nothing for anything else or nothing at all.
+std::optional<FileStamp> RegularFileStamp(const std::string& path);
+
+}  // namespace korvane
