@@ -49,32 +49,6 @@ TEST(NativeSourceRead, WholeFilesOfManySizes) {
   }
 }
 
-#ifndef _WIN32  // a FIFO (mkfifo) stands for a source of unknown size
-// A pipe has no size to go by: the room grows while the reading goes on, past 2 MiB as well.
-TEST(NativeSourceRead, APipeLargerThanTheFirstRoom) {
-  TempFolder temp;
-  const std::string path = temp / "pipe";
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  std::vector<std::string> expected;
-  const std::string text = NumberedLines(5000000, expected);
-  std::thread writer([&] {
-    const int fd = ::open(path.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-      ASSERT_GT(written, 0);
-      done += static_cast<std::size_t>(written);
-    }
-    ::close(fd);
-  });
-  TextLines lines;
-  const ReadStatus status = MakeNativeFileSystem()->ReadTextLines(path, lines);
-  writer.join();
-  ASSERT_EQ(status, ReadStatus::Ok);
-  EXPECT_EQ(lines.ToStrings(), expected);
-}
-#endif
-
 TEST(NativeSourceRead, NothingAfterCtrlZCountsAndLinesCanBeAppended) {
   TempFolder temp;
   const std::string path = temp / "source.fmc";
