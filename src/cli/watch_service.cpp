@@ -61,7 +61,7 @@ class WatchService {
   int Run() {
     if (auto status = ResolveTargetRule(options_, fs_, settings_, err_)) return *status;
     for (const std::string& given : options_.sources) {
-      std::string folder = AbsolutePath(given);
+      std::string folder = AbsolutePath(given, fs_.Style());
       while (folder.size() > 1 && EndsWithSeparator(folder, fs_.Style())) folder.pop_back();
       std::vector<FolderEntry> entries;
       if (!fs_.ListFolder(folder, entries)) {
@@ -111,7 +111,7 @@ class WatchService {
   void StartLog() {
     if (options_.log_file.empty()) return;
     if (!env_.clock) own_clock_ = MakeSystemClock();
-    log_.emplace(fs_, env_.clock ? *env_.clock : *own_clock_, AbsolutePath(options_.log_file));
+    log_.emplace(fs_, env_.clock ? *env_.clock : *own_clock_, AbsolutePath(options_.log_file, fs_.Style()));
     log_->StartRunLog(env_.program_path);
     log_->KeepOpen();
   }
