@@ -111,7 +111,8 @@ class WatchService {
   void StartLog() {
     if (options_.log_file.empty()) return;
     if (!env_.clock) own_clock_ = MakeSystemClock();
-    log_.emplace(fs_, env_.clock ? *env_.clock : *own_clock_, AbsolutePath(options_.log_file, fs_.Style()));
+    log_.emplace(fs_, env_.clock ? *env_.clock : *own_clock_,
+                 AbsolutePath(options_.log_file, fs_.Style()));
     log_->StartRunLog(env_.program_path);
     log_->KeepOpen();
   }
