@@ -7,8 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,8 +17,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
-
-extern char** environ;
+#include "support/spawned_process_posix.h"
 
 namespace korvane::testing {
 namespace {
@@ -54,25 +51,11 @@ std::string Drawing(int blocks, int seed) {
 }
 
 pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<std::string> copies = args;
-  std::string program = KORVANE_CONVERT_PATH;
-  std::vector<char*> argv = {program.data()};
-  for (std::string& arg : copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
+  return SpawnProgram(KORVANE_CONVERT_PATH, args, "");
 }
 
-int WaitForExit(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+// A run ends within seconds; the limit only keeps a hung converter from hanging the test.
+constexpr std::chrono::minutes kRunLimit{10};
 
 bool SystemOffersUnnamedFiles(const fsys::path& folder) {
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
@@ -101,7 +84,7 @@ class CrashSafety : public CliTest {
 
 TEST_F(CrashSafety, KilledRunsLeaveWholeTargetsOrNoneAndARerunCompletesThem) {
   const auto clean_start = Clock::now();
-  ASSERT_EQ(WaitForExit(Spawn(Args("sauber"))), 0);
+  ASSERT_EQ(WaitForExit(Spawn(Args("sauber")), kRunLimit), 0);
   const auto clean_time = Clock::now() - clean_start;
   const std::map<std::string, std::string> clean = TreeContent(dir.path() / "sauber");
   ASSERT_EQ(clean.size(), 62u);
@@ -118,7 +101,7 @@ TEST_F(CrashSafety, KilledRunsLeaveWholeTargetsOrNoneAndARerunCompletesThem) {
     // targets, patching and renaming.
     std::this_thread::sleep_for(clean_time * (moment + 0.2) / kMoments);
     ::kill(pid, SIGKILL);
-    const int status = WaitForExit(pid);
+    const int status = WaitForExit(pid, kRunLimit);
 
     std::size_t whole = 0;
     if (fsys::exists(dir.path() / target_dir)) {
@@ -139,7 +122,7 @@ TEST_F(CrashSafety, KilledRunsLeaveWholeTargetsOrNoneAndARerunCompletesThem) {
     if (status == 128 + SIGKILL && whole < clean.size()) ++runs_cut_short;
 
     // The same command again, without --overwrite: it converts only what is missing.
-    ASSERT_EQ(WaitForExit(Spawn(Args(target_dir))), 0);
+    ASSERT_EQ(WaitForExit(Spawn(Args(target_dir)), kRunLimit), 0);
     std::map<std::string, std::string> completed = TreeContent(dir.path() / target_dir);
     std::erase_if(completed, [&](const auto& file) {
       return !unnamed && file.first.find(".korvane-unfinished-") != std::string::npos;

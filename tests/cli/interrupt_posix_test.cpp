@@ -1,19 +1,15 @@
 // Linux only (hence _posix): the signals are sent to children started with posix_spawn.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "support/spawned_process_posix.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace korvane::testing {
 namespace {
@@ -30,39 +26,6 @@ std::string BigDrawing(int blocks) {
             "\r\nSPY=0\r\nEPX=10\r\nEPY=" + std::to_string(i % 777) + "\r\n";
   }
   return text;
-}
-
-// Starts the converter with stdout into out_file and returns its process id.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& out_file) {
-  std::vector<char*> argv;
-  std::string program = KORVANE_CONVERT_PATH;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
-  for (std::string& arg : copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_file.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
-}
-
-// The exit status, or -1 when the process did not end in time (it is then killed).
-int WaitForExit(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct InterruptCase {
@@ -85,7 +48,7 @@ TEST(Interrupt, StopsRunningJobsRemovesTheirTargetsAndExitsWithThree) {
       if (i > 0) fsys::create_hard_link(dir / "gross0.fmc", dir / (name + ".fmc"));
       args.push_back(dir / (name + ".fmc"));
     }
-    const pid_t pid = Spawn(args, dir / "out.txt");
+    const pid_t pid = SpawnProgram(KORVANE_CONVERT_PATH, args, dir / "out.txt");
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!fsys::exists(dir.path() / "gross0.dxf") &&

@@ -6,9 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,9 +18,8 @@
 
 #include "cli/pipe_source.h"
 #include "cli_fixture.h"
+#include "support/spawned_process_posix.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace korvane::testing {
 namespace {
@@ -35,37 +32,7 @@ using namespace std::chrono_literals;
 pid_t SpawnShell(const TempFolder& dir, const std::string& script) {
   const std::string command = "KORVANE='" + std::string(KORVANE_CONVERT_PATH) + "'; cd '" +
                               dir.path().string() + "' && " + script;
-  std::vector<std::string> args = {"/bin/bash", "-c", command};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string out = dir / "stdout.txt";
-  const std::string err = dir / "stderr.txt";
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, "/bin/bash", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
-}
-
-// The exit status, or -1 when the process did not end within limit (it is killed then).
-int WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return SpawnProgram("/bin/bash", {"-c", command}, dir / "stdout.txt", dir / "stderr.txt");
 }
 
 int RunShell(const TempFolder& dir, const std::string& script) {
