@@ -10,7 +10,8 @@ build="${KORVANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
 "$root/scripts/ensure-packages.sh" windows
 
 tests=OFF
-extra=()
+# dxflib for the drawing model, from Debian's source package.
+extra=(-DKORVANE_DXFLIB_PREFIX="$("$root/scripts/build-windows-dxflib.sh" "$build/dxflib")")
 if [ "${KORVANE_WINDOWS_TESTS:-0}" = 1 ]; then
   tests=ON
   extra+=(-DGTest_DIR="$("$root/scripts/build-windows-gtest.sh" "$build/googletest")/lib/cmake/GTest")

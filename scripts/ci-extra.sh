@@ -332,7 +332,7 @@ stage_windows() {
   # A throwaway Wine configuration inside the build folder; Wine's own chatter off.
   export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all
   local status=0 name program entry filter all_tests="$windows_build/wine-all-tests.txt"
-  for name in platform conversion persistence jobs desktop cli; do
+  for name in platform conversion persistence jobs desktop drawing cli; do
     program="$windows_build/tests/${name}_tests.exe"
     [ "$name" = cli ] && program="$windows_build/tests/cli/cli_tests.exe"
     "$wine" "$program" --gtest_list_tests | tr -d '\r' |

@@ -7,10 +7,11 @@
 # follows the user's time locale.
 set -euo pipefail
 
-# The MinGW-w64 cross compiler with POSIX threads, Wine to run the tests, zip for the download.
+# The MinGW-w64 cross compiler with POSIX threads, Wine to run the tests, zip for the download,
+# dpkg-dev for `apt-get source` of dxflib (built for Windows from Debian's sources).
 windows_packages=(
   g++-mingw-w64-x86-64-posix wine64 zip cmake ninja-build googletest
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev dpkg-dev
 )
 
 packages=(

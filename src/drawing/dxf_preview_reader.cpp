@@ -21,6 +21,7 @@
 #include "drawing/bulge_arc.h"
 #include "drawing/dxf_text_parts.h"
 #include "platform/file_system.h"
+#include "platform/memory_read_stream.h"
 
 namespace korvane {
 namespace {
@@ -270,7 +271,8 @@ PartRead ReadPart(std::string text, const DrawingLimits& limits) {
   // The library reads from a stream in memory: its own file loop never ends on a read error (a
   // folder, say), and only its reading from a C stream reports every group to the builder.
   // It throws where a count in the file asks for more memory than there is.
-  std::FILE* stream = text.empty() ? nullptr : fmemopen(text.data(), text.size(), "r");
+  const MemoryReadStream memory(text);
+  std::FILE* stream = memory.Stream();
   if (stream == nullptr) return part;
   try {
     DL_Dxf dxf;
@@ -288,7 +290,6 @@ PartRead ReadPart(std::string text, const DrawingLimits& limits) {
   } catch (const std::exception&) {
     part.failed = true;
   }
-  std::fclose(stream);
   part.saw_section = builder.SawSection();
   part.saw_end = builder.SawEnd();
   return part;

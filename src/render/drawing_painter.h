@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <vector>
 
+#include "drawing/device_pieces.h"
 #include "drawing/drawing_look.h"
 #include "drawing/preview_drawing.h"
 #include "drawing/view_transform.h"
@@ -27,10 +28,9 @@ PreviewColours ColoursOf(DrawingLook look);
 // The colour a pen group is drawn in.
 QColor GroupColour(int aci, const PreviewColours& colours);
 
-// Paints a drawing the way a view transform shows it. Each pen group becomes a single call of
-// the painter with all its pieces, mapped and clipped to the view here, arcs and circles
-// divided into chords no more than a quarter pixel off the true curve. It keeps its buffers
-// from one paint to the next.
+// Paints a drawing the way a view transform shows it: the QPainter backend of the drawing
+// model. Each pen group becomes a single call of the painter with all its device pieces. It
+// keeps its buffers from one paint to the next.
 class DrawingPainter {
  public:
   // layer_visible: one entry per layer of the drawing; groups of hidden layers are skipped.
@@ -40,15 +40,9 @@ class DrawingPainter {
   void SetPenWidth(double width) { pen_width_ = width; }
 
  private:
-  void CollectGroup(const PenGroup& group, const ViewTransform& view);
-  void AddSegment(double x1, double y1, double x2, double y2);
-  void AddArc(double cx, double cy, double radius, double start, double sweep);
-  void AddCross(double x, double y);
-
+  DevicePieces pieces_;
   std::vector<QLineF> lines_;
   std::vector<QPointF> dots_;
-  // The view's pixels and a little more: pieces beyond it are left out or cut at it.
-  double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
   double pen_width_ = 0;
 };
 
