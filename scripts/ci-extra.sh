@@ -217,13 +217,6 @@ wine_excluded_tests=(
   # Alignment to huge pages: Windows gives them only with a privilege, so it allocates plainly
   platform:AllocateForHugePages.LargeRoomIsAlignedAndEveryByteUsable
   platform:HugePageAllocator.VectorGrowsAcrossTheHugePageSize
-  # The desktop program's installed layout (bin/ beside share/korvane/) and its XDG folders
-  platform:Cases/ProgramFileLocation.FollowsLayoutAndUserFolders/*
-  platform:ProgramLayoutDetection.InstalledOnlyInABinFolderWithShareKorvaneBeside
-  desktop:InstalledProgramTest.NoUsableHomeWritesNothingAnywhere
-  desktop:InstalledProgramTest.ReadsTheSettingsFromTheConfigurationFolder
-  desktop:InstalledProgramTest.SettingsAndLogGoToThePerUserFoldersOnly
-  desktop:InstalledProgramTest.ShortDescriptionNamesThePerUserLog
   # Symbolic links, which Wine cannot create
   conversion:ConversionJobOnDisk.TargetThatIsTheSourceIsRefusedAndKept
   persistence:RunLogOnDisk.StartReplacesLinkInsteadOfWritingThroughIt

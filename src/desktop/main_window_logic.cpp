@@ -63,8 +63,8 @@ void MainWindowLogic::OnCreate(const std::vector<std::string>& args,
   SetIdle();
   list_file_name_.clear();
   program_path_ = program_path;
-  ProgramFiles files =
-      LocateProgramFiles(program_path, DetectProgramLayout(fs_, program_path), user_folders_);
+  const ProgramLayout layout = DetectProgramLayout(fs_, program_path, user_folders_);
+  ProgramFiles files = LocateProgramFiles(program_path, layout, user_folders_, fs_.Style());
   log_file_name_ = std::move(files.log_file);
   settings_file_name_ = std::move(files.settings_file);
   settings_folder_ = std::move(files.settings_folder);

@@ -21,13 +21,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An unpacked package below a temporary root (usr/bin/korvane with usr/share/korvane beside),
-// and a home folder beside it, on the real file system.
+// How this system installs the program below a root, and where the per-user files go when the
+// variables for them are unset (below the home folder) and when they are set (inside the folder
+// they name): the XDG folders on Linux, %APPDATA% and %LOCALAPPDATA% on Windows.
+#ifdef _WIN32
+constexpr const char* kProgram = "Programme/Korvane/korvane.exe";
+constexpr const char* kProgramFolder = "Programme";
+constexpr const char* kFolderName = "Korvane";
+constexpr const char* kDefaultSettingsFile = "home/AppData/Roaming/Korvane/korvane.set";
+constexpr const char* kDefaultLogFile = "home/AppData/Local/Korvane/korvane.log";
+constexpr const char* kTargetFolder = "C:\\ziel";
+constexpr const char* kSource = "C:\\data\\teil.fmc";
+constexpr const char* kTarget = "C:\\ziel\\teil.dxf";
+#else
+constexpr const char* kProgram = "usr/bin/korvane";
+constexpr const char* kFolderName = "korvane";
+constexpr const char* kDefaultSettingsFile = "home/.config/korvane/korvane.set";
+constexpr const char* kDefaultLogFile = "home/.local/state/korvane/korvane.log";
+constexpr const char* kTargetFolder = "/ziel";
+constexpr const char* kSource = "/data/teil.fmc";
+constexpr const char* kTarget = "/ziel/teil.dxf";
+#endif
+
+// An installed program below a temporary root, and a home folder beside it, on the real file
+// system.
 class InstalledProgramTest : public ::testing::Test {
  protected:
   InstalledProgramTest() {
+#ifdef _WIN32
+    fs::create_directories(root.path() / "Programme/Korvane");
+#else
     fs::create_directories(root.path() / "usr/bin");
     fs::create_directories(root.path() / "usr/share/korvane/examples");
+#endif
     fs::create_directories(root.path() / "home");
   }
 
@@ -40,8 +66,24 @@ class InstalledProgramTest : public ::testing::Test {
     MainWindowLogic logic;
   };
 
-  Run& Start(const std::string& config_home = "", const std::string& state_home = "") {
-    return Start({root / "home", config_home, state_home});
+  // The user's folders with the two variables for the settings and the log set (empty: unset).
+  UserFolders User(const std::string& home, const std::string& settings_base = "",
+                   const std::string& log_base = "") const {
+    UserFolders user;
+    user.home = home;
+#ifdef _WIN32
+    user.app_data = settings_base;
+    user.local_app_data = log_base;
+    user.program_folders = {root / kProgramFolder};
+#else
+    user.config_home = settings_base;
+    user.state_home = log_base;
+#endif
+    return user;
+  }
+
+  Run& Start(const std::string& settings_base = "", const std::string& log_base = "") {
+    return Start(User(root / "home", settings_base, log_base));
   }
   Run& Start(const UserFolders& user) {
     run = std::make_unique<Run>(*files, clock);
@@ -51,21 +93,23 @@ class InstalledProgramTest : public ::testing::Test {
     return *run;
   }
 
-  // Every file below the root, relative to it.
+  // Every file below the root, relative to it, spelled with "/".
   std::set<std::string> Files() const {
     std::set<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(root.path())) {
-      if (!entry.is_directory()) found.insert(fs::relative(entry.path(), root.path()).string());
+      if (!entry.is_directory()) {
+        found.insert(fs::relative(entry.path(), root.path()).generic_string());
+      }
     }
     return found;
   }
 
   std::string StartEntry() const {
-    return "03/05/24 14:07:09 Neustart:\r\n" + program + "\r\n\r\n\r\n";
+    return FixedClockText() + " Neustart:\r\n" + program + "\r\n\r\n\r\n";
   }
 
   TempFolder root;
-  const std::string program = root / "usr/bin/korvane";
+  const std::string program = root / kProgram;
   std::unique_ptr<FileSystem> files = MakeNativeFileSystem();
   FixedClock clock;
   std::unique_ptr<Run> run;
@@ -80,42 +124,45 @@ struct PlaceCase {
   // can write there.
   std::vector<const char*> blockers;
   // Below the root; empty: not written anywhere.
+  // "*" stands for the program's folder inside the base ("korvane", on Windows "Korvane").
   const char* settings_file;
   const char* log_file;
 };
 
+std::string WithFolderName(std::string path) {
+  if (const std::size_t star = path.find('*'); star != std::string::npos) {
+    path.replace(star, 1, kFolderName);
+  }
+  return path;
+}
+
 TEST_F(InstalledProgramTest, SettingsAndLogGoToThePerUserFoldersOnly) {
   const std::vector<PlaceCase> cases = {
-      {"no XDG variables",
-       "",
-       "",
+      {"no variables", "", "", {}, kDefaultSettingsFile, kDefaultLogFile},
+      {"variables",
+       "base/config",
+       "base/state",
        {},
-       "home/.config/korvane/korvane.set",
-       "home/.local/state/korvane/korvane.log"},
-      {"XDG variables",
-       "xdg/config",
-       "xdg/state",
-       {},
-       "xdg/config/korvane/korvane.set",
-       "xdg/state/korvane/korvane.log"},
+       "base/config/*/korvane.set",
+       "base/state/*/korvane.log"},
       {"both folders cannot be made",
        "blocked/config",
        "blocked/state",
        {"blocked/config", "blocked/state"},
        "",
        ""},
-      {"configuration folder cannot be made",
+      {"settings folder cannot be made",
        "blocked/config",
        "",
        {"blocked/config"},
        "",
-       "home/.local/state/korvane/korvane.log"},
+       kDefaultLogFile},
   };
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(root.path() / "home/.config");
-    fs::remove_all(root.path() / "home/.local");
-    fs::remove_all(root.path() / "xdg");
+    fs::remove_all(root.path() / "home");
+    fs::create_directories(root.path() / "home");
+    fs::remove_all(root.path() / "base");
     fs::remove_all(root.path() / "blocked");
     std::set<std::string> expected;
     for (const char* blocker : c.blockers) {
@@ -130,20 +177,23 @@ TEST_F(InstalledProgramTest, SettingsAndLogGoToThePerUserFoldersOnly) {
     Run& r = Start(below_root(c.config_home), below_root(c.state_home));
     r.logic.Quit();
 
-    if (*c.settings_file) {
-      expected.insert(c.settings_file);
-      EXPECT_EQ(r.logic.SettingsFileName(), root / c.settings_file);
-      EXPECT_EQ(ReadFileBytes(root / c.settings_file).size(), kSettingsRecordSize);
+    const std::string settings_file = WithFolderName(c.settings_file);
+    const std::string log_file = WithFolderName(c.log_file);
+    if (!settings_file.empty()) {
+      expected.insert(settings_file);
+      EXPECT_EQ(r.logic.SettingsFileName(), root / settings_file);
+      EXPECT_EQ(ReadFileBytes(root / settings_file).size(), kSettingsRecordSize);
       EXPECT_TRUE(r.window.message_boxes.empty());
     } else {
       // The message names the file the program tried to write.
-      const std::string tried = root / (std::string(c.config_home) + "/korvane/korvane.set");
+      const std::string tried =
+          root / (std::string(c.config_home) + "/" + kFolderName + "/korvane.set");
       EXPECT_EQ(r.window.message_boxes, std::vector<std::string>{SettingsWriteErrorText(tried)});
     }
-    if (*c.log_file) {
-      expected.insert(c.log_file);
-      EXPECT_EQ(r.logic.LogFileName(), root / c.log_file);
-      EXPECT_EQ(ReadFileBytes(root / c.log_file), StartEntry());
+    if (!log_file.empty()) {
+      expected.insert(log_file);
+      EXPECT_EQ(r.logic.LogFileName(), root / log_file);
+      EXPECT_EQ(ReadFileBytes(root / log_file), StartEntry());
     }
     // Nothing beside the program, nothing anywhere else.
     EXPECT_EQ(Files(), expected);
@@ -153,27 +203,29 @@ TEST_F(InstalledProgramTest, SettingsAndLogGoToThePerUserFoldersOnly) {
 TEST_F(InstalledProgramTest, ReadsTheSettingsFromTheConfigurationFolder) {
   SettingsRecord stored = DefaultSettings();
   stored.SetTargetFolderMode(target_mode::kIntoFolder);
-  stored.SetTargetFolder("/ziel");
-  fs::create_directories(root.path() / "home/.config/korvane");
-  WriteFileBytes(root / "home/.config/korvane/korvane.set",
+  stored.SetTargetFolder(kTargetFolder);
+  fs::create_directories((root.path() / kDefaultSettingsFile).parent_path());
+  WriteFileBytes(root / kDefaultSettingsFile,
                  std::string(reinterpret_cast<const char*>(stored.bytes.data()),
                              stored.bytes.size()));
   Run& r = Start();
-  r.logic.AddJob("/data/teil.fmc");
-  EXPECT_EQ(r.logic.Table().Job(1).target, "/ziel/teil.dxf");
+  r.logic.AddJob(kSource);
+  EXPECT_EQ(r.logic.Table().Job(1).target, kTarget);
 }
 
 TEST_F(InstalledProgramTest, ShortDescriptionNamesThePerUserLog) {
-  Run& r = Start(root / "xdg/config", root / "xdg/state");
+  Run& r = Start(root / "base/config", root / "base/state");
   r.logic.ShowShortDescription();
   ASSERT_EQ(r.window.help_texts.size(), 1u);
-  EXPECT_EQ(r.window.help_texts[0], ShortDescriptionText(root / "xdg/state/korvane/korvane.log"));
+  EXPECT_EQ(r.window.help_texts[0],
+            ShortDescriptionText(root /
+                                 ("base/state/" + std::string(kFolderName) + "/korvane.log")));
 }
 
 // A user without any usable home folder: no settings are read or written and no log is kept,
 // and the program folder still stays untouched.
 TEST_F(InstalledProgramTest, NoUsableHomeWritesNothingAnywhere) {
-  Run& r = Start(UserFolders{"", "", ""});
+  Run& r = Start(User(""));
   r.logic.Quit();
   EXPECT_EQ(r.window.message_boxes, std::vector<std::string>{SettingsWriteErrorText("")});
   EXPECT_TRUE(Files().empty());
