@@ -103,30 +103,50 @@ void WriteCircle(DxfLineWriter& lines, const FmcCommand& c, std::string_view lay
 
 }  // namespace
 
-ResultCode WriteArcEntity(TextWriter& out, const FmcCommand& command, std::string_view layer_name,
-                          Extents& extents) {
-  DxfLineWriter lines(out);
-  ResultCode failure_code = rc::kConverted;
+ResultCode ArcFailureCode(const FmcCommand& command) {
+  switch (ChooseForm(command)) {
+    case ArcForm::kArcPolyline:
+      return rc::kArcPolylineWriteFailed;
+    case ArcForm::kClosedPolyline:
+      return rc::kFullCirclePolylineWriteFailed;
+    case ArcForm::kCircle:
+      break;
+  }
+  return rc::kCircleWriteFailed;
+}
+
+void ExtendByArcEntity(Extents& extents, const FmcCommand& command) {
   switch (ChooseForm(command)) {
     case ArcForm::kArcPolyline:
       ExtendByArcExtended(extents, command.StartX, command.StartY, command.EndX, command.EndY,
                           command.CentreX, command.CentreY, PolylineExtentsRadius(command));
-      WriteArcPolyline(lines, command, layer_name);
-      failure_code = rc::kArcPolylineWriteFailed;
       break;
     case ArcForm::kClosedPolyline:
       ExtendByCircleExtended(extents, command.CentreX, command.CentreY,
                              PolylineExtentsRadius(command));
-      WriteClosedPolyline(lines, command, layer_name);
-      failure_code = rc::kFullCirclePolylineWriteFailed;
       break;
     case ArcForm::kCircle:
       ExtendByCircle(extents, command.CentreX, command.CentreY, command.Radius);
-      WriteCircle(lines, command, layer_name);
-      failure_code = rc::kCircleWriteFailed;
       break;
   }
-  return lines.TakeIoResult() == 0 ? rc::kConverted : failure_code;
+}
+
+ResultCode WriteArcEntity(TextWriter& out, const FmcCommand& command, std::string_view layer_name,
+                          Extents& extents) {
+  ExtendByArcEntity(extents, command);
+  DxfLineWriter lines(out);
+  switch (ChooseForm(command)) {
+    case ArcForm::kArcPolyline:
+      WriteArcPolyline(lines, command, layer_name);
+      break;
+    case ArcForm::kClosedPolyline:
+      WriteClosedPolyline(lines, command, layer_name);
+      break;
+    case ArcForm::kCircle:
+      WriteCircle(lines, command, layer_name);
+      break;
+  }
+  return lines.TakeIoResult() == 0 ? rc::kConverted : ArcFailureCode(command);
 }
 
 // Each intermediate is held as a double at the same steps every time, so that a bulge text

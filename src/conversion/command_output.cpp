@@ -82,6 +82,31 @@ bool WritesUnit(const FmcCommand& command) {
   return IsEntityCommand(command.Code) && command.Complete;
 }
 
+void ExtendByUnit(const FmcCommand& command, Extents& extents) {
+  switch (command.Code) {
+    case fmc_code::kLine:
+      ExtendByLineEntity(extents, command);
+      break;
+    case fmc_code::kArc:
+      ExtendByArcEntity(extents, command);
+      break;
+    default:
+      ExtendByPointEntity(extents, command);
+      break;
+  }
+}
+
+ResultCode UnitFailureCode(const FmcCommand& command) {
+  switch (command.Code) {
+    case fmc_code::kLine:
+      return rc::kLineWriteFailed;
+    case fmc_code::kArc:
+      return ArcFailureCode(command);
+    default:
+      return rc::kPointWriteFailed;
+  }
+}
+
 ResultCode WriteCommandOutput(const FmcCommand& command, const LayerTable& table,
                               LayerIndexLookup& layers, TextWriter& out, Extents& extents) {
   if (!IsEntityCommand(command.Code)) {

@@ -21,6 +21,11 @@ ResultCode WriteCommandOutput(const FmcCommand& command, const LayerTable& table
 // Whether WriteCommandOutput writes a unit for the command.
 bool WritesUnit(const FmcCommand& command);
 
+// For a command that writes a unit: what its unit adds to the extents, and the code
+// WriteCommandOutput returns when the unit's writes fail; nothing is written.
+void ExtendByUnit(const FmcCommand& command, Extents& extents);
+ResultCode UnitFailureCode(const FmcCommand& command);
+
 // Ends the current contour at the contour hook.
 void ContourEndMark();
 

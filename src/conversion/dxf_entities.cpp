@@ -14,8 +14,7 @@ namespace rc = result_code;
 
 ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command, std::string_view layer_name,
                            Extents& extents) {
-  ExtendByPoint(extents, command.StartX, command.StartY);
-  ExtendByPoint(extents, command.EndX, command.EndY);
+  ExtendByLineEntity(extents, command);
   DxfLineWriter lines(out);
   lines.Text("LINE");
   lines.Pair(g::kLayer, layer_name);
@@ -30,7 +29,7 @@ ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command, std::stri
 
 ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command, std::string_view layer_name,
                             Extents& extents) {
-  ExtendByPoint(extents, command.StartX, command.StartY);
+  ExtendByPointEntity(extents, command);
   DxfLineWriter lines(out);
   lines.Text("POINT");
   lines.Pair(g::kLayer, layer_name);
@@ -39,6 +38,15 @@ ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command, std::str
   WriteEntityColour(lines, command);
   lines.Code(g::kEntityType);
   return lines.TakeIoResult() == 0 ? rc::kConverted : rc::kPointWriteFailed;
+}
+
+void ExtendByLineEntity(Extents& extents, const FmcCommand& command) {
+  ExtendByPoint(extents, command.StartX, command.StartY);
+  ExtendByPoint(extents, command.EndX, command.EndY);
+}
+
+void ExtendByPointEntity(Extents& extents, const FmcCommand& command) {
+  ExtendByPoint(extents, command.StartX, command.StartY);
 }
 
 void WriteEntityColour(DxfLineWriter& lines, const FmcCommand& command) {

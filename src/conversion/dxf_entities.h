@@ -19,6 +19,10 @@ ResultCode WriteLineEntity(TextWriter& out, const FmcCommand& command, std::stri
 ResultCode WritePointEntity(TextWriter& out, const FmcCommand& command, std::string_view layer_name,
                             Extents& extents);
 
+// What the LINE and the POINT add to the extents.
+void ExtendByLineEntity(Extents& extents, const FmcCommand& command);
+void ExtendByPointEntity(Extents& extents, const FmcCommand& command);
+
 // The colour pair before the end of every entity: the ACI colour of the element's held FCOL,
 // 0 when no FCOL was given, and no pair at all for a negative colour.
 void WriteEntityColour(DxfLineWriter& lines, const FmcCommand& command);

@@ -6,7 +6,6 @@
 #include "command_output.h"
 #include "fmc_reader.h"
 #include "platform/text_lines.h"
-#include "text_collector.h"
 
 namespace korvane {
 
@@ -31,14 +30,11 @@ void ConvertChunk(SecondPassChunk& chunk, const LayerTable& layers,
   LineRange command_lines;
   while (ReadNextCommand(lines, line_index, command_lines, command)) {
     if (stop_requested) chunk.stopped = true;
-    const ResultCode code =
-        WriteCommandOutput(command, layers, lookup, chunk.units, chunk.extents.continued);
+    WriteCommandOutput(command, layers, lookup, chunk.units, chunk.extents.continued);
     if (WritesUnit(command)) {
-      chunk.units.EndUnit(code);
+      chunk.units.EndUnit(UnitFailureCode(command));
       if (!chunk.extents.touched) {
-        // The first element's extents from empty, which only writing it again gives.
-        TextCollector unused;
-        WriteCommandOutput(command, layers, lookup, unused, chunk.extents.first_element);
+        ExtendByUnit(command, chunk.extents.first_element);
         chunk.extents.touched = true;
       }
     }

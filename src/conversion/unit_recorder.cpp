@@ -12,9 +12,6 @@ namespace {
 // copied in place again.
 constexpr std::size_t kLeastRoom = 4096;
 
-// Any value but 0: the unit "failed", so its writer returns the unit's own failure code.
-constexpr IoResult kEveryUnitFails = -1;
-
 // The unit's lines, each handed to the line writer as its writer handed it over: the text
 // without its line end.
 void WriteUnitLineByLine(DxfLineWriter& lines, std::string_view unit) {
@@ -43,8 +40,6 @@ void UnitRecorder::WriteJoined(std::string_view first, std::string_view second) 
   Write(first);
   Write(second);
 }
-
-IoResult UnitRecorder::TakeIoResult(bool /*flush*/) { return kEveryUnitFails; }
 
 void UnitRecorder::EndUnit(ResultCode failure_code) { units_.push_back({Size(), failure_code}); }
 

@@ -12,9 +12,8 @@ namespace korvane {
 
 // A TextWriter that keeps a stretch of entity units in memory, to be written to the target
 // later by WriteRecordedUnits, byte for byte and call for call as the units' writers would have
-// written them there. It lends room like a file's writer, and it reports every unit as failed,
-// so that each entity writer names the code it would report if its bytes failed in the file;
-// EndUnit keeps that code with the unit's end.
+// written them there. It lends room like a file's writer and never fails; EndUnit keeps with
+// each unit's end the code its writer would report if the unit's bytes failed in the file.
 class UnitRecorder final : public TextWriter {
  public:
   struct Unit {
@@ -26,7 +25,7 @@ class UnitRecorder final : public TextWriter {
 
   void Write(std::string_view bytes) override;
   void WriteJoined(std::string_view first, std::string_view second) override;
-  IoResult TakeIoResult(bool flush) override;
+  IoResult TakeIoResult(bool /*flush*/) override { return 0; }
   IoResult Close() override { return 0; }
 
   // Forgets every unit and keeps the room.
@@ -36,7 +35,8 @@ class UnitRecorder final : public TextWriter {
   }
   // Makes room for about this many more bytes at once.
   void Reserve(std::size_t bytes) { MakeRoom(bytes); }
-  // Ends the unit written since the last one; failure_code is what its writer returned.
+  // Ends the unit written since the last one; failure_code is what its writer returns when
+  // the unit's writes fail.
   void EndUnit(ResultCode failure_code);
   std::string_view Bytes() const { return std::string_view(buffer_.get(), Size()); }
   const std::vector<Unit>& Units() const { return units_; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/command_output.h"
 #include "conversion/conversion_engine.h"
 #include "conversion/dxf_entities.h"
 #include "conversion/extents.h"
@@ -423,7 +424,8 @@ TEST(UnitRecorder, WritingRecordedUnitsRepeatsTheWritersCalls) {
                          : WritePointEntity(out, point, layer, extents);
         };
         if (direct_result == result_code::kConverted) direct_result = write(direct);
-        recorder.EndUnit(write(recorder));
+        write(recorder);
+        recorder.EndUnit(UnitFailureCode(is_line ? line : point));
       }
       EXPECT_EQ(WriteRecordedUnits(replayed, recorder), direct_result);
       if (failing_flush == 0) {
@@ -434,6 +436,61 @@ TEST(UnitRecorder, WritingRecordedUnitsRepeatsTheWritersCalls) {
       replayed.Close();
       EXPECT_EQ(replayed.Text(), direct.Text());
     }
+  }
+}
+
+// A writer whose every unit fails, as a full disk makes it.
+class FailingWriter final : public TextWriter {
+ public:
+  void Write(std::string_view) override {}
+  void WriteJoined(std::string_view, std::string_view) override {}
+  IoResult TakeIoResult(bool /*flush*/) override { return 5; }
+  IoResult Close() override { return 0; }
+};
+
+// A unit written elsewhere takes its failure code and its extents from the command alone: they
+// must be what writing it reports and adds, for every entity form.
+TEST(UnitRecorder, UnitCodeAndExtentsAreThoseTheWriterGives) {
+  struct Case {
+    const char* name;
+    std::int32_t code;
+    bool has_start, has_end;
+    double sx, sy, ex, ey;
+    ResultCode failure;
+  };
+  const Case cases[] = {
+      {"line", 400, true, true, 1, 2, -3, 4, result_code::kLineWriteFailed},
+      {"point", 404, true, false, -7, 0.5, 0, 0, result_code::kPointWriteFailed},
+      {"circle", 403, false, false, 0, 0, 0, 0, result_code::kCircleWriteFailed},
+      {"arc", 403, true, true, 12, 2, 2, 12, result_code::kArcPolylineWriteFailed},
+      {"full circle polyline", 403, true, true, 12, 2, 12, 2,
+       result_code::kFullCirclePolylineWriteFailed},
+  };
+  LayerTable table;
+  InitLayerTable(table);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FmcCommand command;
+    command.Code = c.code;
+    command.Complete = true;
+    command.StartX = c.sx, command.StartY = c.sy, command.EndX = c.ex, command.EndY = c.ey;
+    command.HasStartX = command.HasStartY = c.has_start;
+    command.HasEndX = command.HasEndY = c.has_end;
+    command.CentreX = 2, command.CentreY = 2, command.Radius = 10, command.HasRadius = true;
+    command.RadiusInBlock = true;
+    ASSERT_TRUE(WritesUnit(command));
+    LayerIndexLookup lookup(table);
+    FailingWriter failing;
+    Extents written;
+    EXPECT_EQ(WriteCommandOutput(command, table, lookup, failing, written), c.failure);
+    EXPECT_EQ(UnitFailureCode(command), c.failure);
+    Extents computed;
+    ExtendByUnit(command, computed);
+    EXPECT_EQ(computed.Empty, written.Empty);
+    EXPECT_EQ(computed.MinX, written.MinX);
+    EXPECT_EQ(computed.MinY, written.MinY);
+    EXPECT_EQ(computed.MaxX, written.MaxX);
+    EXPECT_EQ(computed.MaxY, written.MaxY);
   }
 }
 
