@@ -1,6 +1,7 @@
 // Arbitrary bytes as an FMC source: the command reader on its own, then whole conversions in
-// memory, once with a sound file system and once with one write failing part-way, each also
-// with the second pass converted in chunks side by side.
+// memory, once with a sound file system and once with one write failing part-way, each through
+// the inline pipeline (windows converted in place on the job's thread) and the threaded one
+// (windows as chunks on worker threads, recorded and written in order).
 
 #include <cstddef>
 #include <cstdint>
@@ -126,51 +127,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckFinishedDocument(fs.files[kTarget]);
   FUZZ_CHECK(!korvane::StatusText(request, result).empty());
 
-  // Read through a buffer of a few bytes, the source comes in many windows: the same document.
+  // The inline pipeline through a buffer of a few bytes, the source in many windows: the same
+  // document, written in the same write operations.
   const std::string whole_read = fs.files[kTarget];
   const std::string last_line = result.last_source_line;
   const int whole_read_writes = fs.write_count();
+  const std::size_t hash = std::hash<std::string>{}(content);
+  const std::size_t small_buffer = 1 + hash % 24;
   fs.ResetCounters();
-  engine.SourceBufferBytes = 1 + std::hash<std::string>{}(content) % 24;
+  engine.SourceBufferBytes = small_buffer;
   result = engine.ConvertFile(request);
   FUZZ_CHECK(result.code == 0);
   FUZZ_CHECK(fs.files[kTarget] == whole_read);
   FUZZ_CHECK(result.last_source_line == last_line);
   FUZZ_CHECK(result.source_line_count == lines.size());
-  FUZZ_CHECK(fs.write_count() == whole_read_writes);  // the same units, as below
+  FUZZ_CHECK(fs.write_count() == whole_read_writes);
 
-  // Its second pass cut into chunks of a few bytes, converted on two threads and written in
-  // order: the same document, written in the same write operations.
-  const std::size_t hash = std::hash<std::string>{}(content);
-  auto chunked = [&engine, hash](bool on) {
-    engine.ConversionThreads = on ? 2 : 1;
+  // The threaded pipeline, its windows (the chunks) a few bytes long, on two workers: the same
+  // document, written in the same write operations, and the same lines read.
+  auto pipeline = [&engine, hash, small_buffer](bool threaded) {
+    engine.ConversionThreads = threaded ? 2 : 1;
     engine.ChunkedFromBytes = 0;
     engine.ChunkBytes = 1 + hash / 7 % 48;
-    engine.SourceBufferBytes = on ? 1 + hash / 11 % 64 : korvane::SourceStream::kDefaultBufferBytes;
+    engine.SourceBufferBytes = threaded ? 1 + hash / 11 % 64 : small_buffer;
   };
-  chunked(true);
+  pipeline(true);
   fs.ResetCounters();
   result = engine.ConvertFile(request);
   FUZZ_CHECK(result.code == 0);
   FUZZ_CHECK(fs.files[kTarget] == whole_read);
   FUZZ_CHECK(fs.write_count() == whole_read_writes);
-  chunked(false);
+  FUZZ_CHECK(result.last_source_line == last_line);
+  FUZZ_CHECK(result.source_line_count == lines.size());
 
   // The same input again, with one of its writes failing: the unit's code, and no target; the
-  // chunked pass reports the same unit's code.
+  // threaded pipeline reports the same unit's code.
+  pipeline(false);
   const int writes = fs.write_count();
   FUZZ_CHECK(writes > 0);
   fs.ResetCounters();
   fs.faults.fail_write_number = 1 + static_cast<int>(hash % writes);
   result = engine.ConvertFile(request);
-  const korvane::ResultCode sequential_failure = result.code;
-  FUZZ_CHECK(IsWriteFailureCode(sequential_failure));
+  const korvane::ResultCode inline_failure = result.code;
+  FUZZ_CHECK(IsWriteFailureCode(inline_failure));
   FUZZ_CHECK(fs.files.count(kTarget) == 0);
   FUZZ_CHECK(fs.files.at(kSource) == content);
-  chunked(true);
+  pipeline(true);
   fs.ResetCounters();
   result = engine.ConvertFile(request);
-  FUZZ_CHECK(result.code == sequential_failure);
+  FUZZ_CHECK(result.code == inline_failure);
   FUZZ_CHECK(fs.files.count(kTarget) == 0);
   return 0;
 }

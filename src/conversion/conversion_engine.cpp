@@ -139,7 +139,7 @@ void ConversionEngine::CleanUpFailedTarget(std::unique_ptr<PendingFile>& target,
 // pass reads it window by window.
 void ConversionEngine::OpenSource() {
   source_lines_.clear();
-  chunked_ = false;
+  threaded_ = false;
   if (DebugMode) {
     ReadSource();
     source_line_count_ = source_lines_.size();
@@ -147,13 +147,13 @@ void ConversionEngine::OpenSource() {
   }
   ReadStatus status = ReadStatus::OpenFailed;
   if (stream_.OpenFile(fs_, request_.source)) {
-    chunked_ = ConversionThreads > 1 && stream_.Stamp().size >= ChunkedFromBytes;
-    status = stream_.Start(FirstPassBufferBytes(), WindowForm());
+    threaded_ = ConversionThreads > 1 && stream_.Stamp().size >= ChunkedFromBytes;
+    status = stream_.Start(PassBufferBytes());
   } else if (stream_.NotRegular()) {
     status = ReadStatus::NotRegularFile;
   }
-  // A text that fits one window cannot be cut into chunks: it is read in lines.
-  if (stream_.AtEnd() && ConvertsInChunks()) stream_.SplitWindow();
+  // A text that fits one window cannot be cut into chunks: it goes through in place.
+  if (stream_.AtEnd()) threaded_ = false;
   NoteLinesRead();
   if (status == ReadStatus::OpenFailed) result_code_ = rc::kSourceOpenFailed;
   if (status == ReadStatus::NotRegularFile) NoteNotRegularSource();
@@ -210,28 +210,17 @@ bool ConversionEngine::SourceTooShort() const {
 // pass as a full read would have left it, since the second pass goes on from there.
 void ConversionEngine::FirstPass(FmcCommand& command) {
   chunk_starts_.clear();
-  if (ConvertsInChunks() && !stream_.AtEnd()) {
-    FirstPassInChunks(command);
-  } else {
+  window_ends_.clear();
+  if (DebugMode) {
     SkimmedValues skimmed;
-    const TextLines& window = DebugMode ? source_lines_ : stream_.Window();
-    for (;;) {
-      std::int32_t line_index = 0;
-      while (SkimNextCommand(window, line_index, command_lines_, command, skimmed) &&
-             result_code_ == 0) {
-        if (EventsAskToStop()) result_code_ = rc::kStopped;
-        if (command.Code == fmc_code::kLayer) RegisterLayer(layers_, command);
-      }
-      if (DebugMode || result_code_ != 0) break;
-      skimmed.KeepTexts();
-      if (!stream_.Next()) {
-        if (stream_.Failed()) result_code_ = StreamFailure();
-        break;
-      }
-    }
+    if (!SkimInPlace(source_lines_, command, skimmed)) result_code_ = rc::kStopped;
     SettleSkimmedValues(skimmed, command);
-  }
-  if (!DebugMode) {
+  } else {
+    if (threaded_) {
+      FirstPassThreaded(command);
+    } else {
+      FirstPassInline(command);
+    }
     NoteLinesRead();
     first_stamp_ = stream_.Stamp();
     first_content_ = stream_.Content();
@@ -240,153 +229,109 @@ void ConversionEngine::FirstPass(FmcCommand& command) {
   ApplyColourFallback(layers_);
 }
 
-// The main thread reads the source window by window, each window a chunk that a worker skims;
-// the chunks are joined in order, which registers the layers as the sequential pass does. The
-// windows' starts become the second pass's chunk starts.
-void ConversionEngine::FirstPassInChunks(FmcCommand& command) {
+// The inline pipeline of the first pass: each window is skimmed where the stream read it, the
+// record and the skimmed texts handed on from window to window, every layer registered as it
+// comes.
+bool ConversionEngine::SkimInPlace(const TextLines& lines, FmcCommand& command,
+                                   SkimmedValues& skimmed) {
+  return SkimStretch(
+      lines, command, skimmed, command_lines_,
+      [this](const FmcCommand& layer, const SkimmedValues&) { RegisterLayer(layers_, layer); },
+      [this] { return EventsAskToStop(); });
+}
+
+void ConversionEngine::FirstPassInline(FmcCommand& command) {
+  SkimmedValues skimmed;
+  result_code_ = DriveWindows([&] {
+    NoteWindowEnd();
+    window_lines_.AssignBorrowedContent(stream_.WindowData(), stream_.Bytes().size());
+    if (!SkimInPlace(window_lines_, command, skimmed)) return rc::kStopped;
+    // The texts point into the window, which the next read replaces.
+    skimmed.KeepTexts();
+    return rc::kConverted;
+  });
+  SettleSkimmedValues(skimmed, command);
+}
+
+// The threaded pipeline of the first pass: each window is handed over as a chunk that a worker
+// skims from an empty record; the chunks are joined in order, which registers the layers as the
+// inline pipeline does. The windows' starts become the second pass's chunk starts.
+void ConversionEngine::FirstPassThreaded(FmcCommand& command) {
   FirstPassJoin join(layers_);
-  bool stopped = false;
-  bool read_all = true;
   {
     OrderedPipeline<FirstPassChunk> pipeline(
         ChunkThreads(), [this](FirstPassChunk& chunk) { SkimChunk(chunk, StopRequested); },
         [&join](FirstPassChunk& chunk) { return join.Add(chunk); });
-    bool going = true;
-    while (going) {
+    result_code_ = DriveWindows([&] {
+      NoteWindowEnd();
       std::unique_ptr<FirstPassChunk> chunk = pipeline.NewItem();
       chunk->first_byte = stream_.BytesBefore();
       chunk->source.size = stream_.Bytes().size();
       // Out of memory for the next buffer: a read that cannot go on.
-      if (!stream_.HandOverWindow(chunk->source.room, chunk->source.capacity)) {
-        read_all = false;
-        break;
-      }
-      going = pipeline.Submit(std::move(chunk));
-      if (EventsAskToStop()) {
-        stopped = true;
-        break;
-      }
-      if (!stream_.Next()) {
-        read_all = !stream_.Failed();
-        break;
-      }
-    }
+      if (!stream_.HandOverWindow(chunk->source.room, chunk->source.capacity))
+        return rc::kSourceReadFailed;
+      return pipeline.Submit(std::move(chunk)) ? rc::kConverted : rc::kStopped;
+    });
     // A chunk that saw the stop request ends the pass there, before any later read failure.
-    if (!pipeline.Finish()) stopped = true;
-  }
-  if (stopped) {
-    result_code_ = rc::kStopped;
-  } else if (!read_all) {
-    result_code_ = rc::kSourceReadFailed;
+    if (!pipeline.Finish()) result_code_ = rc::kStopped;
   }
   command = join.Record();
   chunk_starts_ = join.TakeChunkStarts();
 }
 
-// The second pass reads the source again, unless its one window is still in the buffer. It
-// must read what the first pass read: the same size and time, and in the end the same bytes.
+// The second pass reads the source again, unless its one window is still in the buffer, by
+// the first pass's windows. It must read what the first pass read: the same size and time, and
+// in the end the same bytes.
 bool ConversionEngine::ReadSourceAgain() {
   if (stream_.WholeTextInWindow()) return true;
-  return stream_.Open(fs_, request_.source, SourceBufferBytes, WindowForm()) == ReadStatus::Ok &&
+  return stream_.Open(fs_, request_.source, PassBufferBytes(), &window_ends_) == ReadStatus::Ok &&
          stream_.Stamp() == first_stamp_;
 }
 
 void ConversionEngine::SecondPass(FmcCommand& command, TextWriter& out) {
   extents_.Empty = true;
-  // After a first pass in chunks the second goes in the same chunks, read straight into them.
-  if (!chunk_starts_.empty()) {
-    SecondPassInChunks(command, out);
+  if (DebugMode) {
+    LayerIndexLookup lookup(layers_);
+    const ResultCode code = ConvertInPlace(source_lines_, command, lookup, out);
+    if (code != rc::kConverted) result_code_ = code;
     return;
   }
-  if (!DebugMode && !ReadSourceAgain()) {
+  const bool reread = !stream_.WholeTextInWindow();
+  if (!ReadSourceAgain()) {
     result_code_ = StreamFailure();
     return;
   }
-  LayerIndexLookup layers(layers_);
-  const TextLines& window = DebugMode ? source_lines_ : stream_.Window();
-  for (;;) {
-    std::int32_t line_index = 0;
-    while (ReadNextCommand(window, line_index, command_lines_, command) && result_code_ == 0) {
-      if (EventsAskToStop()) result_code_ = rc::kStopped;
-      // An entity's write failure replaces a stop recorded in the same block.
-      const ResultCode code = WriteCommandOutput(command, layers_, layers, out, extents_);
-      if (code != rc::kConverted) result_code_ = code;
-    }
-    if (DebugMode || result_code_ != 0) break;
-    if (!stream_.Next()) {
-      if (!SecondPassReadAll()) result_code_ = StreamFailure();
-      break;
-    }
-  }
+  const ResultCode code =
+      threaded_ ? SecondPassThreaded(command, out) : SecondPassInline(command, out, reread);
+  if (code != rc::kConverted) result_code_ = code;
 }
 
-bool ConversionEngine::SecondPassReadAll() const {
-  return !stream_.Failed() && ReadWhatTheFirstPassRead(stream_.Content());
+// The inline pipeline of the second pass: each window is converted where the stream read it,
+// the record handed on from window to window, every unit written straight to the target.
+ResultCode ConversionEngine::ConvertInPlace(const TextLines& lines, FmcCommand& command,
+                                            LayerIndexLookup& lookup, TextWriter& out) {
+  return ConvertStretch(
+      lines, command, command_lines_, layers_, lookup, out, extents_, [](const FmcCommand&) {},
+      [this] { return EventsAskToStop(); });
 }
 
-// The second pass must read what the first read: every byte, and the same. Both second passes
-// decide it here.
-bool ConversionEngine::ReadWhatTheFirstPassRead(const ContentHash& read) const {
-  return read.Length() == first_content_.Length() && read.Value() == first_content_.Value();
+ResultCode ConversionEngine::SecondPassInline(FmcCommand& command, TextWriter& out, bool reread) {
+  LayerIndexLookup lookup(layers_);
+  // A text of one window is still split in place from the first pass.
+  if (!reread) return ConvertInPlace(window_lines_, command, lookup, out);
+  return WholeTextReadAgain(DriveWindows([&] {
+    window_lines_.AssignBorrowedContent(stream_.WindowData(), stream_.Bytes().size());
+    return ConvertInPlace(window_lines_, command, lookup, out);
+  }));
 }
 
-// Every pass, after each block or chunk: the GUI's events, then whether a stop was asked for.
-bool ConversionEngine::EventsAskToStop() {
-  if (ProcessEvents) ProcessEvents();
-  return StopRequested;
-}
-
-bool ConversionEngine::ConvertsInChunks() const { return chunked_; }
-
-// Beyond this many workers the reading thread cannot keep more of them busy (it does about a
-// seventh of a job's work), and every worker adds chunks on their way (about 2.5 MiB each).
-unsigned ConversionEngine::ChunkThreads() const {
-  constexpr unsigned kMostChunkThreads = 4;
-  return std::min(ConversionThreads, kMostChunkThreads);
-}
-
-// Chunks are handed on as bytes: their lines are split where they are converted.
-SourceStream::WindowForm ConversionEngine::WindowForm() const {
-  return ConvertsInChunks() ? SourceStream::WindowForm::kBytes : SourceStream::WindowForm::kLines;
-}
-
-// The first pass's windows are the chunks, so they are kept to the chunk size.
-std::size_t ConversionEngine::FirstPassBufferBytes() const {
-  return ConvertsInChunks() ? std::min(SourceBufferBytes, ChunkBytes) : SourceBufferBytes;
-}
-
-namespace {
-
-// Reads up to size bytes into the chunk; false when the text ended early, a read failed or
-// the room could not be had (out of memory ends a read as in the first pass).
-bool ReadChunkBytes(ReadingFile& file, std::size_t size, ChunkBytes& bytes) {
-  char* const into = bytes.Make(size);
-  if (into == nullptr && size > 0) return false;
-  while (bytes.size < size) {
-    std::size_t got = 0;
-    if (file.Read(into + bytes.size, size - bytes.size, got) != 0 || got == 0) return false;
-    bytes.size += got;
-  }
-  return true;
-}
-
-}  // namespace
-
-// The main thread reads the source again, each chunk's bytes (the first pass's windows)
-// straight into the chunk; workers convert the chunks; they are written in order. It must read
-// what the first pass read: the same size and time, and in the end the same bytes. The result
-// is the sequential pass's: a write failure before the end wins over a read problem found at
-// the end.
-void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& out) {
-  IoResult opened = 0;
-  std::unique_ptr<ReadingFile> file = fs_.OpenForReading(request_.source, opened);
-  if (!file || !(file->Stamp() == first_stamp_)) {
-    result_code_ = rc::kSourceReadFailed;
-    return;
-  }
+// The threaded pipeline of the second pass: each window is handed over as a chunk that a
+// worker converts from the record the pass holds where the chunk begins, into recorded units;
+// the chunks are written in order. A write failure before the end wins over a stop or a read
+// problem found later, as in the inline pipeline.
+ResultCode ConversionEngine::SecondPassThreaded(const FmcCommand& record, TextWriter& out) {
   ResultCode written = rc::kConverted;
-  bool stopped = false;
-  bool read_all = true;
+  ResultCode read = rc::kConverted;
   {
     OrderedPipeline<SecondPassChunk> pipeline(
         ChunkThreads(),
@@ -395,37 +340,69 @@ void ConversionEngine::SecondPassInChunks(const FmcCommand& record, TextWriter& 
           written = WriteConvertedChunk(chunk, out, extents_);
           return written == rc::kConverted;
         });
-    ContentHash content;
-    for (std::size_t i = 0; i < chunk_starts_.size(); ++i) {
-      const std::uint64_t end =
-          i + 1 < chunk_starts_.size() ? chunk_starts_[i + 1].first_byte : first_content_.Length();
+    std::size_t index = 0;
+    read = WholeTextReadAgain(DriveWindows([&] {
+      // The windows are the first pass's; a text that changed meanwhile may end elsewhere.
+      if (index >= chunk_starts_.size()) return rc::kSourceReadFailed;
       std::unique_ptr<SecondPassChunk> chunk = pipeline.NewItem();
-      chunk->record = RecordAt(chunk_starts_[i].texts_before, record);
-      const bool whole =
-          ReadChunkBytes(*file, static_cast<std::size_t>(end - chunk_starts_[i].first_byte),
-                         chunk->source);
-      content.Add(chunk->source.data(), chunk->source.size);
-      // The bytes read so far are converted, as in the sequential pass.
-      if (!pipeline.Submit(std::move(chunk))) break;
-      if (!whole) {
-        read_all = false;
-        break;
-      }
-      if (EventsAskToStop()) {
-        stopped = true;
-        break;
-      }
-    }
-    read_all = read_all && ReadWhatTheFirstPassRead(content);
+      chunk->record = RecordAt(chunk_starts_[index++].texts_before, record);
+      chunk->source.size = stream_.Bytes().size();
+      if (!stream_.HandOverWindow(chunk->source.room, chunk->source.capacity))
+        return rc::kSourceReadFailed;
+      return pipeline.Submit(std::move(chunk)) ? rc::kConverted : rc::kStopped;
+    }));
     pipeline.Finish();
   }
-  file->Close();
-  if (written != rc::kConverted) {
-    result_code_ = written;
-  } else if (stopped) {
-    result_code_ = rc::kStopped;
-  } else if (!read_all) {
-    result_code_ = rc::kSourceReadFailed;
+  return written != rc::kConverted ? written : read;
+}
+
+// The one reading loop of every pass: take() does the pass's work on the stream's window (in
+// place, or handing it over to a worker), then the stream moves on. With workers, the events and
+// the stop request are polled here once per window; in place, take() polls them after every
+// block. Returns kConverted after the last window, take()'s code when it ended the pass, or
+// the read failure.
+template <typename Take>
+ResultCode ConversionEngine::DriveWindows(Take&& take) {
+  for (;;) {
+    const ResultCode code = take();
+    if (code != rc::kConverted) return code;
+    if (threaded_ && EventsAskToStop()) return rc::kStopped;
+    if (!stream_.Next()) return stream_.Failed() ? StreamFailure() : rc::kConverted;
   }
 }
+
+// The second pass reads by the first pass's windows.
+void ConversionEngine::NoteWindowEnd() {
+  window_ends_.push_back(stream_.BytesBefore() + stream_.Bytes().size());
+}
+
+// After a second pass that ran to the end: it read what the first read, every byte and the
+// same.
+ResultCode ConversionEngine::WholeTextReadAgain(ResultCode code) const {
+  if (code != rc::kConverted) return code;
+  return ReadWhatTheFirstPassRead(stream_.Content()) ? rc::kConverted : rc::kSourceReadFailed;
+}
+
+bool ConversionEngine::ReadWhatTheFirstPassRead(const ContentHash& read) const {
+  return read.Length() == first_content_.Length() && read.Value() == first_content_.Value();
+}
+
+// Every pass, after each block or window: the GUI's events, then whether a stop was asked for.
+bool ConversionEngine::EventsAskToStop() {
+  if (ProcessEvents) ProcessEvents();
+  return StopRequested;
+}
+
+// Beyond this many workers the reading thread cannot keep more of them busy (it does about a
+// seventh of a job's work), and every worker adds chunks on their way (about 2.5 MiB each).
+unsigned ConversionEngine::ChunkThreads() const {
+  constexpr unsigned kMostChunkThreads = 4;
+  return std::min(ConversionThreads, kMostChunkThreads);
+}
+
+// With workers the windows are the chunks, so they are kept to the chunk size.
+std::size_t ConversionEngine::PassBufferBytes() const {
+  return threaded_ ? std::min(SourceBufferBytes, ChunkBytes) : SourceBufferBytes;
+}
+
 }  // namespace korvane

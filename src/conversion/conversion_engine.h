@@ -64,7 +64,8 @@ class ConversionEngine {
 
   // Set by the stop command (possibly from a signal-watching thread); never cleared by a job.
   std::atomic<bool> StopRequested{false};
-  // Called once per command block in each pass, so that a GUI stays live.
+  // Called once per command block in each pass (once per window when the windows go to worker
+  // threads), so that a GUI stays live.
   std::function<void()> ProcessEvents;
 
   // Settings that hold for every job.
@@ -78,10 +79,11 @@ class ConversionEngine {
   // Outside debug mode each pass reads the source through a buffer of this many bytes, which
   // grows only for a command block larger than it; a source that fits is read once.
   std::size_t SourceBufferBytes = SourceStream::kDefaultBufferBytes;
-  // Outside debug mode, a source of at least ChunkedFromBytes and longer than one chunk has
-  // both passes done in chunks of about ChunkBytes on this many threads (at most 4), put
-  // together in order; 1 does everything on the calling thread. Output and results are the
-  // same either way.
+  // Outside debug mode both passes go through the source window by window. A source of at
+  // least ChunkedFromBytes and longer than one chunk has its windows (then about ChunkBytes)
+  // converted as chunks on this many worker threads (at most 4) and put together in order;
+  // otherwise, and with 1, each window is converted in place on the calling thread. Output and
+  // results are the same either way.
   unsigned ConversionThreads = 1;
   std::size_t ChunkBytes = kDefaultChunkBytes;
   static constexpr std::size_t kDefaultChunkBytes = 512 * 1024;
@@ -101,18 +103,24 @@ class ConversionEngine {
   void ReadSource();
   void NoteLinesRead();
   bool SourceTooShort() const;
-  bool ReadSourceAgain();
   void FirstPass(FmcCommand& command);
-  bool ConvertsInChunks() const;
-  unsigned ChunkThreads() const;
-  std::size_t FirstPassBufferBytes() const;
-  SourceStream::WindowForm WindowForm() const;
-  void FirstPassInChunks(FmcCommand& command);
+  bool SkimInPlace(const TextLines& lines, FmcCommand& command, SkimmedValues& skimmed);
+  void FirstPassInline(FmcCommand& command);
+  void FirstPassThreaded(FmcCommand& command);
+  bool ReadSourceAgain();
   void SecondPass(FmcCommand& command, class TextWriter& out);
-  void SecondPassInChunks(const FmcCommand& record, TextWriter& out);
-  bool SecondPassReadAll() const;
+  ResultCode ConvertInPlace(const TextLines& lines, FmcCommand& command, LayerIndexLookup& lookup,
+                            TextWriter& out);
+  ResultCode SecondPassInline(FmcCommand& command, TextWriter& out, bool reread);
+  ResultCode SecondPassThreaded(const FmcCommand& record, TextWriter& out);
+  template <typename Take>
+  ResultCode DriveWindows(Take&& take);
+  void NoteWindowEnd();
+  ResultCode WholeTextReadAgain(ResultCode code) const;
   bool ReadWhatTheFirstPassRead(const ContentHash& read) const;
   bool EventsAskToStop();
+  unsigned ChunkThreads() const;
+  std::size_t PassBufferBytes() const;
   void PatchAndPublish(PendingFile& target);
   void CleanUpFailedTarget(std::unique_ptr<PendingFile>& target, bool target_is_source);
   void RunJob();
@@ -133,9 +141,14 @@ class ConversionEngine {
   SourceStream stream_;
   FileStamp first_stamp_;
   ContentHash first_content_;
-  // This job's source is converted in chunks (decided by its size when it is opened).
-  bool chunked_ = false;
-  // Where the first pass's windows began, as chunk starts for the second pass.
+  // This job's windows go to worker threads as chunks (decided by the source's size when it is
+  // opened); otherwise they are converted in place on this thread.
+  bool threaded_ = false;
+  // The window converted in place, split into lines.
+  TextLines window_lines_;
+  // Where the first pass's windows ended, for the second pass to read by the same windows, and,
+  // with workers, the record's texts where each began.
+  std::vector<std::uint64_t> window_ends_;
   std::vector<ChunkStart> chunk_starts_;
 };
 

@@ -41,16 +41,14 @@ void SkimChunk(FirstPassChunk& chunk, const std::atomic<bool>& stop_requested) {
   lines.AssignBorrowedContent(chunk.source.data(), chunk.source.size);
   FmcCommand command;
   SkimmedValues skimmed;
-  std::int32_t line_index = 0;
-  LineRange command_lines;
-  while (SkimNextCommand(lines, line_index, command_lines, command, skimmed)) {
-    if (stop_requested) chunk.stopped = true;
-    if (command.Code == fmc_code::kLayer) {
-      const bool colour_given = skimmed.texts[SkimmedValues::kColour].data() != nullptr;
-      chunk.layer_blocks.push_back({command.Name, colour_given, command.Colour, command.HasColour});
-    }
-    if (chunk.stopped) break;
-  }
+  LineRange block;
+  const auto note_layer = [&chunk](const FmcCommand& layer, const SkimmedValues& given) {
+    const bool colour_given = given.texts[SkimmedValues::kColour].data() != nullptr;
+    chunk.layer_blocks.push_back({layer.Name, colour_given, layer.Colour, layer.HasColour});
+  };
+  chunk.stopped = !SkimStretch(lines, command, skimmed, block, note_layer, [&stop_requested] {
+    return stop_requested.load(std::memory_order_relaxed);
+  });
   chunk.texts = Kept(skimmed);
   chunk.has_radius = command.HasRadius;
   chunk.has_colour = command.HasColour;

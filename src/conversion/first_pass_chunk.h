@@ -53,8 +53,28 @@ struct FirstPassChunk {
   void Clear();
 };
 
-// Skims the chunk's lines as the first pass skims them, noting its layer blocks instead of
-// registering them. Runs on a worker thread.
+// The first pass over a stretch of lines, the one block loop of that pass: skims every block
+// from command and skimmed on, hands each layer block to layer_block(command, skimmed), and
+// asks stop() after each block whether the pass ends there (the block is still handled).
+// Returns false when it ended so; the block after that one is still read then, not handled,
+// and block is left at the block read last (the debug panes show it).
+template <typename LayerBlock, typename Stop>
+bool SkimStretch(const TextLines& lines, FmcCommand& command, SkimmedValues& skimmed,
+                 LineRange& block, LayerBlock&& layer_block, Stop&& stop) {
+  std::int32_t line_index = 0;
+  while (SkimNextCommand(lines, line_index, block, command, skimmed)) {
+    const bool stopping = stop();
+    if (command.Code == fmc_code::kLayer) layer_block(command, skimmed);
+    if (stopping) {
+      SkimNextCommand(lines, line_index, block, command, skimmed);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Skims the chunk's lines from an empty record, noting its layer blocks instead of registering
+// them. Runs on a worker thread.
 void SkimChunk(FirstPassChunk& chunk, const std::atomic<bool>& stop_requested);
 
 // Puts the skimmed chunks together in order as the first pass over the whole text: registers

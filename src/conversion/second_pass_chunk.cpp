@@ -25,21 +25,19 @@ void ConvertChunk(SecondPassChunk& chunk, const LayerTable& layers,
   TextLines& lines = chunk.lines;
   lines.AssignBorrowedContent(chunk.source.data(), chunk.source.size);
   LayerIndexLookup lookup(layers);
-  FmcCommand& command = chunk.record;
-  std::int32_t line_index = 0;
-  LineRange command_lines;
-  while (ReadNextCommand(lines, line_index, command_lines, command)) {
-    if (stop_requested) chunk.stopped = true;
-    WriteCommandOutput(command, layers, lookup, chunk.units, chunk.extents.continued);
-    if (WritesUnit(command)) {
-      chunk.units.EndUnit(UnitFailureCode(command));
-      if (!chunk.extents.touched) {
-        ExtendByUnit(command, chunk.extents.first_element);
-        chunk.extents.touched = true;
-      }
+  LineRange block;
+  const auto unit_written = [&chunk](const FmcCommand& command) {
+    chunk.units.EndUnit(UnitFailureCode(command));
+    if (!chunk.extents.touched) {
+      ExtendByUnit(command, chunk.extents.first_element);
+      chunk.extents.touched = true;
     }
-    if (chunk.stopped) break;
-  }
+  };
+  // The recorder never fails: the pass goes on to the end or to a stop.
+  chunk.stopped = ConvertStretch(lines, chunk.record, block, layers, lookup, chunk.units,
+                                 chunk.extents.continued, unit_written, [&stop_requested] {
+                                   return stop_requested.load(std::memory_order_relaxed);
+                                 }) == result_code::kStopped;
 }
 
 // A write failure in the block that saw the stop request replaces the stop, as in the

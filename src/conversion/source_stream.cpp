@@ -96,10 +96,10 @@ std::uint64_t ContentHash::Value() const {
 }
 
 ReadStatus SourceStream::Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes,
-                              WindowForm form) {
+                              const std::vector<std::uint64_t>* window_ends) {
   if (!OpenFile(fs, path))
     return not_regular_ ? ReadStatus::NotRegularFile : ReadStatus::OpenFailed;
-  return Start(buffer_bytes, form);
+  return Start(buffer_bytes, window_ends);
 }
 
 bool SourceStream::OpenFile(FileSystem& fs, const std::string& path) {
@@ -112,7 +112,8 @@ bool SourceStream::OpenFile(FileSystem& fs, const std::string& path) {
   at_end_ = false;
   failed_ = false;
   stopped_ = false;
-  window_.clear();
+  window_ends_ = nullptr;
+  next_end_ = 0;
   lines_so_far_ = 0;
   windows_ = 0;
   last_line_.clear();
@@ -127,8 +128,10 @@ bool SourceStream::OpenFile(FileSystem& fs, const std::string& path) {
   return true;
 }
 
-ReadStatus SourceStream::Start(std::size_t buffer_bytes, WindowForm form) {
-  form_ = form;
+ReadStatus SourceStream::Start(std::size_t buffer_bytes,
+                               const std::vector<std::uint64_t>* window_ends) {
+  window_ends_ = window_ends;
+  next_end_ = 0;
   PrepareBuffer(buffer_bytes);
   // The size test needs to know whether the text holds three lines.
   return Fill(3) ? ReadStatus::Ok : ReadStatus::ReadFailed;
@@ -152,6 +155,10 @@ bool SourceStream::Next() {
   std::memmove(buffer_.get(), buffer_.get() + cut_, used_ - cut_);
   used_ -= cut_;
   cut_ = 0;
+  if (window_ends_) {
+    ++next_end_;
+    return FillToPlannedEnd();
+  }
   return Fill(0);
 }
 
@@ -165,7 +172,8 @@ IoResult SourceStream::Close() {
 // Reads until the buffer is full or the text has ended, or a stop is requested: a window of
 // one endless line would otherwise keep reading and growing for good.
 void SourceStream::ReadMore() {
-  while (!end_of_text_ && used_ < capacity_) {
+  const std::size_t limit = ReadLimit();
+  while (!end_of_text_ && used_ < limit) {
     if (stop_ && stop_->load(std::memory_order_relaxed)) {
       stopped_ = true;
       failed_ = true;
@@ -175,8 +183,7 @@ void SourceStream::ReadMore() {
     std::size_t got = 0;
     // A grown buffer is filled in pieces, each short enough to see a stop soon.
     constexpr std::size_t kMostBytesPerRead = 16 * 1024 * 1024;
-    if (file_->Read(buffer_.get() + used_, std::min(capacity_ - used_, kMostBytesPerRead), got) !=
-        0) {
+    if (file_->Read(buffer_.get() + used_, std::min(limit - used_, kMostBytesPerRead), got) != 0) {
       failed_ = true;
       end_of_text_ = true;
       return;
@@ -193,6 +200,19 @@ void SourceStream::ReadMore() {
     content_.Add(piece, got);
     used_ += got;
   }
+}
+
+// A read by planned windows reads no byte past the window's end, so that handing the window
+// over copies nothing.
+std::size_t SourceStream::ReadLimit() const {
+  return window_ends_ ? std::min(capacity_, PlannedCut()) : capacity_;
+}
+
+// Where the current planned window ends, counted from the start of the buffer.
+std::size_t SourceStream::PlannedCut() const {
+  if (next_end_ >= window_ends_->size()) return 0;
+  const std::uint64_t end = (*window_ends_)[next_end_];
+  return end > bytes_before_ ? static_cast<std::size_t>(end - bytes_before_) : 0;
 }
 
 bool SourceStream::Grow() {
@@ -237,6 +257,7 @@ bool SourceStream::HoldsLines(std::size_t end, std::size_t count) const {
 }
 
 bool SourceStream::Fill(std::size_t min_lines) {
+  if (window_ends_) return FillToPlannedEnd();
   for (;;) {
     ReadMore();
     if (end_of_text_) {
@@ -258,24 +279,33 @@ bool SourceStream::Fill(std::size_t min_lines) {
   }
 }
 
+// Reads up to the planned end of the window; a text that ends before it (it changed since the
+// first read) gives a short last window, which the content hash then tells apart.
+bool SourceStream::FillToPlannedEnd() {
+  for (;;) {
+    const std::size_t cut = PlannedCut();
+    ReadMore();
+    if (used_ >= cut || end_of_text_) {
+      if (!end_of_text_ && next_end_ + 1 >= window_ends_->size()) end_of_text_ = true;
+      TakeWindow(std::min(cut, used_));
+      return !failed_;
+    }
+    // A window larger than the buffer: the first read grew its buffer for it too.
+    if (!Grow()) {
+      failed_ = true;
+      end_of_text_ = true;
+      TakeWindow(used_);
+      return false;
+    }
+  }
+}
+
 void SourceStream::TakeWindow(std::size_t cut) {
   cut_ = cut;
   at_end_ = end_of_text_;
   ++windows_;
-  if (form_ == WindowForm::kBytes) {
-    bytes_ = std::string_view(buffer_.get(), cut);
-    NoteLinesOfBytes();
-    return;
-  }
-  window_.AssignBorrowedContent(buffer_.get(), cut);
-  lines_so_far_ += window_.size();
-  if (!window_.empty()) last_line_.assign(window_[window_.size() - 1]);
-}
-
-void SourceStream::SplitWindow() {
-  window_.AssignBorrowedContent(buffer_.get(), cut_);
-  bytes_ = std::string_view();
-  form_ = WindowForm::kLines;
+  bytes_ = std::string_view(buffer_.get(), cut);
+  NoteLinesOfBytes();
 }
 
 bool SourceStream::HandOverWindow(HugePageBuffer& room, std::size_t& room_capacity) {

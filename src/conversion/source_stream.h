@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/huge_pages.h"
@@ -34,15 +35,13 @@ class ContentHash {
 };
 
 // Reads a source file window by window through one reused buffer. A window holds whole lines
-// with the reading rules of TextLines::AssignFileContent, and ends where a command block
-// begins or where the text ends, so that no block is cut: the lines of all windows in order
-// are the lines of the whole text. Only a block larger than the buffer makes the buffer grow.
+// of the text as the file has them (CR bytes included; TextLines::AssignBorrowedContent splits
+// them), and ends where a command block begins or where the text ends, so that no block is
+// cut: the lines of all windows in order are the lines of the whole text. Only a block larger
+// than the buffer makes the buffer grow. A second read of the same text may instead end its
+// windows where the first read's ended (window_ends), so that both reads see the same windows.
 class SourceStream {
  public:
-  // What a window is given as: split into lines, or as the text's bytes as they are (CR bytes
-  // included), for a reader that splits them itself elsewhere.
-  enum class WindowForm { kLines, kBytes };
-
   static constexpr std::size_t kDefaultBufferBytes = 4 * 1024 * 1024;
   // The least room given to a source smaller than the buffer.
   static constexpr std::size_t kSmallBuffer = 64 * 1024;
@@ -54,30 +53,30 @@ class SourceStream {
   // Opens the file and reads its first window, which holds at least three lines unless the
   // whole text holds fewer. NotRegularFile: the path names a FIFO, socket or device. The buffer
   // gets at most buffer_bytes of room (more only for a large block), less for a smaller file.
+  // With window_ends (offsets in the text, ascending, the last one the text's length; kept by
+  // the caller while the stream reads), each window ends at the next of them instead.
   ReadStatus Open(FileSystem& fs, const std::string& path, std::size_t buffer_bytes,
-                  WindowForm form = WindowForm::kLines);
-  // Open in two steps, for a reader that chooses its buffer and form by the file's size:
-  // OpenFile only opens the file (Stamp() then tells its size), Start reads the first window.
+                  const std::vector<std::uint64_t>* window_ends = nullptr);
+  // Open in two steps, for a reader that chooses its buffer by the file's size: OpenFile only
+  // opens the file (Stamp() then tells its size), Start reads the first window.
   bool OpenFile(FileSystem& fs, const std::string& path);
-  ReadStatus Start(std::size_t buffer_bytes, WindowForm form = WindowForm::kLines);
+  ReadStatus Start(std::size_t buffer_bytes,
+                   const std::vector<std::uint64_t>* window_ends = nullptr);
   // Moves to the next window. False after the last window, or when a read failed: then the
-  // window holds the lines read before the failure and Failed() is true.
+  // window holds the bytes read before the failure and Failed() is true.
   bool Next();
   // Closes the file; Open may follow.
   IoResult Close();
 
-  // The window's lines (kLines, or after SplitWindow).
-  const TextLines& Window() const { return window_; }
-  // The window's bytes (kBytes), and where they begin in the text.
+  // The window's bytes, and where they begin in the text. They may be changed in place (split
+  // into lines) until Next.
   std::string_view Bytes() const { return bytes_; }
+  char* WindowData() const { return buffer_.get(); }
   std::uint64_t BytesBefore() const { return bytes_before_; }
-  // Splits a window given as bytes into lines after all; its bytes are gone then.
-  void SplitWindow();
-  // Hands the window's bytes (kBytes) over without copying them: room, which holds
-  // room_capacity bytes (or is empty), becomes the stream's buffer, and the buffer, with the
-  // window at its start, becomes room. Only the bytes after the window are copied. Bytes() is
-  // empty afterwards. False when no buffer of the stream's size could be had; nothing changed
-  // then.
+  // Hands the window's bytes over without copying them: room, which holds room_capacity bytes
+  // (or is empty), becomes the stream's buffer, and the buffer, with the window at its start,
+  // becomes room. Only the bytes after the window are copied. Bytes() is empty afterwards. False
+  // when no buffer of the stream's size could be had; nothing changed then.
   bool HandOverWindow(HugePageBuffer& room, std::size_t& room_capacity);
   // The window is the last one of the text.
   bool AtEnd() const { return at_end_; }
@@ -98,6 +97,9 @@ class SourceStream {
  private:
   void PrepareBuffer(std::size_t buffer_bytes);
   bool Fill(std::size_t min_lines);
+  bool FillToPlannedEnd();
+  std::size_t ReadLimit() const;
+  std::size_t PlannedCut() const;
   void ReadMore();
   bool Grow();
   std::size_t FindCut() const;
@@ -116,8 +118,10 @@ class SourceStream {
   bool stopped_ = false;
   bool not_regular_ = false;
   const std::atomic<bool>* stop_ = nullptr;
-  WindowForm form_ = WindowForm::kLines;
-  TextLines window_;
+  // Where the windows end, when a read goes by an earlier one's windows; next_end_ is the
+  // index of the current window's end.
+  const std::vector<std::uint64_t>* window_ends_ = nullptr;
+  std::size_t next_end_ = 0;
   std::string_view bytes_;
   std::uint64_t bytes_before_ = 0;
   std::size_t lines_so_far_ = 0;

@@ -57,33 +57,45 @@ class SourceStreamTest : public ::testing::TestWithParam<StreamCase> {
   MemoryFileSystem fs;
 };
 
-// Through buffers of every size from one byte on, the windows hold the lines of the whole text
-// in order, each window after the first starts a block (or the text has none before it), and
-// the first holds three lines unless it is the whole text.
+std::vector<std::string> LinesOf(std::string_view bytes) {
+  TextLines split;
+  split.AssignFileContent(std::string(bytes));
+  return split.ToStrings();
+}
+
+// Through buffers of every size from one byte on, the windows follow each other without gap
+// and hold the lines of the whole text in order, each window after the first starts a block (or
+// the text has none before it), and the first holds three lines unless it is the whole text.
+// The line count and last line kept on the way are those of the lines split so far.
 TEST_P(SourceStreamTest, WindowsHoldTheLinesOfTheWholeText) {
   const std::string& text = GetParam().text;
   fs.files[kPath] = text;
-  TextLines whole;
-  whole.AssignFileContent(text);
-  const std::vector<std::string> expected = whole.ToStrings();
+  const std::vector<std::string> expected = LinesOf(text);
 
   for (std::size_t buffer = 1; buffer <= text.size() + 2; ++buffer) {
     SCOPED_TRACE("buffer " + std::to_string(buffer));
     SourceStream stream;
     ASSERT_EQ(stream.Open(fs, kPath, buffer), ReadStatus::Ok);
-    EXPECT_TRUE(stream.AtEnd() || stream.Window().size() >= 3);
+    EXPECT_TRUE(stream.AtEnd() || LinesOf(stream.Bytes()).size() >= 3);
     std::vector<std::string> lines;
+    std::uint64_t next_byte = 0;
     bool first = true;
     bool block_seen = false;
     do {
-      const TextLines& window = stream.Window();
+      EXPECT_EQ(stream.BytesBefore(), next_byte);
+      next_byte += stream.Bytes().size();
+      const std::vector<std::string> window = LinesOf(stream.Bytes());
       if (!first && block_seen) {
         ASSERT_FALSE(window.empty());
         EXPECT_EQ(window[0].substr(0, 1), "[");
       }
-      for (std::size_t i = 0; i < window.size(); ++i) {
-        lines.emplace_back(window[i]);
-        block_seen = block_seen || lines.back().starts_with("[");
+      for (const std::string& line : window) {
+        lines.push_back(line);
+        block_seen = block_seen || line.starts_with("[");
+      }
+      EXPECT_EQ(stream.LinesSoFar(), lines.size());
+      if (!lines.empty()) {
+        EXPECT_EQ(stream.LastLine(), lines.back());
       }
       first = false;
     } while (stream.Next());
@@ -95,49 +107,47 @@ TEST_P(SourceStreamTest, WindowsHoldTheLinesOfTheWholeText) {
   }
 }
 
-// Windows given as bytes are the same windows: each splits into the lines the line form gives,
-// they follow each other without gap from the text's start, and the line count and last line
-// kept on the way are the same.
-TEST_P(SourceStreamTest, WindowsAsBytesAreTheSameWindows) {
+// A second read by the first read's window ends gives the same windows, whatever its buffer
+// (one byte makes it grow for every window), also when each window is handed over into rooms
+// taken in turn (empty ones, and one too small); the line count, last line and hash agree.
+TEST_P(SourceStreamTest, ASecondReadByTheFirstReadsWindowEndsGivesTheSameWindows) {
   const std::string& text = GetParam().text;
   fs.files[kPath] = text;
   for (std::size_t buffer = 1; buffer <= text.size() + 2; ++buffer) {
     SCOPED_TRACE("buffer " + std::to_string(buffer));
-    SourceStream lines;
-    SourceStream bytes;
-    // Hands every window over into rooms taken in turn: empty ones, and one too small.
-    SourceStream handed;
-    std::array<HugePageBuffer, 3> rooms;
-    std::array<std::size_t, 3> capacities{0, 0, 1};
-    rooms[2] = AllocateHugePageBuffer(1);
-    std::size_t turn = 0;
-    ASSERT_EQ(lines.Open(fs, kPath, buffer), ReadStatus::Ok);
-    ASSERT_EQ(bytes.Open(fs, kPath, buffer, SourceStream::WindowForm::kBytes), ReadStatus::Ok);
-    ASSERT_EQ(handed.Open(fs, kPath, buffer, SourceStream::WindowForm::kBytes), ReadStatus::Ok);
-    std::uint64_t next_byte = 0;
-    for (bool more = true; more;) {
-      EXPECT_EQ(bytes.BytesBefore(), next_byte);
-      next_byte += bytes.Bytes().size();
-      TextLines split;
-      split.AssignFileContent(std::string(bytes.Bytes()));
-      EXPECT_EQ(split.ToStrings(), lines.Window().ToStrings());
-      EXPECT_EQ(bytes.LinesSoFar(), lines.LinesSoFar());
-      EXPECT_EQ(bytes.LastLine(), lines.LastLine());
-      EXPECT_EQ(bytes.AtEnd(), lines.AtEnd());
+    SourceStream first;
+    ASSERT_EQ(first.Open(fs, kPath, buffer), ReadStatus::Ok);
+    std::vector<std::string> windows;
+    std::vector<std::uint64_t> ends;
+    std::vector<std::size_t> lines_so_far;
+    do {
+      windows.emplace_back(first.Bytes());
+      ends.push_back(first.BytesBefore() + first.Bytes().size());
+      lines_so_far.push_back(first.LinesSoFar());
+    } while (first.Next());
 
-      const std::size_t size = handed.Bytes().size();
-      ASSERT_TRUE(handed.HandOverWindow(rooms[turn], capacities[turn]));
-      EXPECT_EQ(std::string_view(rooms[turn].get(), size), bytes.Bytes());
-      EXPECT_TRUE(handed.Bytes().empty());
-      EXPECT_EQ(handed.LinesSoFar(), lines.LinesSoFar());
-      turn = (turn + 1) % rooms.size();
-
-      more = lines.Next();
-      ASSERT_EQ(bytes.Next(), more);
-      ASSERT_EQ(handed.Next(), more);
+    for (std::size_t second_buffer : {buffer, std::size_t{1}}) {
+      SourceStream second;
+      std::array<HugePageBuffer, 3> rooms;
+      std::array<std::size_t, 3> capacities{0, 0, 1};
+      rooms[2] = AllocateHugePageBuffer(1);
+      ASSERT_EQ(second.Open(fs, kPath, second_buffer, &ends), ReadStatus::Ok);
+      for (std::size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_EQ(second.Bytes(), windows[i]);
+        EXPECT_EQ(second.LinesSoFar(), lines_so_far[i]);
+        EXPECT_EQ(second.AtEnd(), i + 1 == windows.size());
+        const std::size_t size = second.Bytes().size();
+        HugePageBuffer& room = rooms[i % rooms.size()];
+        ASSERT_TRUE(second.HandOverWindow(room, capacities[i % rooms.size()]));
+        EXPECT_EQ(std::string_view(room.get(), size), windows[i]);
+        EXPECT_TRUE(second.Bytes().empty());
+        ASSERT_EQ(second.Next(), i + 1 < windows.size());
+      }
+      EXPECT_FALSE(second.Failed());
+      EXPECT_EQ(second.LastLine(), first.LastLine());
+      EXPECT_EQ(second.Content().Length(), first.Content().Length());
+      EXPECT_EQ(second.Content().Value(), first.Content().Value());
     }
-    EXPECT_EQ(bytes.Content().Value(), lines.Content().Value());
-    EXPECT_EQ(handed.Content().Value(), lines.Content().Value());
   }
 }
 
@@ -165,6 +175,35 @@ TEST(SourceStream, ReportsOpenReadAndCloseFailures) {
   }
   EXPECT_FALSE(stream.Failed());
   EXPECT_NE(stream.Close(), 0);
+}
+
+// A text that changed after the first read: the second read by the first read's windows ends
+// where the text ends, and the hash tells a shorter text apart; it reads no byte past the last
+// window of a longer one (whose size the file's stamp tells apart).
+TEST(SourceStream, ASecondReadOfAChangedTextReadsNoMoreThanTheWindows) {
+  MemoryFileSystem fs;
+  const std::string text = "[NCAD404]\r\nX=1\r\nY=2\r\n[NCAD404]\r\nX=3\r\nY=4\r\n";
+  fs.files[kPath] = text;
+  SourceStream first;
+  ASSERT_EQ(first.Open(fs, kPath, 16), ReadStatus::Ok);
+  std::vector<std::uint64_t> ends;
+  do {
+    ends.push_back(first.BytesBefore() + first.Bytes().size());
+  } while (first.Next());
+  ASSERT_GE(ends.size(), 2u);
+
+  for (const std::string& changed : {text.substr(0, text.size() - 3), text + "[CAD]\r\n"}) {
+    SCOPED_TRACE(changed.size());
+    fs.files[kPath] = changed;
+    SourceStream second;
+    ASSERT_EQ(second.Open(fs, kPath, 16, &ends), ReadStatus::Ok);
+    std::uint64_t read = second.Bytes().size();
+    while (second.Next()) read += second.Bytes().size();
+    EXPECT_FALSE(second.Failed());
+    EXPECT_EQ(read, std::min<std::uint64_t>(changed.size(), text.size()));
+    EXPECT_EQ(second.Content().Length(), read);
+    EXPECT_EQ(second.Content().Value() == first.Content().Value(), changed.size() > text.size());
+  }
 }
 
 TEST(SourceStream, TheHashOfTheContentDoesNotDependOnThePieces) {
