@@ -12,8 +12,9 @@
 #               1,200 files, once straight through and once cancelled and resubmitted
 #               (scripts/ci-slurm.sh)
 #   windows     korvane-convert.exe and the Qt-free test programs cross-built with MinGW-w64
-#               (scripts/build-windows.sh), the tests run under Wine, and the examples and DXF
-#               fixtures converted by the .exe compared byte for byte with the Linux build's
+#               (scripts/build-windows.sh), the tests run under Wine (the Win32 windows' under
+#               Xvfb), and the examples and DXF fixtures converted by the .exe compared byte
+#               for byte with the Linux build's
 # Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, started in this order)
 # Several stages run side by side, $KORVANE_CI_PARALLEL (2) at a time, each one's output shown
 # whole when it ends; one stage, or KORVANE_CI_PARALLEL=1, runs in the foreground.
@@ -343,6 +344,11 @@ stage_windows() {
     echo "== Wine: ${name}_tests"
     "$wine" "$program" --gtest_brief=1 --gtest_filter="-${filter#:}" || status=1
   done
+  # The Win32 front end's windows, created for real and driven by window messages: Wine draws
+  # them on a virtual X display.
+  echo "== Wine: win32_tests (Xvfb)"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$windows_build/tests/win32/win32_tests.exe" \
+    --gtest_brief=1 || status=1
 
   # The same sources through the Linux build and the .exe: the DXF files must be identical.
   if [ ! -x "$build/src/cli/korvane-convert" ]; then

@@ -1,0 +1,259 @@
+#include "preview_window.h"
+
+#include <commctrl.h>
+
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "drawing/dxf_preview_reader.h"
+#include "drawing/pointer_position.h"
+#include "platform/path_style.h"
+#include "platform/wide_text.h"
+#include "win32/preview/drawing_canvas.h"
+#include "win32/preview/layer_list.h"
+#include "win32/preview/preview_window_ids.h"
+
+namespace korvane::win32 {
+namespace {
+
+// Sizes in pixels at 96 dpi, scaled to the monitor's.
+constexpr int kWindowWidth = 900;
+constexpr int kWindowHeight = 640;
+constexpr int kLayerListWidth = 180;
+constexpr int kSummaryWidth = 220;
+constexpr int kSwatchSize = 12;
+
+// "Vorschau – NAME.dxf".
+std::wstring PreviewCaption(const std::string& dxf_path) {
+  return WideFromUtf8("Vorschau – " + std::string(FileNamePart(dxf_path, NativePathStyle())));
+}
+
+std::string Summary(const PreviewDrawing& drawing) {
+  return std::to_string(drawing.entity_count) + " Elemente, " +
+         std::to_string(drawing.layers.size()) + " Layer";
+}
+
+// The preview's top-level window: the layer list beside the drawing, the status bar below.
+// It lives from its creation to WM_NCDESTROY, where it deletes itself.
+class PreviewFrame {
+ public:
+  static PreviewFrame* Create(HWND owner);
+  // The preview window that owner already has, if any.
+  static PreviewFrame* Of(HWND owner);
+
+  void Open(const std::string& dxf_path);
+  void Show();
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void CreateChildren();
+  void ApplyDpi();
+  void Layout();
+  void SetStatus(int part, const std::string& text);
+  int Scaled(int pixels) const { return ::MulDiv(pixels, dpi_, 96); }
+
+  HWND window_ = nullptr;
+  LayerList layers_;
+  DrawingCanvas canvas_;
+  HWND status_ = nullptr;
+  HFONT font_ = nullptr;
+  int dpi_ = 96;
+  std::shared_ptr<const PreviewDrawing> drawing_;
+};
+
+void RegisterFrameClass(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (::GetClassInfoExW(instance, kPreviewWindowClass, &existing)) return;
+  WNDCLASSEXW type{};
+  type.cbSize = sizeof type;
+  type.lpfnWndProc = procedure;
+  type.hInstance = instance;
+  type.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  type.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+  type.lpszClassName = kPreviewWindowClass;
+  ::RegisterClassExW(&type);
+}
+
+PreviewFrame* PreviewFrame::Create(HWND owner) {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  RegisterFrameClass(instance, &PreviewFrame::Procedure);
+  const int dpi = owner != nullptr ? static_cast<int>(::GetDpiForWindow(owner))
+                                   : static_cast<int>(::GetDpiForSystem());
+  auto frame = std::make_unique<PreviewFrame>();
+  HWND window =
+      ::CreateWindowExW(0, kPreviewWindowClass, L"Vorschau", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                        CW_USEDEFAULT, CW_USEDEFAULT, ::MulDiv(kWindowWidth, dpi, 96),
+                        ::MulDiv(kWindowHeight, dpi, 96), owner, nullptr, instance, frame.get());
+  // From here the window owns the frame and deletes it when it goes.
+  return window != nullptr ? frame.release() : nullptr;
+}
+
+PreviewFrame* PreviewFrame::Of(HWND owner) {
+  for (HWND window = ::FindWindowExW(nullptr, nullptr, kPreviewWindowClass, nullptr);
+       window != nullptr; window = ::FindWindowExW(nullptr, window, kPreviewWindowClass, nullptr)) {
+    if (::GetWindow(window, GW_OWNER) == owner) {
+      return reinterpret_cast<PreviewFrame*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+  }
+  return nullptr;
+}
+
+LRESULT CALLBACK PreviewFrame::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* frame =
+        static_cast<PreviewFrame*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    frame->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
+  }
+  auto* frame = reinterpret_cast<PreviewFrame*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (frame == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    delete frame;
+    return ::DefWindowProcW(window, message, wparam, lparam);
+  }
+  return frame->Handle(message, wparam, lparam);
+}
+
+LRESULT PreviewFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE:
+      CreateChildren();
+      return 0;
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_DPICHANGED: {
+      dpi_ = HIWORD(wparam);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      ApplyDpi();
+      ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_NOTIFY: {
+      const NMHDR& header = *reinterpret_cast<const NMHDR*>(lparam);
+      if (layers_.OnNotify(header)) return 0;
+      // Home fits the drawing also while the focus is in the layer list.
+      if (header.hwndFrom == layers_.Window() && header.code == LVN_KEYDOWN &&
+          reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_HOME) {
+        canvas_.FitToExtents();
+      }
+      break;
+    }
+    case WM_SETFOCUS:
+      ::SetFocus(canvas_.Window());
+      return 0;
+    case WM_DESTROY:
+      if (font_ != nullptr) ::DeleteObject(font_);
+      font_ = nullptr;
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void PreviewFrame::CreateChildren() {
+  dpi_ = static_cast<int>(::GetDpiForWindow(window_));
+  layers_.Create(window_, kPreviewLayerListId);
+  canvas_.Create(window_, kPreviewCanvasId);
+  status_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0,
+                              0, 0, 0, window_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPreviewStatusBarId)),
+                              ::GetModuleHandleW(nullptr), nullptr);
+  layers_.layer_checked = [this](int layer, bool visible) {
+    canvas_.SetLayerVisible(layer, visible);
+  };
+  canvas_.pointer_moved = [this](double x, double y, double pixels_per_unit) {
+    SetStatus(0, PointerPositionText(x, y, pixels_per_unit));
+  };
+  canvas_.pointer_left = [this] { SetStatus(0, ""); };
+  ApplyDpi();
+}
+
+// The fonts and swatches of the monitor the window is on.
+void PreviewFrame::ApplyDpi() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  HFONT font = nullptr;
+  if (::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0,
+                                   static_cast<UINT>(dpi_))) {
+    font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+  }
+  for (HWND child : {layers_.Window(), status_}) {
+    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  canvas_.SetFont(font);
+  if (font_ != nullptr) ::DeleteObject(font_);
+  font_ = font;
+  if (drawing_ != nullptr) layers_.Fill(drawing_->layers, Scaled(kSwatchSize));
+  Layout();
+}
+
+void PreviewFrame::Layout() {
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  ::SendMessageW(status_, WM_SIZE, 0, 0);
+  RECT status{};
+  ::GetWindowRect(status_, &status);
+  const int status_height = status.bottom - status.top;
+  const int height = client.bottom - status_height > 0 ? client.bottom - status_height : 0;
+  const int list_width = Scaled(kLayerListWidth) < client.right ? Scaled(kLayerListWidth) : 0;
+  ::MoveWindow(layers_.Window(), 0, 0, list_width, height, TRUE);
+  ::MoveWindow(canvas_.Window(), list_width, 0, client.right - list_width, height, TRUE);
+  layers_.FitColumn();
+  const int summary = Scaled(kSummaryWidth);
+  int parts[2] = {client.right - summary > 0 ? client.right - summary : 0, -1};
+  ::SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+}
+
+void PreviewFrame::SetStatus(int part, const std::string& text) {
+  const std::wstring wide = WideFromUtf8(text);
+  ::SendMessageW(status_, SB_SETTEXTW, static_cast<WPARAM>(part),
+                 reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void PreviewFrame::Open(const std::string& dxf_path) {
+  ::SetWindowTextW(window_, PreviewCaption(dxf_path).c_str());
+  PreviewReadResult read = ReadPreviewDrawing(dxf_path);
+  const std::string message = PreviewReadMessage(read.status, dxf_path);
+  SetStatus(0, "");
+  if (read.status != PreviewReadStatus::Ok && read.status != PreviewReadStatus::Incomplete) {
+    drawing_.reset();
+    layers_.Clear();
+    SetStatus(1, "");
+    canvas_.ShowMessage(message);
+    return;
+  }
+  drawing_ = std::make_shared<const PreviewDrawing>(std::move(read.drawing));
+  layers_.Fill(drawing_->layers, Scaled(kSwatchSize));
+  SetStatus(1, Summary(*drawing_));
+  canvas_.SetDrawing(drawing_, message);
+}
+
+void PreviewFrame::Show() {
+  if (::IsIconic(window_)) ::ShowWindow(window_, SW_RESTORE);
+  ::ShowWindow(window_, SW_SHOW);
+  ::SetForegroundWindow(window_);
+  ::SetFocus(canvas_.Window());
+}
+
+}  // namespace
+
+void OpenPreviewWindow(HWND owner, const std::string& dxf_path) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  PreviewFrame* frame = PreviewFrame::Of(owner);
+  if (frame == nullptr) frame = PreviewFrame::Create(owner);
+  if (frame == nullptr) return;
+  frame->Open(dxf_path);
+  frame->Show();
+}
+
+}  // namespace korvane::win32
