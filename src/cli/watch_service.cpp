@@ -14,6 +14,7 @@
 #include "cli/job_plan.h"
 #include "cli/parallel_runner.h"
 #include "cli/result_output.h"
+#include "cli/service_notifier.h"
 #include "cli/settle_tracker.h"
 #include "jobs/folder_walk.h"
 #include "jobs/job_outcome.h"
@@ -75,7 +76,9 @@ class WatchService {
     // seen by one or the other.
     watcher_ = MakeWatcher();
     CatchUp();
+    notifier_.Ready(ServiceStatus());
     while (!interrupted_) Step();
+    notifier_.Stopping();
     err_ << "korvane-convert: watch ended\n";
     return kExitAllConverted;
   }
@@ -176,6 +179,15 @@ class WatchService {
       }
     }
     ConvertBlock(tracker_.TakeSettled(SteadyMs()));
+    notifier_.Alive(SteadyMs());
+    notifier_.Status(ServiceStatus());
+  }
+
+  std::string ServiceStatus() const {
+    return "watching " + std::to_string(folders_.size()) + " folder" +
+           (folders_.size() == 1 ? "" : "s") + ", " + std::to_string(arrived_.size()) +
+           " waiting, " + std::to_string(converted_) + " converted, " + std::to_string(failed_) +
+           " failed";
   }
 
   void ConvertBlock(const std::vector<std::string>& settled) {
@@ -199,13 +211,14 @@ class WatchService {
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
           AfterJob(jobs[index], result, seconds);
         },
-        [] {});
+        [this] { notifier_.Alive(SteadyMs()); });
   }
 
   void AfterJob(const PlannedJob& job, const JobResult& result, double seconds) {
     JobRow row;
     row.marked = true;
     ApplyJobOutcome(row, result.code);
+    ++(JobFailed(result.code) ? failed_ : converted_);
     if (log_) log_->LogJobEntry(job.row, row.marked, row.status, "", result.status_text);
     if (result.source_not_regular) {
       err_ << "korvane-convert: " << job.source << ": " << kNotRegularSourceReason << "\n";
@@ -229,6 +242,8 @@ class WatchService {
   // When each tracked file was first seen, for the JSON lines.
   std::map<std::string, std::chrono::system_clock::time_point> arrived_;
   int rows_ = 0;
+  std::size_t converted_ = 0, failed_ = 0;
+  ServiceNotifier notifier_;
   std::unique_ptr<Clock> own_clock_;
   std::optional<RunLog> log_;
 };
