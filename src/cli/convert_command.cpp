@@ -5,6 +5,7 @@
 #include <ostream>
 #include <thread>
 
+#include "cli/config_arguments.h"
 #include "cli/job_plan.h"
 #include "cli/parallel_runner.h"
 #include "cli/pipe_source.h"
@@ -157,8 +158,12 @@ std::optional<int> SpoolPipeSource(const ConvertOptions& options,
 
 int RunConvertCommand(const std::vector<std::string>& args, FileSystem& fs, std::ostream& out,
                       std::ostream& err, const ConvertEnvironment& env) {
+  std::vector<std::string> expanded;
+  if (auto status = ExpandConfigFiles(args, fs, expanded, err)) return *status;
   ConvertOptions options;
-  if (auto status = ParseConvertOptions(args, DefaultJobs(env), options, out, err)) return *status;
+  if (auto status = ParseConvertOptions(expanded, DefaultJobs(env), options, out, err)) {
+    return *status;
+  }
 
   const std::atomic<bool> never{false};
   const std::atomic<bool>& interrupted = env.interrupted ? *env.interrupted : never;

@@ -97,7 +97,7 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
   app.set_version_flag("--version", std::string("korvane-convert ") + kProgramVersion);
   app.get_formatter()->column_width(26);
 
-  std::string mode, format = "text", shard_text;
+  std::string mode, format = "text", shard_text, config_file;
   bool skip_existing = false;
   bool show_progress = false, hide_progress = false;
   options.jobs = default_jobs;
@@ -222,6 +222,13 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
       ->needs(watch)
       ->check(CLI::Range(0.01, 86400.0))
       ->option_text("SECONDS");
+
+  // Read before parsing (ExpandConfigFiles): listed here for --help only.
+  app.add_option("--config", config_file,
+                 "read further arguments from FILE, one per line as on the\n"
+                 "command line (--name value, or a SOURCE), no quotes, no shell;\n"
+                 "# begins a comment line (e.g. --config /etc/korvane/watch.conf)")
+      ->option_text("FILE");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

@@ -22,6 +22,8 @@ TEST_F(UsageErrors, GiveExitTwoAMessageAndConvertNothing) {
   Put("b.fmc", kDrawing);
   Put("kaputt.krv", " [1]\r\nM\r\n@/a.fmc\r\n@/a.dxf\r\n");
   Put("kurz.krv", "[1]\r\nM\r\n");
+  Put("verschachtelt.conf", "# the one inside\n--config andere.conf\n");
+  Put("falsch.conf", "--target-mode spirale\n");
   std::filesystem::create_directories(dir.path() / "ordner");
   const std::vector<UsageCase> cases = {
       {{}, "SOURCE"},
@@ -60,6 +62,11 @@ TEST_F(UsageErrors, GiveExitTwoAMessageAndConvertNothing) {
       {{"--shard", "x/2", "@/a.fmc"}, "K/N"},
       {{"--shard", "1/2 ", "@/a.fmc"}, "K/N"},
       {{"--list", "@/kurz.krv", "--update-list", "--shard", "0/2"}, "--update-list"},
+      {{"--config", "@/fehlt.conf"}, "cannot read the config file"},
+      {{"@/a.fmc", "--config"}, "--config needs a FILE"},
+      {{"--config=", "@/a.fmc"}, "--config needs a FILE"},
+      {{"--config", "@/verschachtelt.conf", "@/a.fmc"}, "line 2: a config file cannot name"},
+      {{"--config", "@/falsch.conf", "@/a.fmc"}, "spirale"},
       {{"--shard", "auto", "@/a.fmc"},
        "SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN and SLURM_ARRAY_TASK_COUNT"},
   };
@@ -88,7 +95,7 @@ TEST_F(UsageErrors, HelpAndVersionAreNoErrors) {
         "--list",        "--update-list", "--overwrite",  "--skip-existing", "--jobs",
         "--debug",       "--log",         "--format",     "--dry-run",       "--progress",
         "--no-progress", "--quiet",       "--files-from", "--null",          "--shard",
-        "--sync"}) {
+        "--sync",        "--config"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   run = Convert({"--version"});
