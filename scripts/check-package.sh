@@ -23,6 +23,9 @@ echo "== file list"
 expected_files="usr/bin/korvane
 usr/bin/korvane-convert
 usr/bin/korvane-render
+usr/lib/systemd/system/korvane-watch.service
+usr/lib/systemd/user/korvane-watch.service
+usr/lib/sysusers.d/korvane.conf
 usr/share/applications/korvane.desktop
 usr/share/doc/korvane/README.md
 usr/share/doc/korvane/changelog.gz
@@ -39,6 +42,7 @@ usr/share/icons/hicolor/scalable/apps/korvane.svg
 usr/share/korvane/examples/flansch.fmc
 usr/share/korvane/examples/kontur_mit_cam.fmc
 usr/share/korvane/examples/punkte_und_kreise.fmc
+usr/share/korvane/watch.conf
 usr/share/man/man1/korvane-convert.1.gz
 usr/share/man/man1/korvane-render.1.gz
 usr/share/man/man1/korvane.1.gz
@@ -64,6 +68,38 @@ done
 
 echo "== lintian"
 lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
+
+echo "== hot-folder service units"
+# systemd-analyze checks that the command exists and the man page opens: both come from the
+# unpacked package, so each unit is verified as a copy naming the unpacked program. Any
+# warning fails too, though systemd-analyze itself ends with 0 then.
+mkdir -p "$work/units/system" "$work/units/user" "$work/runtime"
+chmod 700 "$work/runtime"
+for scope in system user; do
+  unit="$root/usr/lib/systemd/$scope/korvane-watch.service"
+  grep -qx 'Type=notify' "$unit" || fail "the $scope unit is no notify service"
+  grep -qx 'ExecStart=/usr/bin/korvane-convert --watch --config .*watch.conf' "$unit" ||
+    fail "the $scope unit starts another command"
+  sed "s|/usr/bin/korvane-convert|$root/usr/bin/korvane-convert|" "$unit" \
+    >"$work/units/$scope/korvane-watch.service"
+  flag=--system
+  [ "$scope" = user ] && flag=--user
+  verified="$(XDG_RUNTIME_DIR="$work/runtime" MANPATH="$root/usr/share/man" \
+    systemd-analyze "$flag" verify "$work/units/$scope/korvane-watch.service" 2>&1)" ||
+    fail "systemd-analyze verify, $scope unit: $verified"
+  [ -z "$verified" ] || fail "systemd-analyze verify, $scope unit: $verified"
+done
+dpkg-deb -e "$deb" "$work/control"
+grep -q 'systemd-sysusers korvane.conf' "$work/control/postinst" || fail "postinst makes no user"
+mkdir -p "$work/sysroot/etc"
+systemd-sysusers --root="$work/sysroot" "$root/usr/lib/sysusers.d/korvane.conf" >/dev/null 2>&1 ||
+  fail "systemd-sysusers refuses korvane.conf"
+grep -q '^korvane:x:[0-9]*:[0-9]*:.*:/usr/sbin/nologin$' "$work/sysroot/etc/passwd" ||
+  fail "korvane.conf makes no system user korvane"
+if grep -rq 'systemctl\|deb-systemd-helper' "$work/control"; then
+  fail "the package enables or starts a unit"
+fi
+echo "both units verified, the system user made by postinst, nothing enabled"
 
 echo "== desktop entry and file types"
 desktop-file-validate "$root/usr/share/applications/korvane.desktop" || fail "desktop entry"
