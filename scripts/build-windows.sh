@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds korvane-convert.exe for 64-bit Windows with Debian's MinGW-w64 compiler, linked
-# statically (no DLL to ship), and packs it with a short README into
-# korvane-convert-<version>-windows-x64.zip in the build folder.
+# Cross-builds korvane-convert.exe and the desktop program korvane.exe for 64-bit Windows with
+# Debian's MinGW-w64 compiler, linked statically (no DLL to ship), packs them with a short README
+# and the licence into the portable korvane-<version>-windows-x64.zip, and builds the installer
+# korvane-<version>-x64.msi (scripts/build-msi.sh), both in the build folder.
 # The build folder is $KORVANE_WINDOWS_BUILD_DIR (default build-windows/); further arguments go
 # to cmake. KORVANE_WINDOWS_TESTS=1 builds the test programs too (for scripts/ci-extra.sh).
 set -euo pipefail
@@ -31,11 +32,16 @@ if grep -viE '^(kernel32|msvcrt|ucrtbase|api-ms-win-.*|advapi32|user32|ws2_32|sh
 fi
 
 version="$(sed -n 's/^project(Korvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
-package="$build/korvane-convert-$version-windows-x64"
+package="$build/korvane-$version-windows-x64"
 rm -rf "$package" "$package.zip"
 mkdir -p "$package"
 cp "$exe" "$package/"
+# The desktop program, where this tree builds it.
+desktop="$build/src/win32/korvane.exe"
+if [ -f "$desktop" ]; then cp "$desktop" "$package/"; fi
 # Windows' own editor wants CR LF.
 sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$package/README.txt"
+sed 's/$/\r/' "$root/LICENSE" >"$package/LICENSE.txt"
 (cd "$build" && zip -q -r "$(basename "$package").zip" "$(basename "$package")")
 echo "$package.zip"
+KORVANE_WINDOWS_BUILD_DIR="$build" "$root/scripts/build-msi.sh"

@@ -14,7 +14,8 @@
 #   windows     korvane-convert.exe and the Qt-free test programs cross-built with MinGW-w64
 #               (scripts/build-windows.sh), the tests run under Wine (the Win32 windows' under
 #               Xvfb), and the examples and DXF fixtures converted by the .exe compared byte
-#               for byte with the Linux build's
+#               for byte with the Linux build's, the MSI upgraded, checked and removed under
+#               Wine, the portable zip tried
 # Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, started in this order)
 # Several stages run side by side, $KORVANE_CI_PARALLEL (2) at a time, each one's output shown
 # whole when it ends; one stage, or KORVANE_CI_PARALLEL=1, runs in the foreground.
@@ -317,14 +318,191 @@ windows_random_drawings() {
   return $status
 }
 
+# One check of the install tests: prints the description with its outcome; the rest of the
+# arguments is the command that must succeed.
+install_check() {
+  local what="$1"
+  shift
+  if "$@"; then
+    echo "  ok: $what"
+  else
+    echo "  FAILED: $what"
+    return 1
+  fi
+}
+
+# The default value of a registry key ("" when it has none or does not exist).
+registry_default() {
+  "$1" reg query "$2" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) \+REG_SZ \+//p'
+}
+
+registry_key_exists() {
+  "$1" reg query "$2" >/dev/null 2>&1
+}
+
+registry_key_missing() {
+  ! registry_key_exists "$@"
+}
+
+# True when the uninstall entry KEY has the display name and version.
+uninstall_entry_names() {
+  local wine="$1" key="$2" name="$3" version="$4"
+  "$wine" reg query "$key" /v DisplayName | tr -d '\r' | grep -q "REG_SZ *$name\$" &&
+    "$wine" reg query "$key" /v DisplayVersion | tr -d '\r' | grep -q "REG_SZ *$version\$"
+}
+
+# True when installing the older package fails and leaves the uninstall entry KEY in place.
+downgrade_refused() {
+  ! "$1" msiexec /i "$2" /qn && registry_key_exists "$1" "$3"
+}
+
+# True when files of the extension name the ProgID and its open verb runs the command.
+opens_with() {
+  local wine="$1" extension="$2" prog_id="$3" command="$4"
+  [ "$(registry_default "$wine" "HKCR\\$extension")" = "$prog_id" ] &&
+    [ "$(registry_default "$wine" "HKCR\\$prog_id\\shell\\open\\command")" = "$command" ]
+}
+
+# The product code that an installer registers its uninstall entry under.
+msi_product_code() {
+  msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'
+}
+
+# The Linux path of a folder that Wine's cmd names with a variable (%APPDATA%).
+wine_folder() {
+  "$1" winepath -u "$("$1" cmd /c echo "%$2%" | tr -d '\r')" 2>/dev/null
+}
+
+# The desktop program at a Windows path started as a user would under Xvfb and ended through its
+# "Beenden" menu command; fails when it does not end within a minute.
+run_desktop_program() {
+  local wine="$1" helper="$2" program="$3" wineserver
+  wineserver="$(dirname "$(readlink -f "$wine")")/wineserver"
+  # A Wine desktop started without a display (by the tests above) would serve no windows: the
+  # program starts once every Wine process before it has ended, and Xvfb stops only after the
+  # program's own have.
+  "$wineserver" -w
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    timeout 60 "$1" "$3" &
+    program=$!
+    "$1" "$2" 30 || kill "$program"
+    wait "$program" && "$4" -w' _ "$wine" "$helper" "$program" "$wineserver"
+}
+
+# The installer under Wine: an older version upgraded, the files, the Start-menu entry, the
+# uninstall entry and the file types in place, the installed korvane.exe keeping its settings in
+# %APPDATA% and its log in %LOCALAPPDATA% and nothing beside itself, a downgrade refused, and
+# msiexec /x removing everything it installed.
+windows_installer() {
+  local wine="$1" work="$2/installer" status=0
+  local version msi old_msi code old_code installed start_menu user_menu
+  version="$(sed -n 's/^project(Korvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+  msi="$windows_build/korvane-$version-x64.msi"
+  rm -rf "$work"
+  mkdir -p "$work"
+  # The same programs as an older version, to upgrade from.
+  old_msi="$(KORVANE_WINDOWS_BUILD_DIR="$windows_build" KORVANE_MSI_VERSION=0.9 \
+    "$root/scripts/build-msi.sh")"
+  mv "$old_msi" "$work/"
+  old_msi="$work/$(basename "$old_msi")"
+  code="$(msi_product_code "$msi")"
+  old_code="$(msi_product_code "$old_msi")"
+  local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+  installed="$WINEPREFIX/drive_c/Program Files/Korvane"
+  start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Korvane.lnk"
+  user_menu="$(wine_folder "$wine" APPDATA)/Microsoft/Windows/Start Menu/Programs/Korvane.lnk"
+  local desktop=0 expected_files="LICENSE.txt README.txt korvane-convert.exe"
+  if [ -f "$windows_build/src/win32/korvane.exe" ]; then
+    desktop=1
+    expected_files="$expected_files korvane.exe"
+  fi
+
+  echo "== the installer under Wine: $(basename "$msi"), upgrading $(basename "$old_msi")"
+  # What an earlier run of this stage in the same build folder may have left installed.
+  "$wine" msiexec /x "$(wine_path "$msi")" /qn >/dev/null 2>&1 || true
+  install_check "version 0.9 installs silently" \
+    "$wine" msiexec /i "$(wine_path "$old_msi")" /qn || status=1
+  install_check "its uninstall entry is there" \
+    registry_key_exists "$wine" "$uninstall\\$old_code" || status=1
+  install_check "version $version installs silently over it" \
+    "$wine" msiexec /i "$(wine_path "$msi")" /qn || status=1
+  install_check "the older version's uninstall entry is gone" \
+    registry_key_missing "$wine" "$uninstall\\$old_code" || status=1
+  install_check "the uninstall entry names Korvane $version" \
+    uninstall_entry_names "$wine" "$uninstall\\$code" Korvane "$version.0" || status=1
+  install_check "Program Files\\Korvane holds $expected_files" \
+    test "$(ls "$installed" 2>/dev/null | tr '\n' ' ')" = "$expected_files " || status=1
+  install_check "the installed korvane-convert.exe is the built one" \
+    cmp -s "$installed/korvane-convert.exe" "$windows_build/src/cli/korvane-convert.exe" || status=1
+  install_check "an older version does not replace this one" \
+    downgrade_refused "$wine" "$(wine_path "$old_msi")" "$uninstall\\$code" || status=1
+
+  if [ "$desktop" = 1 ]; then
+    local command='"C:\Program Files\Korvane\korvane.exe" "%1"' type
+    # Wine puts it into the user's menu, Windows into the common one.
+    install_check "a Start-menu entry" test -f "$start_menu" -o -f "$user_menu" || status=1
+    for type in .fmc:Korvane.Drawing .krv:Korvane.JobList; do
+      install_check "${type%%:*} files open with korvane.exe" \
+        opens_with "$wine" "${type%%:*}" "${type#*:}" "$command" || status=1
+    done
+
+    # The program run once as a user: settings and log in the user's folders, nothing beside it.
+    local app_data local_app_data helper
+    helper="$(wine_path "$windows_build/tests/install/quit_through_menu.exe")"
+    app_data="$(wine_folder "$wine" APPDATA)"
+    local_app_data="$(wine_folder "$wine" LOCALAPPDATA)"
+    rm -rf "$app_data/Korvane" "$local_app_data/Korvane"
+    install_check "the installed korvane.exe starts and ends through \"Beenden\"" \
+      run_desktop_program "$wine" "$helper" 'C:\Program Files\Korvane\korvane.exe' || status=1
+    install_check "its settings are in %APPDATA%\\Korvane\\korvane.set" \
+      test "$(stat -c %s "$app_data/Korvane/korvane.set" 2>/dev/null)" = 1032 || status=1
+    install_check "its run log is in %LOCALAPPDATA%\\Korvane\\korvane.log" \
+      grep -q 'Neustart:' "$local_app_data/Korvane/korvane.log" || status=1
+    install_check "nothing was written beside the program" \
+      test "$(ls "$installed" 2>/dev/null | tr '\n' ' ')" = "$expected_files " || status=1
+  fi
+
+  install_check "msiexec /x removes it silently" \
+    "$wine" msiexec /x "$(wine_path "$msi")" /qn || status=1
+  install_check "Program Files\\Korvane is gone" test ! -e "$installed" || status=1
+  install_check "the uninstall entry is gone" \
+    registry_key_missing "$wine" "$uninstall\\$code" || status=1
+  if [ "$desktop" = 1 ]; then
+    install_check "the Start-menu entry is gone" test ! -e "$start_menu" -a ! -e "$user_menu" ||
+      status=1
+    local key
+    for key in .fmc .krv Korvane.Drawing Korvane.JobList; do
+      install_check "HKCR\\$key is gone" registry_key_missing "$wine" "HKCR\\$key" || status=1
+    done
+  fi
+  if [ "$desktop" = 1 ]; then
+    # The portable zip: unpacked anywhere, the program keeps both files beside itself.
+    local portable="$work/portable" folder="$work/portable/korvane-$version-windows-x64"
+    rm -rf "$app_data/Korvane" "$local_app_data/Korvane"
+    unzip -q "$windows_build/korvane-$version-windows-x64.zip" -d "$portable"
+    echo "== the portable zip under Wine: korvane-$version-windows-x64.zip"
+    install_check "it holds korvane.exe, korvane-convert.exe, README.txt and LICENSE.txt" \
+      test "$(ls "$folder" | tr '\n' ' ')" = "$expected_files " || status=1
+    install_check "its korvane.exe starts and ends through \"Beenden\"" \
+      run_desktop_program "$wine" "$helper" "$(wine_path "$folder/korvane.exe")" || status=1
+    install_check "its settings and run log are beside it" \
+      test "$(stat -c %s "$folder/korvane.set" 2>/dev/null)" = 1032 -a -f "$folder/korvane.log" ||
+      status=1
+    install_check "nothing went to %APPDATA% or %LOCALAPPDATA%" \
+      test ! -e "$app_data/Korvane" -a ! -e "$local_app_data/Korvane" || status=1
+  fi
+  return $status
+}
+
 stage_windows() {
   # The converter as shipped (-O3); the tests' own sources, run once, at -O1.
   KORVANE_WINDOWS_BUILD_DIR="$windows_build" KORVANE_WINDOWS_TESTS=1 \
     "$root/scripts/build-windows.sh" -DKORVANE_WERROR=ON -DKORVANE_TEST_COMPILE_OPTIONS=-O1
   local wine
   wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
-  # A throwaway Wine configuration inside the build folder; Wine's own chatter off.
-  export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all
+  # A throwaway Wine configuration inside the build folder; Wine's own chatter off; no menu
+  # entries or file types of what Wine installs copied into the Linux user's desktop.
+  export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
   local status=0 name program entry filter all_tests="$windows_build/wine-all-tests.txt"
   for name in platform conversion persistence jobs desktop drawing cli; do
     program="$windows_build/tests/${name}_tests.exe"
@@ -388,6 +566,7 @@ stage_windows() {
   windows_same_printed_bytes "$wine" "$e2e" || status=1
   windows_slash_paths "$wine" "$e2e" || status=1
   windows_random_drawings "$wine" "$e2e" || status=1
+  windows_installer "$wine" "$e2e" || status=1
   return $status
 }
 
