@@ -97,9 +97,10 @@ TEST_F(CrashSafety, KilledRunsLeaveWholeTargetsOrNoneAndARerunCompletesThem) {
     SCOPED_TRACE(target_dir);
     const pid_t pid = Spawn(Args(target_dir));
     ASSERT_GT(pid, 0);
-    // From the start of the run to just before its end: reading, writing large and small
-    // targets, patching and renaming.
-    std::this_thread::sleep_for(clean_time * (moment + 0.2) / kMoments);
+    // From the start of the run to three quarters of it: reading, writing large and small
+    // targets, patching and renaming. Not closer to the end: the clean run was timed once, and
+    // when the machine gets less busy afterwards (other tests ending), later runs are quicker.
+    std::this_thread::sleep_for(clean_time * 3 * (moment + 0.2) / (4 * kMoments));
     ::kill(pid, SIGKILL);
     const int status = WaitForExit(pid, kRunLimit);
 
