@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The extra CI stages that scripts/test.sh runs after the normal build and tests:
 #   format      the C++ files laid out as .clang-format says (scripts/format.sh --check)
-#   sanitizers  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#   sanitizers  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (clang)
 #   tsan        the programs that start threads, built with ThreadSanitizer
 #   fuzz        each libFuzzer target for a minute (clang); any finding fails the stage
 #   valgrind    the core test programs once under memcheck
@@ -17,8 +17,11 @@
 #               for byte with the Linux build's, the MSI upgraded, checked and removed under
 #               Wine, the portable zip tried
 # Usage: scripts/ci-extra.sh [stage...]   (no stage: all of them, started in this order)
-# Several stages run side by side, $KORVANE_CI_PARALLEL (2) at a time, each one's output shown
-# whole when it ends; one stage, or KORVANE_CI_PARALLEL=1, runs in the foreground.
+# Several stages run side by side, $KORVANE_CI_PARALLEL at a time (by default half the processor
+# cores, at least 2), each one's output shown whole when it ends; one stage, or
+# KORVANE_CI_PARALLEL=1, runs in the foreground. Each stage's build runs
+# $CMAKE_BUILD_PARALLEL_LEVEL compile jobs (by default the cores' share of one stage, twice over,
+# at least 2).
 # The normal build is taken from $KORVANE_BUILD_DIR (default build/) and reused by valgrind,
 # huge, package, slurm and windows; the stages build into $KORVANE_ASAN_BUILD_DIR (build-asan/),
 # $KORVANE_TSAN_BUILD_DIR (build-tsan/), $KORVANE_FUZZ_BUILD_DIR (build-fuzz/),
@@ -38,6 +41,12 @@ fuzzers=(fmc_conversion_fuzzer job_list_fuzzer settings_fuzzer dxf_drawing_fuzze
 core_tests=(platform conversion persistence)
 export QT_QPA_PLATFORM=offscreen
 
+# The machine's cores are shared out among the stages that run side by side. A compile job
+# waits for its files now and then, so each build gets twice its share of the cores; the
+# single-process stages (valgrind, Wine, fuzzing, the huge inputs) take one core each.
+cores="$(nproc)"
+parallel="${KORVANE_CI_PARALLEL:-$((cores / 2 > 2 ? cores / 2 : 2))}"
+
 # Leaks of our own code fail the run. Qt keeps process-wide caches that it never frees, so the
 # GUI tests run with leak detection off; everything else they do is still checked.
 asan_options="detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
@@ -45,27 +54,51 @@ ubsan_options="print_stacktrace=1:halt_on_error=1"
 # The first data race ends the program with a failure.
 tsan_options="halt_on_error=1:second_deadlock_stack=1"
 
+# Side by side within a stage: in_lane LANES LOG COMMAND... starts the command in the background
+# with its output in LOG once fewer than LANES of those started are still running; lanes_done
+# waits for all of them and fails if any failed. Each stage runs in a subshell of its own, so
+# these lists are the stage's.
+lane_pids=()
+lane_failed=0
+in_lane() {
+  local lanes="$1" log="$2"
+  shift 2
+  if [ ${#lane_pids[@]} -ge "$lanes" ]; then
+    wait "${lane_pids[0]}" || lane_failed=1
+    lane_pids=("${lane_pids[@]:1}")
+  fi
+  "$@" >"$log" 2>&1 &
+  lane_pids+=($!)
+}
+lanes_done() {
+  local pid failed
+  for pid in "${lane_pids[@]}"; do wait "$pid" || lane_failed=1; done
+  failed=$lane_failed
+  lane_pids=()
+  lane_failed=0
+  return "$failed"
+}
+
 stage_format() {
   "$root/scripts/format.sh" --check
 }
 
 stage_sanitizers() {
-  # Only the programs that ctest runs: the benchmarks and drivers are no tests, and building
-  # them with the sanitizers would only cost time.
+  # clang: its instrumented build compiles in two thirds of g++'s processor time, and its tests
+  # run in three quarters. Only the programs that ctest runs: the benchmarks and drivers are no
+  # tests, and building them with the sanitizers would only cost time.
   # -O1, which AddressSanitizer recommends, compiles in about half the processor time of -O2;
   # line tables (-g1) are all that the reports' stack traces need. The tests' own sources, which
-  # run once, at -O0: instrumented, they compile in half the time of -O1. What -O1's flow
-  # analysis guesses about uninitialised values stays a warning: the optimised builds hold the
-  # code to no warnings.
-  cmake -S "$root" -B "$asan_build" -G Ninja -DKORVANE_SANITIZE=ON -DKORVANE_BUILD_BENCH=OFF \
-    -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -Wno-error=maybe-uninitialized" \
+  # run once, at -O0: instrumented, they compile in half the time of -O1.
+  cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DKORVANE_SANITIZE=ON -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DKORVANE_TEST_COMPILE_OPTIONS=-O0 >/dev/null
   cmake --build "$asan_build" --target korvane_tests
   ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
-    ctest --test-dir "$asan_build" --output-on-failure -j "$(nproc)" -E '^gui_'
+    ctest --test-dir "$asan_build" --output-on-failure -j "$cores" -E '^gui_'
   ASAN_OPTIONS="$asan_options:detect_leaks=0" UBSAN_OPTIONS="$ubsan_options" \
-    ctest --test-dir "$asan_build" --output-on-failure -j "$(nproc)" -R '^gui_'
+    ctest --test-dir "$asan_build" --output-on-failure -j "$cores" -R '^gui_'
 }
 
 # Every program of ours that starts threads: the command-line converter with its parallel runner
@@ -73,24 +106,31 @@ stage_sanitizers() {
 # writer thread. The robustness tests measure memory, which ThreadSanitizer's shadow would upset,
 # and start no threads.
 stage_tsan() {
-  cmake -S "$root" -B "$tsan_build" -G Ninja -DKORVANE_SANITIZE=thread -DKORVANE_BUILD_GUI=OFF \
-    -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # clang: its instrumented build and the tests' runs take a fifth and two fifths less processor
+  # time than g++'s.
+  cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DKORVANE_SANITIZE=thread -DKORVANE_BUILD_GUI=OFF -DKORVANE_BUILD_BENCH=OFF \
+    -DKORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DKORVANE_TEST_COMPILE_OPTIONS=-O0 >/dev/null
   cmake --build "$tsan_build" --target cli_tests platform_tests conversion_tests korvane-convert
   # Reports go to files, so that one from a child converter is seen even where its test only
-  # looks at the exit status; the children inherit the options.
+  # looks at the exit status; the children inherit the options. The programs run side by side
+  # as far as the stage's share of the cores goes.
   local reports="$tsan_build/tsan-reports" program status=0
   rm -rf "$reports"
   mkdir -p "$reports"
-  for program in cli/cli_tests platform_tests; do
-    echo "== ThreadSanitizer: $program"
-    TSAN_OPTIONS="$tsan_options:log_path=$reports/report" "$tsan_build/tests/$program" \
-      --gtest_brief=1 || status=1
-  done
+  local -x TSAN_OPTIONS="$tsan_options:log_path=$reports/report"
+  in_lane "$share" "$tsan_build/tsan-cli_tests.log" "$tsan_build/tests/cli/cli_tests" --gtest_brief=1
+  in_lane "$share" "$tsan_build/tsan-platform_tests.log" "$tsan_build/tests/platform_tests" \
+    --gtest_brief=1
   # The conversion's own threads: the chunked second pass.
-  echo "== ThreadSanitizer: conversion_tests (chunked second pass)"
-  TSAN_OPTIONS="$tsan_options:log_path=$reports/report" "$tsan_build/tests/conversion_tests" \
-    --gtest_brief=1 --gtest_filter='*Chunked*:UnitRecorder*' || status=1
+  in_lane "$share" "$tsan_build/tsan-conversion_tests.log" "$tsan_build/tests/conversion_tests" \
+    --gtest_brief=1 --gtest_filter='*Chunked*:UnitRecorder*'
+  lanes_done || status=1
+  for program in cli_tests platform_tests conversion_tests; do
+    echo "== ThreadSanitizer: $program"
+    cat "$tsan_build/tsan-$program.log"
+  done
   if compgen -G "$reports/report*" >/dev/null; then
     cat "$reports"/report*
     status=1
@@ -98,28 +138,38 @@ stage_tsan() {
   return $status
 }
 
+# One fuzz target for $fuzz_seconds; its findings go to $fuzz_build/findings/.
+fuzz_target() {
+  local target="$1" dict=()
+  # New inputs go to a scratch corpus; the seeds in the tree stay as they are.
+  local work="$fuzz_build/corpus-work/$target" findings="$fuzz_build/findings"
+  local log="$fuzz_build/$target.log"
+  mkdir -p "$work" "$findings"
+  if [ "$target" = fmc_conversion_fuzzer ]; then dict=(-dict="$root/fuzz/fmc.dict"); fi
+  echo "== fuzzing $target for ${fuzz_seconds} s"
+  if ! "$fuzz_build/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$findings/$target-" "${dict[@]}" \
+      "$work" "$root/fuzz/corpus/$target" 2>"$log"; then
+    tail -n 60 "$log"
+    echo "FINDING in $target: the input is in $findings/; turn it into a regression test." >&2
+    return 1
+  fi
+  grep -E '^(Done|stat::number_of_executed_units)' "$log" || true
+}
+
+# The targets run side by side as far as the stage's share of the cores goes (one at a time on
+# two cores), each with a core of its own, so that each gets its full minute of fuzzing.
 stage_fuzz() {
   cmake -S "$root" -B "$fuzz_build" -G Ninja -DKORVANE_BUILD_FUZZ=ON -DKORVANE_BUILD_GUI=OFF \
     -DKORVANE_BUILD_BENCH=OFF -DKORVANE_WERROR=ON -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$fuzz_build" --target korvane_fuzzers
-  local status=0 target dict
+  local status=0 target
   for target in "${fuzzers[@]}"; do
-    # New inputs go to a scratch corpus; the seeds in the tree stay as they are.
-    local work="$fuzz_build/corpus-work/$target" findings="$fuzz_build/findings"
-    mkdir -p "$work" "$findings"
-    dict=()
-    if [ "$target" = fmc_conversion_fuzzer ]; then dict=(-dict="$root/fuzz/fmc.dict"); fi
-    echo "== fuzzing $target for ${fuzz_seconds} s"
-    if ! "$fuzz_build/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$findings/$target-" "${dict[@]}" \
-        "$work" "$root/fuzz/corpus/$target" 2>"$fuzz_build/$target.log"; then
-      tail -n 60 "$fuzz_build/$target.log"
-      echo "FINDING in $target: the input is in $findings/; turn it into a regression test." >&2
-      status=1
-    fi
-    grep -E '^(Done|stat::number_of_executed_units)' "$fuzz_build/$target.log" || true
+    in_lane "$share" "$fuzz_build/$target.out" fuzz_target "$target"
   done
+  lanes_done || status=1
+  for target in "${fuzzers[@]}"; do cat "$fuzz_build/$target.out"; done
   return $status
 }
 
@@ -170,13 +220,18 @@ stage_valgrind() {
   done
   local filter
   filter="-$(IFS=:; echo "${valgrind_extended_precision_tests[*]}")"
+  # The programs side by side as far as the stage's share of the cores goes.
   for name in "${core_tests[@]}"; do
-    program="$build/tests/${name}_tests"
-    echo "== valgrind $name"
     # Memory errors and leaks give 99, failing tests 1: either fails the stage.
-    valgrind --quiet --error-exitcode=99 --leak-check=full --track-origins=yes \
-      --suppressions="$root/scripts/valgrind.supp" "$program" --gtest_brief=1 \
-      --gtest_filter="$filter" || status=1
+    in_lane "$share" "$build/valgrind-$name.log" \
+      valgrind --quiet --error-exitcode=99 --leak-check=full --track-origins=yes \
+      --suppressions="$root/scripts/valgrind.supp" "$build/tests/${name}_tests" --gtest_brief=1 \
+      --gtest_filter="$filter"
+  done
+  lanes_done || status=1
+  for name in "${core_tests[@]}"; do
+    echo "== valgrind $name"
+    cat "$build/valgrind-$name.log"
   done
   return $status
 }
@@ -503,10 +558,14 @@ stage_windows() {
   # A throwaway Wine configuration inside the build folder; Wine's own chatter off; no menu
   # entries or file types of what Wine installs copied into the Linux user's desktop.
   export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
-  local status=0 name program entry filter all_tests="$windows_build/wine-all-tests.txt"
-  for name in platform conversion persistence jobs desktop drawing cli; do
+  local status=0 name program entry filter all_tests
+  # The test programs run side by side as far as the stage's share of the cores goes, beside the
+  # comparisons below; Wine sets its prefix up at the first listing, before any of them starts.
+  local names=(platform conversion persistence jobs desktop drawing cli)
+  for name in "${names[@]}"; do
     program="$windows_build/tests/${name}_tests.exe"
     [ "$name" = cli ] && program="$windows_build/tests/cli/cli_tests.exe"
+    all_tests="$windows_build/wine-$name-tests.txt"
     "$wine" "$program" --gtest_list_tests | tr -d '\r' |
       awk '/^[^ ]/ { suite = $1; next } { print suite $1 }' >"$all_tests"
     filter=""
@@ -519,14 +578,15 @@ stage_windows() {
       fi
       filter="$filter:${entry#*:}"
     done
-    echo "== Wine: ${name}_tests"
-    "$wine" "$program" --gtest_brief=1 --gtest_filter="-${filter#:}" || status=1
+    in_lane "$share" "$windows_build/wine-$name.log" \
+      "$wine" "$program" --gtest_brief=1 --gtest_filter="-${filter#:}"
   done
   # The Win32 front end's windows, created for real and driven by window messages: Wine draws
-  # them on a virtual X display.
-  echo "== Wine: win32_tests (Xvfb)"
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$windows_build/tests/win32/win32_tests.exe" \
-    --gtest_brief=1 || status=1
+  # them on a virtual X display. A Wine configuration of its own: a Wine server that the
+  # programs above started has no display to draw on.
+  in_lane "$share" "$windows_build/wine-win32.log" env WINEPREFIX="$windows_build/wine-prefix-gui" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$windows_build/tests/win32/win32_tests.exe" \
+    --gtest_brief=1
 
   # The same sources through the Linux build and the .exe: the DXF files must be identical.
   if [ ! -x "$build/src/cli/korvane-convert" ]; then
@@ -566,6 +626,13 @@ stage_windows() {
   windows_same_printed_bytes "$wine" "$e2e" || status=1
   windows_slash_paths "$wine" "$e2e" || status=1
   windows_random_drawings "$wine" "$e2e" || status=1
+
+  lanes_done || status=1
+  for name in "${names[@]}" win32; do
+    echo "== Wine: ${name}_tests"
+    cat "$windows_build/wine-$name.log"
+  done
+  # After the test programs: the installed program's settings and log must be its own.
   windows_installer "$wine" "$e2e" || status=1
   return $status
 }
@@ -598,8 +665,11 @@ done
 # The stages share no build folder and no file, so they run side by side: most of them are one
 # process at a time (fuzzing, valgrind, Wine, the huge inputs), which alone would leave a core
 # idle. Each one's output is kept in a log and shown whole when it ends.
-parallel="${KORVANE_CI_PARALLEL:-2}"
 [ ${#stages[@]} -gt 1 ] || parallel=1
+[ "$parallel" -le ${#stages[@]} ] || parallel=${#stages[@]}
+share=$(((cores + parallel - 1) / parallel))
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$((2 * share > 2 ? 2 * share : 2))}"
+echo "======== $cores cores: $parallel stages at a time, $CMAKE_BUILD_PARALLEL_LEVEL compile jobs each"
 # Missing packages are installed here, before the stages start: two package installations side
 # by side would fight over apt's lock.
 if [ "$parallel" -gt 1 ]; then
