@@ -147,7 +147,7 @@ void ConversionEngine::OpenSource() {
   }
   ReadStatus status = ReadStatus::OpenFailed;
   if (stream_.OpenFile(fs_, request_.source)) {
-    threaded_ = ConversionThreads > 1 && stream_.Stamp().size >= ChunkedFromBytes;
+    threaded_ = ConversionThreads > 1 && stream_.Stamp().size >= ChunkedFrom();
     status = stream_.Start(PassBufferBytes());
   } else if (stream_.NotRegular()) {
     status = ReadStatus::NotRegularFile;
@@ -394,10 +394,17 @@ bool ConversionEngine::EventsAskToStop() {
 }
 
 // Beyond this many workers the reading thread cannot keep more of them busy (it does about a
-// seventh of a job's work), and every worker adds chunks on their way (about 2.5 MiB each).
+// seventh of a job's work), and every worker adds chunks on their way (about 2 MiB each).
 unsigned ConversionEngine::ChunkThreads() const {
-  constexpr unsigned kMostChunkThreads = 4;
+  constexpr unsigned kMostChunkThreads = 8;
   return std::min(ConversionThreads, kMostChunkThreads);
+}
+
+std::uint64_t ConversionEngine::ChunkedFrom() const {
+  if (ChunkedFromBytes != kChunkedFromBytesByWorkers) return ChunkedFromBytes;
+  constexpr unsigned kManyWorkers = 4;
+  return ChunkThreads() >= kManyWorkers ? kChunkedFromBytesManyWorkers
+                                        : kChunkedFromBytesFewWorkers;
 }
 
 // With workers the windows are the chunks, so they are kept to the chunk size.

@@ -81,16 +81,22 @@ class ConversionEngine {
   std::size_t SourceBufferBytes = SourceStream::kDefaultBufferBytes;
   // Outside debug mode both passes go through the source window by window. A source of at
   // least ChunkedFromBytes and longer than one chunk has its windows (then about ChunkBytes)
-  // converted as chunks on this many worker threads (at most 4) and put together in order;
+  // converted as chunks on this many worker threads (at most 8) and put together in order;
   // otherwise, and with 1, each window is converted in place on the calling thread. Output and
   // results are the same either way.
   unsigned ConversionThreads = 1;
   std::size_t ChunkBytes = kDefaultChunkBytes;
   static constexpr std::size_t kDefaultChunkBytes = 512 * 1024;
   // Below this size the chunks' own costs (threads, fresh buffers for the chunks on their way,
-  // recording and replaying the output) outweigh a second core: one thread is faster.
-  std::uint64_t ChunkedFromBytes = kDefaultChunkedFromBytes;
-  static constexpr std::uint64_t kDefaultChunkedFromBytes = 16 * 1024 * 1024;
+  // recording and replaying the output) outweigh the workers: one thread is faster. By
+  // default it depends on the workers a job gets: two or three win back those costs only on a
+  // large source, four or more from a few MB on.
+  std::uint64_t ChunkedFromBytes = kChunkedFromBytesByWorkers;
+  static constexpr std::uint64_t kChunkedFromBytesByWorkers = UINT64_MAX;
+  static constexpr std::uint64_t kChunkedFromBytesFewWorkers = 16 * 1024 * 1024;
+  static constexpr std::uint64_t kChunkedFromBytesManyWorkers = 2 * 1024 * 1024;
+  // The source size from which a job goes through the threaded pipeline.
+  std::uint64_t ChunkedFrom() const;
 
   // Converts request.source into request.target (or only tests the target). The line read last
   // is kept from job to job, for the result of a job that reads none.

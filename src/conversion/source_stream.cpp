@@ -305,7 +305,8 @@ void SourceStream::TakeWindow(std::size_t cut) {
   at_end_ = end_of_text_;
   ++windows_;
   bytes_ = std::string_view(buffer_.get(), cut);
-  NoteLinesOfBytes();
+  // A read by an earlier read's windows reads what that one counted already.
+  if (!window_ends_) NoteLinesOfBytes();
 }
 
 bool SourceStream::HandOverWindow(HugePageBuffer& room, std::size_t& room_capacity) {

@@ -87,7 +87,8 @@ class SourceStream {
   bool NotRegular() const { return not_regular_; }
   // The window is the whole text: a second read would give nothing more.
   bool WholeTextInWindow() const { return at_end_ && !failed_ && windows_ == 1; }
-  // Lines of all windows so far, this one included, and the last of them (empty when none).
+  // Lines of all windows so far, this one included, and the last of them (empty when none);
+  // not counted by a read that goes by an earlier read's windows.
   std::size_t LinesSoFar() const { return lines_so_far_; }
   const std::string& LastLine() const { return last_line_; }
   const FileStamp& Stamp() const { return stamp_; }

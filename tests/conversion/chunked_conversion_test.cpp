@@ -213,6 +213,27 @@ TEST_F(ChunkedConversionJob, GoesInChunksFromTheSizeSetOn) {
   }
 }
 
+// By default the size from which a source goes in chunks depends on the workers: a source of a
+// few MB goes in chunks with four of them, not with three.
+TEST_F(ChunkedConversionJob, ByDefaultGoesInChunksFromASizeByTheWorkers) {
+  std::string text = CarriedFieldsDrawing(60);
+  while (text.size() < ConversionEngine::kChunkedFromBytesManyWorkers) text += text;
+  fs.files[kSource] = text;
+  engine.ChunkedFromBytes = ConversionEngine::kChunkedFromBytesByWorkers;
+  engine.ConversionThreads = 1;
+  const int sequential_events = EventsOfAJob(engine, result);
+  ASSERT_EQ(result.code, 0);
+  const std::string expected = fs.files[kTarget];
+  for (unsigned threads : {2u, 3u, 4u, 16u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    engine.ConversionThreads = threads;
+    const int events = EventsOfAJob(engine, result);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(fs.files[kTarget], expected);
+    EXPECT_EQ(events == sequential_events, threads < 4);
+  }
+}
+
 // A stop request during either chunked pass ends the job with 11 and leaves no target.
 TEST_F(ChunkedConversionJob, StopEndsTheJobWith11AndNoTarget) {
   fs.files[kSource] = CarriedFieldsDrawing(200);

@@ -109,7 +109,7 @@ TEST_P(SourceStreamTest, WindowsHoldTheLinesOfTheWholeText) {
 
 // A second read by the first read's window ends gives the same windows, whatever its buffer
 // (one byte makes it grow for every window), also when each window is handed over into rooms
-// taken in turn (empty ones, and one too small); the line count, last line and hash agree.
+// taken in turn (empty ones, and one too small); the hash agrees.
 TEST_P(SourceStreamTest, ASecondReadByTheFirstReadsWindowEndsGivesTheSameWindows) {
   const std::string& text = GetParam().text;
   fs.files[kPath] = text;
@@ -119,11 +119,9 @@ TEST_P(SourceStreamTest, ASecondReadByTheFirstReadsWindowEndsGivesTheSameWindows
     ASSERT_EQ(first.Open(fs, kPath, buffer), ReadStatus::Ok);
     std::vector<std::string> windows;
     std::vector<std::uint64_t> ends;
-    std::vector<std::size_t> lines_so_far;
     do {
       windows.emplace_back(first.Bytes());
       ends.push_back(first.BytesBefore() + first.Bytes().size());
-      lines_so_far.push_back(first.LinesSoFar());
     } while (first.Next());
 
     for (std::size_t second_buffer : {buffer, std::size_t{1}}) {
@@ -134,7 +132,6 @@ TEST_P(SourceStreamTest, ASecondReadByTheFirstReadsWindowEndsGivesTheSameWindows
       ASSERT_EQ(second.Open(fs, kPath, second_buffer, &ends), ReadStatus::Ok);
       for (std::size_t i = 0; i < windows.size(); ++i) {
         EXPECT_EQ(second.Bytes(), windows[i]);
-        EXPECT_EQ(second.LinesSoFar(), lines_so_far[i]);
         EXPECT_EQ(second.AtEnd(), i + 1 == windows.size());
         const std::size_t size = second.Bytes().size();
         HugePageBuffer& room = rooms[i % rooms.size()];
@@ -144,7 +141,6 @@ TEST_P(SourceStreamTest, ASecondReadByTheFirstReadsWindowEndsGivesTheSameWindows
         ASSERT_EQ(second.Next(), i + 1 < windows.size());
       }
       EXPECT_FALSE(second.Failed());
-      EXPECT_EQ(second.LastLine(), first.LastLine());
       EXPECT_EQ(second.Content().Length(), first.Content().Length());
       EXPECT_EQ(second.Content().Value(), first.Content().Value());
     }
