@@ -26,8 +26,8 @@ AddFolderResult ShowAddFolderWindow(HWND owner, const std::string& initial_text)
 FolderSettingsResult ShowFolderSettingsWindow(HWND owner, const FolderSettingsValues& initial);
 void ShowHelpWindow(HWND owner, const std::string& text);
 // The info window with its labels; a click on the mail or home-page link runs the handler.
-void ShowInfoWindow(HWND owner, const InfoLabelTexts& labels, const std::function<void()>& open_mail,
-                    const std::function<void()>& open_home);
+void ShowInfoWindow(HWND owner, const InfoLabelTexts& labels,
+                    const std::function<void()>& open_mail, const std::function<void()>& open_home);
 void ShowOptionsWindow(HWND owner);
 
 // The system's file dialogs. folder is the folder the dialog opens in, and afterwards the one
