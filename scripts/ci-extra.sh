@@ -549,6 +549,22 @@ windows_installer() {
   return $status
 }
 
+# The Win32 front end's windows, created for real and driven by window messages: Wine draws
+# them on a virtual X display, with a Wine configuration of its own, since a Wine server that
+# the programs beside it started has no display to draw on. With no window manager on that
+# display, Wine would wait two seconds for one at every window that hides, so its windows are
+# unmanaged; the setting takes effect in a Wine desktop started afterwards, and the one that reg
+# starts has no display either, so the server is let end first.
+windows_gui_tests() {
+  local wine="$1" wineserver
+  wineserver="$(dirname "$(readlink -f "$wine")")/wineserver"
+  export WINEPREFIX="$windows_build/wine-prefix-gui"
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+  "$wineserver" -w
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$windows_build/tests/win32/win32_tests.exe" \
+    --gtest_brief=1
+}
+
 stage_windows() {
   # The converter as shipped (-O3); the tests' own sources, run once, at -O1.
   KORVANE_WINDOWS_BUILD_DIR="$windows_build" KORVANE_WINDOWS_TESTS=1 \
@@ -581,12 +597,7 @@ stage_windows() {
     in_lane "$share" "$windows_build/wine-$name.log" \
       "$wine" "$program" --gtest_brief=1 --gtest_filter="-${filter#:}"
   done
-  # The Win32 front end's windows, created for real and driven by window messages: Wine draws
-  # them on a virtual X display. A Wine configuration of its own: a Wine server that the
-  # programs above started has no display to draw on.
-  in_lane "$share" "$windows_build/wine-win32.log" env WINEPREFIX="$windows_build/wine-prefix-gui" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$windows_build/tests/win32/win32_tests.exe" \
-    --gtest_brief=1
+  in_lane "$share" "$windows_build/wine-win32.log" windows_gui_tests "$wine"
 
   # The same sources through the Linux build and the .exe: the DXF files must be identical.
   if [ ! -x "$build/src/cli/korvane-convert" ]; then
