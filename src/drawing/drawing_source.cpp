@@ -9,6 +9,7 @@
 #include "jobs/folder_walk.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
+#include "platform/text_path.h"
 
 namespace korvane {
 namespace {
@@ -59,7 +60,7 @@ DrawingSource LoadFmc(const std::string& path, const DrawingLimits& limits) {
   std::error_code error;
   std::string bytes;
   const std::size_t cap = limits.max_bytes < SIZE_MAX ? limits.max_bytes + 1 : SIZE_MAX;
-  if (!std::filesystem::is_regular_file(path, error) ||
+  if (!std::filesystem::is_regular_file(PathFromText(path), error) ||
       MakeNativeFileSystem()->ReadBytes(path, cap, bytes) != 0) {
     return FromRead({PreviewReadStatus::CannotOpen, {}}, limits);
   }

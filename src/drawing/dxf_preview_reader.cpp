@@ -22,6 +22,7 @@
 #include "drawing/dxf_text_parts.h"
 #include "platform/file_system.h"
 #include "platform/memory_read_stream.h"
+#include "platform/text_path.h"
 
 namespace korvane {
 namespace {
@@ -406,7 +407,9 @@ PreviewReadResult ParsePreviewDrawing(std::string bytes, int readers, const Draw
 PreviewReadResult ReadPreviewDrawing(const std::string& path, const DrawingLimits& limits) {
   // Only a regular file: a device or a pipe could be read for ever.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return {PreviewReadStatus::CannotOpen, {}};
+  if (!std::filesystem::is_regular_file(PathFromText(path), error)) {
+    return {PreviewReadStatus::CannotOpen, {}};
+  }
   std::string bytes;
   const std::size_t cap = limits.max_bytes < SIZE_MAX ? limits.max_bytes + 1 : SIZE_MAX;
   if (MakeNativeFileSystem()->ReadBytes(path, cap, bytes) != 0) {

@@ -31,6 +31,24 @@ TEST(DrawingSource, FmcIsConvertedInMemoryWithoutWritingBesideIt) {
   EXPECT_EQ(FolderEntryNames(folder.path()), std::vector<std::string>{"TEIL.FMC"});
 }
 
+// Paths are UTF-8 texts; on Windows they must reach the file system as UTF-16, not through the
+// ANSI code page, which has neither "Ω" nor, on many machines, "ö".
+TEST(DrawingSource, NamesBeyondCodePage1252AreFound) {
+  TempFolder folder;
+  const std::string fmc = folder / "Größe Ω/teil Ω.fmc";
+  WriteFileBytes(fmc, ReadFileBytes(FixturePath("preview/line_circle_point.fmc")));
+  const FmcInMemory converted = ConvertFmcInMemory(ReadFileBytes(fmc), fmc);
+  ASSERT_EQ(converted.code, result_code::kConverted) << converted.status_text;
+  const std::string dxf = folder / "Größe Ω/teil Ω.dxf";
+  WriteFileBytes(dxf, converted.dxf);
+  for (const std::string& path : {fmc, dxf}) {
+    SCOPED_TRACE(path);
+    const DrawingSource loaded = LoadDrawingSource(path);
+    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    EXPECT_EQ(loaded.drawing.entity_count, 3);
+  }
+}
+
 TEST(DrawingSource, InMemoryConversionIsTheEnginesDocument) {
   const FmcInMemory converted =
       ConvertFmcInMemory(ReadFileBytes(FixturePath("preview/line_circle_point.fmc")),
