@@ -85,7 +85,8 @@ class PreviewWindowTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(owner_, nullptr);
-    path_ = folder_ / "teil.dxf";
+    // A name beyond code page 1252: the path goes to the file system as UTF-16.
+    path_ = folder_ / "teil \u03a9.dxf";
     WriteFileBytes(path_, kTwoLayers);
   }
 
@@ -163,7 +164,7 @@ class PreviewWindowTest : public ::testing::Test {
 
 TEST_F(PreviewWindowTest, NamesTheFileAndListsItsLayersChecked) {
   ASSERT_NO_FATAL_FAILURE(Open(path_));
-  EXPECT_EQ(TextOf(preview_), L"Vorschau \u2013 teil.dxf");
+  EXPECT_EQ(TextOf(preview_), L"Vorschau \u2013 teil \u03a9.dxf");
   EXPECT_EQ(Status(1), L"5 Elemente, 2 Layer");
   ASSERT_EQ(ListView_GetItemCount(layers_), 2);
   wchar_t name[64];
@@ -245,6 +246,68 @@ TEST_F(PreviewWindowTest, TheStatusBarShowsTheDrawingCoordinatesUnderThePointer)
   EXPECT_NE(shown.find(L'.'), std::wstring::npos);
   ::SendMessageW(canvas_, WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(Status(0), L"");
+}
+
+// The bar between list and drawing moves with a drag; the fitted drawing fits what is left.
+TEST_F(PreviewWindowTest, TheSplitterGivesTheListMoreRoom) {
+  ASSERT_NO_FATAL_FAILURE(Open(path_));
+  RECT list{}, canvas{};
+  ::GetWindowRect(layers_, &list);
+  ::GetWindowRect(canvas_, &canvas);
+  POINT bar{(list.right + canvas.left) / 2, list.top + 50};
+  ::ScreenToClient(preview_, &bar);
+  ::SendMessageW(preview_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.x, bar.y));
+  ::SendMessageW(preview_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.x + 100, bar.y));
+  ::SendMessageW(preview_, WM_LBUTTONUP, 0, MAKELPARAM(bar.x + 100, bar.y));
+  RECT wider{}, narrower{};
+  ::GetWindowRect(layers_, &wider);
+  ::GetWindowRect(canvas_, &narrower);
+  EXPECT_NEAR(wider.right - wider.left, list.right - list.left + 100, 1);
+  EXPECT_NEAR(narrower.right - narrower.left, canvas.right - canvas.left - 100, 1);
+  const Picture picture = Capture();
+  EXPECT_NEAR(picture.Drawn().right - picture.Drawn().left, 0.92 * picture.width, 3);
+  // Back, for the tests after this one.
+  ::SendMessageW(preview_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.x + 100, bar.y));
+  ::SendMessageW(preview_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.x, bar.y));
+  ::SendMessageW(preview_, WM_LBUTTONUP, 0, MAKELPARAM(bar.x, bar.y));
+}
+
+TEST_F(PreviewWindowTest, ACutOffFileShowsWhatWasReadUnderANotice) {
+  const std::string whole = kTwoLayers;
+  const std::string cut = folder_ / "abgeschnitten.dxf";
+  WriteFileBytes(cut, whole.substr(0, whole.find("0\nEOF")));
+  ASSERT_NO_FATAL_FAILURE(Open(cut));
+  EXPECT_EQ(TextOf(canvas_), WideFromUtf8("Die DXF-Datei ist unvollständig (ohne EOF): gezeigt "
+                                          "wird, was gelesen werden konnte."));
+  EXPECT_EQ(Status(1), L"5 Elemente, 2 Layer");
+  const Picture picture = Capture();
+  EXPECT_GT(picture.Count(kRed), 0);
+  EXPECT_GT(picture.Count(kGreen), 0);
+}
+
+// Moved to a monitor of 150 %: sizes and swatches grow, the drawing fits the new size, and the
+// layers the user switched off stay off.
+TEST_F(PreviewWindowTest, AnotherMonitorsDpiScalesTheWindowAndKeepsTheLayerChoice) {
+  ASSERT_NO_FATAL_FAILURE(Open(path_));
+  SetChecked(1, false);
+  auto move_to = [this](int dpi) {
+    RECT suggested{0, 0, ::MulDiv(900, dpi, 96), ::MulDiv(640, dpi, 96)};
+    ::SendMessageW(preview_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+  };
+  move_to(144);
+  RECT list{};
+  ::GetWindowRect(layers_, &list);
+  EXPECT_EQ(list.right - list.left, 270);
+  int swatch_width = 0, swatch_height = 0;
+  ImageList_GetIconSize(ListView_GetImageList(layers_, LVSIL_SMALL), &swatch_width, &swatch_height);
+  EXPECT_EQ(swatch_width, 18);
+  EXPECT_FALSE(ListView_GetCheckState(layers_, 1));
+  const Picture picture = Capture();
+  EXPECT_EQ(picture.Count(kGreen), 0);
+  const RECT drawn = picture.Drawn();
+  EXPECT_NEAR(drawn.right - drawn.left, 0.92 * picture.width, 3);
+  move_to(96);
 }
 
 TEST_F(PreviewWindowTest, AFileItCannotReadIsNamedInPlaceOfTheDrawing) {

@@ -54,10 +54,7 @@ void LayerList::Clear() {
 void LayerList::Fill(const std::vector<PreviewLayer>& layers, int swatch_size) {
   filling_ = true;
   ListView_DeleteAllItems(window_);
-  HIMAGELIST old = swatches_;
-  swatches_ = MakeSwatches(layers, swatch_size);
-  ListView_SetImageList(window_, swatches_, LVSIL_SMALL);
-  if (old != nullptr) ::ImageList_Destroy(old);
+  UseSwatches(MakeSwatches(layers, swatch_size));
   for (std::size_t i = 0; i < layers.size(); ++i) {
     std::wstring name = LayerNameText(layers[i].name);
     LVITEMW item{};
@@ -70,6 +67,17 @@ void LayerList::Fill(const std::vector<PreviewLayer>& layers, int swatch_size) {
   }
   filling_ = false;
   FitColumn();
+}
+
+void LayerList::ResizeSwatches(const std::vector<PreviewLayer>& layers, int swatch_size) {
+  UseSwatches(MakeSwatches(layers, swatch_size));
+}
+
+void LayerList::UseSwatches(HIMAGELIST swatches) {
+  HIMAGELIST old = swatches_;
+  swatches_ = swatches;
+  ListView_SetImageList(window_, swatches_, LVSIL_SMALL);
+  if (old != nullptr) ::ImageList_Destroy(old);
 }
 
 void LayerList::FitColumn() {

@@ -27,6 +27,8 @@ class LayerList {
   // The rows of the drawing's layers, checked as each is initially visible; swatch_size is the
   // side of a colour swatch in pixels (it follows the monitor's DPI).
   void Fill(const std::vector<PreviewLayer>& layers, int swatch_size);
+  // New swatches of this size for the rows there are; their check boxes stay as they are.
+  void ResizeSwatches(const std::vector<PreviewLayer>& layers, int swatch_size);
   void Clear();
   // The one column spans the list's width.
   void FitColumn();
@@ -39,6 +41,7 @@ class LayerList {
 
  private:
   HIMAGELIST MakeSwatches(const std::vector<PreviewLayer>& layers, int size) const;
+  void UseSwatches(HIMAGELIST swatches);
 
   HWND window_ = nullptr;
   HIMAGELIST swatches_ = nullptr;

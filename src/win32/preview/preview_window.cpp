@@ -1,7 +1,9 @@
 #include "preview_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,10 @@ namespace {
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 640;
 constexpr int kLayerListWidth = 180;
+// The bar between list and drawing that a drag moves, and what it leaves of either side.
+constexpr int kSplitterWidth = 5;
+constexpr int kLeastListWidth = 60;
+constexpr int kLeastCanvasWidth = 200;
 constexpr int kSummaryWidth = 220;
 constexpr int kSwatchSize = 12;
 
@@ -51,6 +57,7 @@ class PreviewFrame {
   void CreateChildren();
   void ApplyDpi();
   void Layout();
+  bool OnSplitter(UINT message, LPARAM lparam);
   void SetStatus(int part, const std::string& text);
   int Scaled(int pixels) const { return ::MulDiv(pixels, dpi_, 96); }
 
@@ -60,6 +67,8 @@ class PreviewFrame {
   HWND status_ = nullptr;
   HFONT font_ = nullptr;
   int dpi_ = 96;
+  int list_width_ = kLayerListWidth;  // in pixels at dpi_
+  bool moving_splitter_ = false;
   std::shared_ptr<const PreviewDrawing> drawing_;
 };
 
@@ -128,6 +137,7 @@ LRESULT PreviewFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       Layout();
       return 0;
     case WM_DPICHANGED: {
+      list_width_ = ::MulDiv(list_width_, HIWORD(wparam), dpi_);
       dpi_ = HIWORD(wparam);
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
       ApplyDpi();
@@ -146,6 +156,19 @@ LRESULT PreviewFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     }
+    case WM_SETCURSOR:
+      // The frame's own client area shows only between list and drawing: the splitter.
+      if (reinterpret_cast<HWND>(wparam) == window_ && LOWORD(lparam) == HTCLIENT) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
+        return TRUE;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (OnSplitter(message, lparam)) return 0;
+      break;
     case WM_SETFOCUS:
       ::SetFocus(canvas_.Window());
       return 0;
@@ -161,6 +184,7 @@ LRESULT PreviewFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void PreviewFrame::CreateChildren() {
   dpi_ = static_cast<int>(::GetDpiForWindow(window_));
+  list_width_ = Scaled(kLayerListWidth);
   layers_.Create(window_, kPreviewLayerListId);
   canvas_.Create(window_, kPreviewCanvasId);
   status_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0,
@@ -192,7 +216,7 @@ void PreviewFrame::ApplyDpi() {
   canvas_.SetFont(font);
   if (font_ != nullptr) ::DeleteObject(font_);
   font_ = font;
-  if (drawing_ != nullptr) layers_.Fill(drawing_->layers, Scaled(kSwatchSize));
+  if (drawing_ != nullptr) layers_.ResizeSwatches(drawing_->layers, Scaled(kSwatchSize));
   Layout();
 }
 
@@ -204,13 +228,48 @@ void PreviewFrame::Layout() {
   ::GetWindowRect(status_, &status);
   const int status_height = status.bottom - status.top;
   const int height = client.bottom - status_height > 0 ? client.bottom - status_height : 0;
-  const int list_width = Scaled(kLayerListWidth) < client.right ? Scaled(kLayerListWidth) : 0;
+  // The list keeps its width as the window's changes, as long as the drawing keeps its least.
+  const int gap = Scaled(kSplitterWidth);
+  const int most = static_cast<int>(client.right) - gap - Scaled(kLeastCanvasWidth);
+  const int list_width = std::max(std::min(list_width_, most), 0);
   ::MoveWindow(layers_.Window(), 0, 0, list_width, height, TRUE);
-  ::MoveWindow(canvas_.Window(), list_width, 0, client.right - list_width, height, TRUE);
+  ::MoveWindow(canvas_.Window(), list_width + gap, 0,
+               std::max<int>(client.right - list_width - gap, 0), height, TRUE);
   layers_.FitColumn();
   const int summary = Scaled(kSummaryWidth);
   int parts[2] = {client.right - summary > 0 ? client.right - summary : 0, -1};
   ::SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+}
+
+// A drag on the bar between list and drawing moves it; true when the message was the drag's.
+bool PreviewFrame::OnSplitter(UINT message, LPARAM lparam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      moving_splitter_ = true;
+      ::SetCapture(window_);
+      return true;
+    case WM_MOUSEMOVE: {
+      if (!moving_splitter_) return false;
+      RECT client{};
+      ::GetClientRect(window_, &client);
+      const int x = GET_X_LPARAM(lparam) - Scaled(kSplitterWidth) / 2;
+      const int most =
+          static_cast<int>(client.right) - Scaled(kSplitterWidth) - Scaled(kLeastCanvasWidth);
+      list_width_ = std::max(std::min(x, most), Scaled(kLeastListWidth));
+      Layout();
+      return true;
+    }
+    case WM_LBUTTONUP:
+      if (!moving_splitter_) return false;
+      moving_splitter_ = false;
+      ::ReleaseCapture();
+      return true;
+    case WM_CAPTURECHANGED:
+      moving_splitter_ = false;
+      return false;
+    default:
+      return false;
+  }
 }
 
 void PreviewFrame::SetStatus(int part, const std::string& text) {
