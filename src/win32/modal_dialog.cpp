@@ -111,6 +111,9 @@ INT_PTR ModalDialog::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORBTN:
       return reinterpret_cast<INT_PTR>(
           ControlColours(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam)));
+    case WM_DPICHANGED:
+      Rescale(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return TRUE;
     case WM_SETCURSOR:
       if (!SetPointer(reinterpret_cast<HWND>(wparam))) return FALSE;
       SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
@@ -144,6 +147,27 @@ void ModalDialog::PlaceCentred() {
   SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void ModalDialog::Rescale(UINT dpi, const RECT& suggested) {
+  if (dpi == 0 || dpi == dpi_) return;
+  HFONT old_font = font_;
+  HFONT old_underlined = underlined_font_;
+  dpi_ = dpi;
+  font_ = MakeFont(look_.font_face, dpi_, false);
+  underlined_font_ = old_underlined != nullptr ? MakeFont(look_.font_face, dpi_, true) : nullptr;
+  for (const auto& [control, box] : placed_) {
+    const auto used = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    HFONT font = used == old_underlined && used != nullptr ? underlined_font_ : font_;
+    SetWindowPos(control, nullptr, Scale(box.left), Scale(box.top), Scale(box.width),
+                 Scale(box.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  DeleteObject(old_font);
+  if (old_underlined != nullptr) DeleteObject(old_underlined);
+  // The system's suggestion keeps the client area in proportion, frame included.
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HWND ModalDialog::AddControl(const wchar_t* control_class, const std::string& text, int id,
                              DWORD style, Box box, DWORD ex_style) {
   HWND control = CreateWindowExW(ex_style, control_class, WideFromUtf8(text).c_str(),
@@ -152,6 +176,7 @@ HWND ModalDialog::AddControl(const wchar_t* control_class, const std::string& te
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  GetModuleHandleW(nullptr), nullptr);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  placed_.emplace_back(control, box);
   return control;
 }
 

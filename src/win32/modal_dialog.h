@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korvane::win32 {
 
@@ -85,6 +87,8 @@ class ModalDialog {
   INT_PTR Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void Initialise(HWND window);
   void PlaceCentred();
+  // The window moved to a monitor of another DPI: fonts, controls and frame follow it.
+  void Rescale(UINT dpi, const RECT& suggested);
 
   DialogLook look_;
   HWND owner_ = nullptr;
@@ -92,6 +96,8 @@ class ModalDialog {
   UINT dpi_ = 96;
   HFONT font_ = nullptr;
   HFONT underlined_font_ = nullptr;
+  // Every control with its place at 96 DPI, to lay them out again at another DPI.
+  std::vector<std::pair<HWND, Box>> placed_;
 };
 
 }  // namespace korvane::win32

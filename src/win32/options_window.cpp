@@ -48,10 +48,10 @@ class OptionsWindow : public ModalDialog {
  private:
   void AddSourceData() {
     AddGroup("Quelldaten", ids::kSourceDataGroup, {8, 8, 446, 200});
-    AddGroup("", ids::kSourceWindowsGroup, {16, 28, 210, 105});
-    AddRadioItems(kSourceWindowItems, 3, ids::kFirstSourceWindowsItem, {22, 44, 202, 20}, 28);
-    AddGroup("", ids::kSourceElementsGroup, {236, 28, 210, 105});
-    AddRadioItems(kSourceElementItems, 3, ids::kFirstSourceElementsItem, {242, 44, 202, 20}, 28);
+    AddGroup("", ids::kSourceWindowsGroup, {12, 28, 218, 105});
+    AddRadioItems(kSourceWindowItems, 3, ids::kFirstSourceWindowsItem, {17, 44, 212, 20}, 28);
+    AddGroup("", ids::kSourceElementsGroup, {234, 28, 218, 105});
+    AddRadioItems(kSourceElementItems, 3, ids::kFirstSourceElementsItem, {239, 44, 212, 20}, 28);
     AddControl(L"BUTTON", "Layer beibehalten", ids::kKeepLayers, BS_AUTOCHECKBOX | WS_TABSTOP,
                {24, 148, 200, 17});
     CheckDlgButton(Handle(), ids::kFirstSourceWindowsItem, BST_CHECKED);
