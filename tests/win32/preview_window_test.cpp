@@ -232,6 +232,15 @@ TEST_F(PreviewWindowTest, HomeAfterZoomAndPanRestoresTheFit) {
   EXPECT_TRUE(SamePixels(Capture(), fitted));
 }
 
+TEST_F(PreviewWindowTest, TabMovesTheFocusBetweenLayersAndDrawing) {
+  ASSERT_NO_FATAL_FAILURE(Open(path_));
+  ASSERT_EQ(::GetFocus(), canvas_);
+  ::SendMessageW(canvas_, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(::GetFocus(), layers_);
+  ::SendMessageW(layers_, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(::GetFocus(), canvas_);
+}
+
 TEST_F(PreviewWindowTest, TheStatusBarShowsTheDrawingCoordinatesUnderThePointer) {
   ASSERT_NO_FATAL_FAILURE(Open(path_));
   const RECT drawn = Capture().Drawn();

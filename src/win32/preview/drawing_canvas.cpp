@@ -151,6 +151,13 @@ LRESULT DrawingCanvas::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         FitToExtents();
         return 0;
       }
+      if (wparam == VK_TAB) {
+        // No dialog manager runs the preview's keys: Tab moves on to the other control itself.
+        const bool back = ::GetKeyState(VK_SHIFT) < 0;
+        HWND next = ::GetNextDlgTabItem(::GetParent(window_), window_, back ? TRUE : FALSE);
+        if (next != nullptr) ::SetFocus(next);
+        return 0;
+      }
       break;
     default:
       break;

@@ -149,10 +149,12 @@ LRESULT PreviewFrame::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_NOTIFY: {
       const NMHDR& header = *reinterpret_cast<const NMHDR*>(lparam);
       if (layers_.OnNotify(header)) return 0;
-      // Home fits the drawing also while the focus is in the layer list.
-      if (header.hwndFrom == layers_.Window() && header.code == LVN_KEYDOWN &&
-          reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_HOME) {
-        canvas_.FitToExtents();
+      if (header.hwndFrom == layers_.Window() && header.code == LVN_KEYDOWN) {
+        const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
+        // Home fits the drawing also while the focus is in the layer list; Tab goes over to
+        // the drawing, the list's only neighbour.
+        if (key == VK_HOME) canvas_.FitToExtents();
+        if (key == VK_TAB) ::SetFocus(canvas_.Window());
       }
       break;
     }
