@@ -5,6 +5,7 @@
 #include <ostream>
 #include <thread>
 
+#include "cli/command_run_log.h"
 #include "cli/config_arguments.h"
 #include "cli/job_plan.h"
 #include "cli/parallel_runner.h"
@@ -41,7 +42,7 @@ class BatchRun {
   }
 
   int Run(const std::atomic<bool>& interrupted) {
-    StartLog();
+    log_.Start(options_, fs_, env_);
     if (plan_.from_list && plan_.jobs.empty()) printer_.PrintNoMarkedRows();
     RunnerSettings settings{options_.jobs, options_.overwrite, options_.debug};
     settings.sync = options_.sync;
@@ -65,15 +66,6 @@ class BatchRun {
   }
 
  private:
-  void StartLog() {
-    if (options_.log_file.empty()) return;
-    if (!env_.clock) own_clock_ = MakeSystemClock();
-    log_.emplace(fs_, env_.clock ? *env_.clock : *own_clock_,
-                 AbsolutePath(options_.log_file, fs_.Style()));
-    log_->StartRunLog(env_.program_path);
-    log_->KeepOpen();
-  }
-
   void AfterJob(const PlannedJob& job, const JobResult& result) {
     summary_.Count(result.code);
     // A file named on the command line stands for a freshly added, marked row.
@@ -107,8 +99,7 @@ class BatchRun {
   ResultPrinter printer_;
   ProgressBar progress_;
   RunSummary summary_;
-  std::unique_ptr<Clock> own_clock_;
-  std::optional<RunLog> log_;
+  CommandRunLog log_;
 };
 
 int UsageError(std::ostream& err, const std::string& message) {
