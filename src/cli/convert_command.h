@@ -27,6 +27,9 @@ struct ConvertEnvironment {
   unsigned default_jobs = 0;
   // What --files-from - reads; nullptr: nothing.
   std::istream* in = nullptr;
+  // Makes SIGHUP a request to read the settings again instead of an interrupt, and returns the
+  // count of such requests so far; unset: none ever comes.
+  std::function<const std::atomic<unsigned>*()> count_hangups;
   // An environment variable's value, or nullptr when it is not set; empty: none is set.
   std::function<const char*(const char*)> variable;
 };

@@ -222,6 +222,18 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
       ->needs(watch)
       ->check(CLI::Range(0.01, 86400.0))
       ->option_text("SECONDS");
+  app.add_option("--done-dir", options.done_dir,
+                 "with --watch: move each source whose job converted it into\n"
+                 "DIR, below its path in the watched folder (e.g. --done-dir\n"
+                 "/export/erledigt)")
+      ->needs(watch)
+      ->option_text("DIR");
+  app.add_option("--failed-dir", options.failed_dir,
+                 "with --watch: move each source whose job failed into DIR, with\n"
+                 "its result text beside it in NAME.fmc.txt (e.g. --failed-dir\n"
+                 "/export/fehler)")
+      ->needs(watch)
+      ->option_text("DIR");
 
   // Read before parsing (ExpandConfigFiles): listed here for --help only.
   app.add_option("--config", config_file,

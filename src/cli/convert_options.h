@@ -42,6 +42,10 @@ struct ConvertOptions {
   bool watch = false;
   double settle_seconds = 2.0;
   std::optional<double> poll_seconds;
+  // With --watch: where each source goes after its job, below its path relative to the watched
+  // folder it came from; empty: it stays.
+  std::string done_dir;
+  std::string failed_dir;
 };
 
 // Exit statuses of korvane-convert.

@@ -5,13 +5,17 @@
 namespace korvane {
 namespace {
 
-std::atomic<bool> interrupted{false};
+struct SignalFlags {
+  std::atomic<bool> interrupted{false};
+  std::atomic<unsigned> hangups{0};
+};
+SignalFlags flags;
 
 // Windows calls this on a thread of its own for Ctrl+C, Ctrl+Break and a closed console window.
 // Answering TRUE keeps the process alive, so that the running jobs end cleanly; for a closed
 // window the system ends the process after a grace period anyway.
 BOOL WINAPI OnConsoleEvent(DWORD /*event*/) {
-  interrupted.store(true);
+  flags.interrupted.store(true);
   return TRUE;
 }
 
@@ -19,7 +23,9 @@ BOOL WINAPI OnConsoleEvent(DWORD /*event*/) {
 
 const std::atomic<bool>& InstallInterruptHandlers() {
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
-  return interrupted;
+  return flags.interrupted;
 }
+
+const std::atomic<unsigned>& CountHangups() { return flags.hangups; }
 
 }  // namespace korvane

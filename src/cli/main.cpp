@@ -29,6 +29,7 @@ int Run(std::vector<std::string> arguments, bool stderr_is_terminal) {
   korvane::KeepFreedMemoryForReuse();
   korvane::ConvertEnvironment env;
   env.interrupted = &korvane::InstallInterruptHandlers();
+  env.count_hangups = [] { return &korvane::CountHangups(); };
   env.stderr_is_terminal = stderr_is_terminal;
   env.program_path = korvane::ProgramPath();
   env.in = &std::cin;

@@ -32,6 +32,7 @@ class SettleTracker {
   // The files tracked, to be looked at again before TakeSettled.
   std::vector<std::string> Tracked() const;
   bool Empty() const { return files_.empty(); }
+  std::size_t Count() const { return files_.size(); }
 
  private:
   struct Sighting {

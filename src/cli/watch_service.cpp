@@ -8,19 +8,22 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/command_run_log.h"
+#include "cli/finished_sources.h"
 #include "cli/job_plan.h"
 #include "cli/parallel_runner.h"
 #include "cli/result_output.h"
 #include "cli/service_notifier.h"
 #include "cli/settle_tracker.h"
+#include "cli/watch_status_line.h"
 #include "jobs/folder_walk.h"
 #include "jobs/job_outcome.h"
-#include "persistence/run_log.h"
 #include "persistence/target_path.h"
-#include "platform/date_time.h"
 #include "platform/file_system.h"
 #include "platform/folder_watch.h"
 #include "platform/path_style.h"
@@ -30,6 +33,10 @@ namespace {
 
 // The longest wait for the watcher, so that an interrupt is seen soon.
 constexpr int kLongestWaitMs = 100;
+// How often the watched folders are looked for, to notice one that went or came back.
+constexpr std::int64_t kPresenceCheckMs = 500;
+// The polling interval where notifications see nothing or run out.
+constexpr double kFallbackPollSeconds = 2.0;
 
 std::int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -51,94 +58,163 @@ std::string UtcText(std::chrono::system_clock::time_point at) {
   return text;
 }
 
+std::string FullFolderPath(const std::string& given, PathStyle style) {
+  std::string folder = AbsolutePath(given, style);
+  while (folder.size() > 1 && EndsWithSeparator(folder, style)) folder.pop_back();
+  return folder;
+}
+
+// A watched folder as given, and whether it was there when looked for last.
+struct WatchedRoot {
+  std::string folder;
+  bool present = true;
+};
+
 class WatchService {
  public:
   WatchService(const ConvertOptions& options, FileSystem& fs, std::ostream& out, std::ostream& err,
                const ConvertEnvironment& env, const std::atomic<bool>& interrupted)
       : options_(options), fs_(fs), err_(err), env_(env), interrupted_(interrupted),
         printer_(out, options.format, options.quiet, false),
-        tracker_(static_cast<std::int64_t>(std::llround(options.settle_seconds * 1000))) {}
+        tracker_(static_cast<std::int64_t>(std::llround(options.settle_seconds * 1000))),
+        finished_(options.done_dir.empty() ? "" : FullFolderPath(options.done_dir, fs.Style()),
+                  options.failed_dir.empty() ? "" : FullFolderPath(options.failed_dir, fs.Style()),
+                  fs.Style()),
+        status_(err, env.stderr_is_terminal) {}
 
   int Run() {
     if (auto status = ResolveTargetRule(options_, fs_, settings_, err_)) return *status;
-    for (const std::string& given : options_.sources) {
-      std::string folder = AbsolutePath(given, fs_.Style());
-      while (folder.size() > 1 && EndsWithSeparator(folder, fs_.Style())) folder.pop_back();
-      std::vector<FolderEntry> entries;
-      if (!fs_.ListFolder(folder, entries)) {
-        err_ << "korvane-convert: --watch needs folders; " << folder << " is none\n";
-        return kExitUsage;
-      }
-      folders_.push_back(folder);
-    }
-    StartLog();
+    if (auto status = TakeRoots()) return *status;
+    log_.Start(options_, fs_, env_);
+    if (env_.count_hangups) hangups_ = env_.count_hangups();
+    if (hangups_) hangups_seen_ = hangups_->load();
     // The watch begins before the catch-up walk, so that a file arriving during the walk is
     // seen by one or the other.
     watcher_ = MakeWatcher();
     CatchUp();
-    notifier_.Ready(ServiceStatus());
+    notifier_.Ready(WatchStatusText(Counts()));
+    ShowStatus();
     while (!interrupted_) Step();
     notifier_.Stopping();
+    status_.Finish();
     err_ << "korvane-convert: watch ended\n";
     return kExitAllConverted;
   }
 
  private:
+  std::optional<int> TakeRoots() {
+    for (const std::string& given : options_.sources) {
+      const std::string folder = FullFolderPath(given, fs_.Style());
+      std::vector<FolderEntry> entries;
+      if (!fs_.ListFolder(folder, entries)) {
+        err_ << "korvane-convert: --watch needs folders; " << folder << " is none\n";
+        return kExitUsage;
+      }
+      if (!finished_.Fits(folder)) {
+        err_ << "korvane-convert: --done-dir and --failed-dir must not be " << folder
+             << " or a folder above it\n";
+        return kExitUsage;
+      }
+      roots_.push_back({folder, true});
+    }
+    return std::nullopt;
+  }
+
+  std::vector<std::string> RootFolders() const {
+    std::vector<std::string> folders;
+    for (const WatchedRoot& root : roots_) folders.push_back(root.folder);
+    return folders;
+  }
+
   std::unique_ptr<FolderWatcher> MakeWatcher() {
     std::optional<double> poll = options_.poll_seconds;
-    for (const std::string& folder : folders_) {
-      if (!poll && IsOnNetworkFileSystem(folder)) {
-        err_ << "korvane-convert: " << folder
-             << " is on a network file system; its folders are polled every 2 s\n";
-        poll = 2.0;
+    for (const WatchedRoot& root : roots_) {
+      if (!poll && IsOnNetworkFileSystem(root.folder)) {
+        Say(root.folder + " is on a network file system; its folders are polled every 2 s");
+        poll = kFallbackPollSeconds;
       }
     }
     std::unique_ptr<FolderWatcher> watcher;
     if (!poll) {
       std::string error;
-      watcher = MakeNotifyingWatcher(folders_, error);
+      watcher = MakeNotifyingWatcher(RootFolders(), PollMs(kFallbackPollSeconds), error);
       if (!watcher) {
-        err_ << "korvane-convert: " << error << "; the folders are polled every 2 s\n";
-        poll = 2.0;
+        Say(error + "; the folders are polled every 2 s");
+        poll = kFallbackPollSeconds;
       }
     }
-    if (!watcher) {
-      watcher = MakePollingWatcher(folders_, static_cast<int>(std::llround(*poll * 1000)));
-    }
-    err_ << "korvane-convert: watching " << folders_.size() << " folder"
-         << (folders_.size() == 1 ? "" : "s") << (poll ? " by polling" : " by notifications")
-         << ", settle time " << options_.settle_seconds << " s\n";
+    if (!watcher) watcher = MakePollingWatcher(RootFolders(), PollMs(*poll));
+    std::ostringstream text;
+    text << "watching " << roots_.size() << " folder" << (roots_.size() == 1 ? "" : "s")
+         << (poll ? " by polling" : " by notifications") << ", settle time "
+         << options_.settle_seconds << " s";
+    Say(text.str());
     return watcher;
   }
 
-  void StartLog() {
-    if (options_.log_file.empty()) return;
-    if (!env_.clock) own_clock_ = MakeSystemClock();
-    log_.emplace(fs_, env_.clock ? *env_.clock : *own_clock_,
-                 AbsolutePath(options_.log_file, fs_.Style()));
-    log_->StartRunLog(env_.program_path);
-    log_->KeepOpen();
+  static int PollMs(double seconds) { return static_cast<int>(std::llround(seconds * 1000)); }
+
+  // A message on stderr, never in the middle of the status line.
+  void Say(const std::string& text) {
+    status_.Clear();
+    err_ << "korvane-convert: " << text << "\n";
+  }
+
+  // The counts go to the status line and to a service manager that listens.
+  void ShowStatus() {
+    const WatchCounts counts = Counts();
+    status_.Show(counts);
+    notifier_.Status(WatchStatusText(counts));
+  }
+
+  WatchCounts Counts() const {
+    WatchCounts counts;
+    counts.folders = static_cast<std::size_t>(
+        std::count_if(roots_.begin(), roots_.end(), [](const auto& r) { return r.present; }));
+    counts.waiting = tracker_.Count();
+    counts.converted = converted_;
+    counts.failed = failed_;
+    return counts;
   }
 
   void CatchUp() {
-    for (const std::string& folder : folders_) Walk(folder);
+    for (const WatchedRoot& root : roots_) {
+      if (root.present) Walk(root.folder);
+    }
   }
 
   void Walk(const std::string& folder) {
     WalkFmcFiles(
         fs_, folder, [this](const std::string& path) { Consider(path); },
-        [this] { return !interrupted_.load(); });
+        [this] { return !interrupted_.load(); },
+        [this](const std::string& unreadable) {
+          // A folder removed during the walk is no unreadable one.
+          if (IsExistingFolder(unreadable)) ReportUnreadable(unreadable);
+        });
+  }
+
+  // Each folder that cannot be read is said once; the others go on.
+  void ReportUnreadable(const std::string& folder) {
+    if (unreadable_.insert(folder).second) {
+      Say("cannot read " + folder + "; it is left out");
+    }
   }
 
   // A file that arrived, or was found by a walk, is tracked until it settles when its target
-  // is missing or older (every file with --overwrite).
+  // is missing or older (every file with --overwrite). One whose target is up to date counts
+  // as done, and goes to --done-dir if one is given: its job ran before a restart.
   void Consider(const std::string& path) {
+    if (finished_.Holds(path)) return;
     const std::optional<FileStamp> stamp = RegularFileStamp(path);
     if (!stamp) {
       tracker_.Forget(path);
+      arrived_.erase(path);
       return;
     }
-    if (!NeedsConversion(path, *stamp)) return;
+    if (!NeedsConversion(path, *stamp)) {
+      PutAway(path, false, "");
+      return;
+    }
     tracker_.Saw(path, *stamp, SteadyMs());
     arrived_.try_emplace(path, std::chrono::system_clock::now());
   }
@@ -153,15 +229,39 @@ class WatchService {
     return DeriveTargetPath(settings_, source, fs_.Style());
   }
 
+  // The watched folder that the source lies below: the longest one, when they nest.
+  const std::string* RootOf(const std::string& source) const {
+    const std::string* best = nullptr;
+    for (const WatchedRoot& root : roots_) {
+      const std::string prefix = WithTrailingSeparator(root.folder, fs_.Style());
+      if (source.compare(0, prefix.size(), prefix) == 0 &&
+          (!best || root.folder.size() > best->size())) {
+        best = &root.folder;
+      }
+    }
+    return best;
+  }
+
+  void PutAway(const std::string& source, bool failed, const std::string& result_text) {
+    const std::string* root = RootOf(source);
+    if (!root) return;
+    const std::string error = finished_.Put(fs_, source, *root, failed, result_text);
+    if (!error.empty()) Say(error);
+  }
+
   void Step() {
+    ReadSettingsIfAsked();
+    CheckRoots();
     const std::int64_t now = SteadyMs();
     const std::optional<std::int64_t> due = tracker_.NextDue();
     const int wait = static_cast<int>(
         std::clamp<std::int64_t>(due ? *due - now : kLongestWaitMs, 0, kLongestWaitMs));
     const WatchEvents events = watcher_->Wait(wait);
-    for (const std::string& note : events.notes) err_ << "korvane-convert: " << note << "\n";
+    for (const std::string& note : events.notes) Say(note);
+    for (const std::string& folder : events.unreadable) ReportUnreadable(folder);
+    for (const std::string& folder : events.gone_roots) RootGone(folder);
     if (events.overflow) {
-      err_ << "korvane-convert: events were lost; the folders are walked again\n";
+      Say("events were lost; the folders are walked again");
       CatchUp();
     }
     for (const std::string& folder : events.new_folders) Walk(folder);
@@ -180,22 +280,68 @@ class WatchService {
     }
     ConvertBlock(tracker_.TakeSettled(SteadyMs()));
     notifier_.Alive(SteadyMs());
-    notifier_.Status(ServiceStatus());
+    ShowStatus();
   }
 
-  std::string ServiceStatus() const {
-    return "watching " + std::to_string(folders_.size()) + " folder" +
-           (folders_.size() == 1 ? "" : "s") + ", " + std::to_string(arrived_.size()) +
-           " waiting, " + std::to_string(converted_) + " converted, " + std::to_string(failed_) +
-           " failed";
+  // SIGHUP: the target rule is taken anew from the settings file and the options; the jobs of
+  // the running block have ended already, the files still settling keep waiting.
+  void ReadSettingsIfAsked() {
+    if (!hangups_ || hangups_->load() == hangups_seen_) return;
+    hangups_seen_ = hangups_->load();
+    SettingsRecord fresh;
+    std::ostringstream problem;
+    if (ResolveTargetRule(options_, fs_, fresh, problem)) {
+      std::string text = problem.str();
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      Say("SIGHUP: the settings were not read again, the rule before stays (" + text + ")");
+      return;
+    }
+    settings_ = fresh;
+    Say(options_.settings_file.empty()
+            ? "SIGHUP: the target rule was set anew"
+            : "SIGHUP: the settings file " + AbsolutePath(options_.settings_file, fs_.Style()) +
+                  " was read again");
+  }
+
+  // A watched folder that disappears is waited for; once it is back it is watched again and
+  // walked, so that what landed in it meanwhile is converted.
+  void CheckRoots() {
+    const std::int64_t now = SteadyMs();
+    if (now - roots_checked_ms_ < kPresenceCheckMs) return;
+    roots_checked_ms_ = now;
+    for (WatchedRoot& root : roots_) {
+      const bool present = IsExistingFolder(root.folder);
+      if (present == root.present) continue;
+      if (!present) {
+        RootGone(root.folder);
+        continue;
+      }
+      root.present = true;
+      Say(root.folder + " is back; watching it again");
+      watcher_->Rewatch(root.folder);
+      Walk(root.folder);
+    }
+  }
+
+  // Said once, however it was noticed: by its watch ending or by looking for it. One made again
+  // at once is back at the next look.
+  void RootGone(const std::string& folder) {
+    for (WatchedRoot& root : roots_) {
+      if (root.folder != folder || !root.present) continue;
+      root.present = false;
+      roots_checked_ms_ = 0;
+      Say(root.folder + " is gone; waiting for it to come back");
+    }
   }
 
   void ConvertBlock(const std::vector<std::string>& settled) {
     std::vector<PlannedJob> jobs;
+    std::vector<FileStamp> stamps;
     for (const std::string& source : settled) {
       const std::optional<FileStamp> stamp = RegularFileStamp(source);
       if (stamp && NeedsConversion(source, *stamp)) {
         jobs.push_back({source, TargetOf(source), ++rows_});
+        stamps.push_back(*stamp);
       } else {
         arrived_.erase(source);
       }
@@ -209,24 +355,33 @@ class WatchService {
         [&](std::size_t index, const JobResult& result) {
           const double seconds =
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-          AfterJob(jobs[index], result, seconds);
+          AfterJob(jobs[index], stamps[index], result, seconds);
         },
         [this] { notifier_.Alive(SteadyMs()); });
   }
 
-  void AfterJob(const PlannedJob& job, const JobResult& result, double seconds) {
+  void AfterJob(const PlannedJob& job, const FileStamp& converted_stamp, const JobResult& result,
+                double seconds) {
     JobRow row;
     row.marked = true;
     ApplyJobOutcome(row, result.code);
-    ++(JobFailed(result.code) ? failed_ : converted_);
     if (log_) log_->LogJobEntry(job.row, row.marked, row.status, "", result.status_text);
-    if (result.source_not_regular) {
-      err_ << "korvane-convert: " << job.source << ": " << kNotRegularSourceReason << "\n";
-    }
+    if (result.source_not_regular) Say(job.source + ": " + kNotRegularSourceReason);
     auto arrived = arrived_.find(job.source);
     const auto at = arrived != arrived_.end() ? arrived->second : std::chrono::system_clock::now();
+    status_.Clear();
     printer_.PrintWatchedJob(job, result, UtcText(at), seconds);
     if (arrived != arrived_.end()) arrived_.erase(arrived);
+    // A job stopped by an interrupt is done again at the next start.
+    if (result.code == result_code::kStopped) return;
+    const bool failed = JobFailed(result.code);
+    ++(failed ? failed_ : converted_);
+    // A source written again while it was converted waits for its next job where it is.
+    if (RegularFileStamp(job.source) != converted_stamp) {
+      Consider(job.source);
+      return;
+    }
+    PutAway(job.source, failed, result.status_text);
   }
 
   const ConvertOptions& options_;
@@ -237,15 +392,20 @@ class WatchService {
   ResultPrinter printer_;
   SettingsRecord settings_;
   SettleTracker tracker_;
-  std::vector<std::string> folders_;
+  FinishedSources finished_;
+  WatchStatusLine status_;
+  std::vector<WatchedRoot> roots_;
   std::unique_ptr<FolderWatcher> watcher_;
   // When each tracked file was first seen, for the JSON lines.
   std::map<std::string, std::chrono::system_clock::time_point> arrived_;
+  std::set<std::string> unreadable_;
+  const std::atomic<unsigned>* hangups_ = nullptr;
+  unsigned hangups_seen_ = 0;
+  std::int64_t roots_checked_ms_ = 0;
   int rows_ = 0;
   std::size_t converted_ = 0, failed_ = 0;
   ServiceNotifier notifier_;
-  std::unique_ptr<Clock> own_clock_;
-  std::optional<RunLog> log_;
+  CommandRunLog log_;
 };
 
 }  // namespace

@@ -21,15 +21,20 @@ bool IsFmcFileName(std::string_view name) {
 
 void WalkFmcFiles(FileSystem& fs, const std::string& folder,
                   const std::function<void(const std::string& path)>& on_file,
-                  const std::function<bool()>& keep_going) {
+                  const std::function<bool()>& keep_going,
+                  const std::function<void(const std::string& folder)>& on_unreadable) {
   const std::string prefix = WithTrailingSeparator(folder, fs.Style());
   std::vector<FolderEntry> entries;
-  if (prefix.empty() || !fs.ListFolder(prefix, entries)) return;
+  if (prefix.empty()) return;
+  if (!fs.ListFolder(prefix, entries)) {
+    if (on_unreadable) on_unreadable(folder);
+    return;
+  }
   for (const FolderEntry& entry : entries) {
     if (!keep_going()) break;
     if (entry.is_directory) {
       if (entry.name != "." && entry.name != "..") {
-        WalkFmcFiles(fs, prefix + entry.name, on_file, keep_going);
+        WalkFmcFiles(fs, prefix + entry.name, on_file, keep_going, on_unreadable);
       }
     } else if (IsFmcFileName(entry.name)) {
       on_file(prefix + entry.name);

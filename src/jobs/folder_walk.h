@@ -17,8 +17,10 @@ bool IsFmcFileName(std::string_view name);
 // every entry at every level; once it says no, the walk ends there and at every level above.
 // A folder that cannot be listed adds nothing. Links to folders are listed as non-folders, so a
 // link cycle cannot make the walk run forever.
+// on_unreadable, when given, is called with each folder that cannot be listed.
 void WalkFmcFiles(FileSystem& fs, const std::string& folder,
                   const std::function<void(const std::string& path)>& on_file,
-                  const std::function<bool()>& keep_going);
+                  const std::function<bool()>& keep_going,
+                  const std::function<void(const std::string& folder)>& on_unreadable = {});
 
 }  // namespace korvane

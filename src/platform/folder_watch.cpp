@@ -1,10 +1,12 @@
 // The portable part of watching folders: file stamps and the polling watcher.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <thread>
 
 #include "folder_watch.h"
+#include "polling_watcher.h"
 
 namespace korvane {
 namespace {
@@ -15,56 +17,63 @@ std::int64_t ModifiedNs(const fsys::file_time_type& time) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
-class PollingWatcher : public FolderWatcher {
- public:
-  PollingWatcher(std::vector<std::string> roots, int interval_ms)
-      : roots_(std::move(roots)), interval_(interval_ms) {
-    Walk(seen_);
-    next_walk_ = std::chrono::steady_clock::now() + interval_;
+// Every regular file below the root; links are not followed, as in every folder walk.
+void WalkTree(const std::string& root, std::map<std::string, FileStamp>& files) {
+  std::error_code error;
+  fsys::recursive_directory_iterator it(root, fsys::directory_options::skip_permission_denied,
+                                        error);
+  for (; !error && it != fsys::recursive_directory_iterator(); it.increment(error)) {
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
+    if (auto stamp = RegularFileStamp(it->path().string())) files[it->path().string()] = *stamp;
   }
-
-  WatchEvents Wait(int timeout_ms) override {
-    WatchEvents events;
-    const auto now = std::chrono::steady_clock::now();
-    const auto until = now + std::chrono::milliseconds(timeout_ms);
-    if (next_walk_ > until) {
-      std::this_thread::sleep_until(until);
-      return events;
-    }
-    std::this_thread::sleep_until(next_walk_);
-    std::map<std::string, FileStamp> now_seen;
-    Walk(now_seen);
-    for (const auto& [path, stamp] : now_seen) {
-      auto before = seen_.find(path);
-      if (before == seen_.end() || !(before->second == stamp)) events.files.push_back(path);
-    }
-    seen_ = std::move(now_seen);
-    next_walk_ = std::chrono::steady_clock::now() + interval_;
-    return events;
-  }
-
- private:
-  // Every regular file below the roots; links are not followed, as in every folder walk.
-  void Walk(std::map<std::string, FileStamp>& files) const {
-    for (const std::string& root : roots_) {
-      std::error_code error;
-      fsys::recursive_directory_iterator it(root, fsys::directory_options::skip_permission_denied,
-                                            error);
-      for (; !error && it != fsys::recursive_directory_iterator(); it.increment(error)) {
-        std::error_code ignored;
-        if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
-        if (auto stamp = RegularFileStamp(it->path().string())) files[it->path().string()] = *stamp;
-      }
-    }
-  }
-
-  std::vector<std::string> roots_;
-  std::chrono::milliseconds interval_;
-  std::chrono::steady_clock::time_point next_walk_;
-  std::map<std::string, FileStamp> seen_;
-};
+}
 
 }  // namespace
+
+PollingWatcher::PollingWatcher(std::vector<std::string> roots, int interval_ms)
+    : roots_(std::move(roots)), interval_(interval_ms) {
+  Walk(seen_);
+  next_walk_ = std::chrono::steady_clock::now() + interval_;
+}
+
+WatchEvents PollingWatcher::Wait(int timeout_ms) {
+  WatchEvents events;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  if (next_walk_ > until) {
+    std::this_thread::sleep_until(until);
+    return events;
+  }
+  std::this_thread::sleep_until(next_walk_);
+  WalkNow(events);
+  return events;
+}
+
+void PollingWatcher::AddRoot(const std::string& root) {
+  roots_.push_back(root);
+  WalkTree(root, seen_);
+}
+
+int PollingWatcher::DueInMs() const {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      next_walk_ - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+}
+
+void PollingWatcher::WalkNow(WatchEvents& events) {
+  std::map<std::string, FileStamp> now_seen;
+  Walk(now_seen);
+  for (const auto& [path, stamp] : now_seen) {
+    auto before = seen_.find(path);
+    if (before == seen_.end() || !(before->second == stamp)) events.files.push_back(path);
+  }
+  seen_ = std::move(now_seen);
+  next_walk_ = std::chrono::steady_clock::now() + interval_;
+}
+
+void PollingWatcher::Walk(std::map<std::string, FileStamp>& files) const {
+  for (const std::string& root : roots_) WalkTree(root, files);
+}
 
 std::unique_ptr<FolderWatcher> MakePollingWatcher(const std::vector<std::string>& roots,
                                                   int interval_ms) {
@@ -80,6 +89,11 @@ std::optional<FileStamp> RegularFileStamp(const std::string& path) {
   const fsys::file_time_type modified = fsys::last_write_time(path, error);
   if (error) return std::nullopt;
   return FileStamp{static_cast<std::uint64_t>(size), ModifiedNs(modified)};
+}
+
+bool IsExistingFolder(const std::string& path) {
+  std::error_code error;
+  return fsys::is_directory(path, error);
 }
 
 }  // namespace korvane

@@ -18,6 +18,11 @@ struct WatchEvents {
   std::vector<std::string> new_folders;
   // Events were lost (the kernel's queue overflowed): the caller walks every folder again.
   bool overflow = false;
+  // Watched roots whose watch ended because they were removed; the caller waits for them and
+  // calls Rewatch once they are back.
+  std::vector<std::string> gone_roots;
+  // Folders that could not be watched because they cannot be read; the caller reports them.
+  std::vector<std::string> unreadable;
   // Limits met, each said once: the caller reports them.
   std::vector<std::string> notes;
 };
@@ -28,12 +33,17 @@ class FolderWatcher {
   virtual ~FolderWatcher() = default;
   // Waits up to timeout_ms for something to happen, and returns what did (perhaps nothing).
   virtual WatchEvents Wait(int timeout_ms) = 0;
+  // A root that was gone is back: its tree is watched anew. What is in it already is the
+  // caller's to find by walking it.
+  virtual void Rewatch(const std::string& root) = 0;
 };
 
 // The kernel's notifications (inotify on Linux) for every folder below the roots, folders
-// created later included. nullptr, with error set, where they cannot be had.
+// created later included. A folder that gets no watch because the system's limit of watches is
+// reached is walked every fallback_poll_ms instead, with the folders below it. nullptr, with
+// error set, where notifications cannot be had.
 std::unique_ptr<FolderWatcher> MakeNotifyingWatcher(const std::vector<std::string>& roots,
-                                                    std::string& error);
+                                                    int fallback_poll_ms, std::string& error);
 
 // Walks the trees every interval_ms and reports the files that are new or changed since the
 // walk before (the first walk only takes note). Works on every file system.
@@ -46,5 +56,8 @@ bool IsOnNetworkFileSystem(const std::string& folder);
 
 // The stamp of a regular file (links followed); nothing for anything else or nothing at all.
 std::optional<FileStamp> RegularFileStamp(const std::string& path);
+
+// Whether the path names a folder (links followed).
+bool IsExistingFolder(const std::string& path);
 
 }  // namespace korvane

@@ -7,11 +7,17 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "folder_watch.h"
+#include "polling_watcher.h"
 
 namespace korvane {
 namespace {
@@ -28,10 +34,37 @@ std::string Join(const std::string& folder, const char* name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
+// A number from a file of /proc/sys; nothing when it cannot be read.
+std::optional<long long> KernelSetting(const char* file) {
+  std::ifstream in(file);
+  long long value = 0;
+  if (in >> value) return value;
+  return std::nullopt;
+}
+
+// Which limit of watches was met, with its value: the system's, or the smaller one of the user
+// namespace the program runs in (a container's).
+std::string WatchLimitText() {
+  const std::optional<long long> system = KernelSetting("/proc/sys/fs/inotify/max_user_watches");
+  const std::optional<long long> space = KernelSetting("/proc/sys/user/max_inotify_watches");
+  if (space && (!system || *space < *system)) {
+    return "user.max_inotify_watches = " + std::to_string(*space);
+  }
+  return "fs.inotify.max_user_watches = " + (system ? std::to_string(*system) : "?");
+}
+
 class NotifyingWatcher : public FolderWatcher {
  public:
-  explicit NotifyingWatcher(int fd) : fd_(fd) {}
+  NotifyingWatcher(int fd, int fallback_poll_ms)
+      : fd_(fd), fallback_poll_ms_(fallback_poll_ms), fallback_({}, fallback_poll_ms) {}
   ~NotifyingWatcher() override { ::close(fd_); }
+
+  void Rewatch(const std::string& root) override { WatchTree(root, nullptr); }
+
+  void WatchRoot(const std::string& root) {
+    roots_.insert(root);
+    WatchTree(root, nullptr);
+  }
 
   // Watches folder and every folder below it; the folders found below are added to found.
   void WatchTree(const std::string& folder, std::vector<std::string>* found) {
@@ -56,9 +89,22 @@ class NotifyingWatcher : public FolderWatcher {
 
   WatchEvents Wait(int timeout_ms) override {
     WatchEvents events;
-    events.notes.swap(notes_);
+    if (!fallback_.Empty()) timeout_ms = std::min(timeout_ms, fallback_.DueInMs());
     pollfd wait{fd_, POLLIN, 0};
-    if (::poll(&wait, 1, timeout_ms) <= 0) return events;
+    if (::poll(&wait, 1, timeout_ms) > 0) ReadEvents(events);
+    if (!fallback_.Empty() && fallback_.DueInMs() == 0) fallback_.WalkNow(events);
+    Hand(notes_, events.notes);
+    Hand(unreadable_, events.unreadable);
+    return events;
+  }
+
+ private:
+  static void Hand(std::vector<std::string>& from, std::vector<std::string>& to) {
+    for (std::string& item : from) to.push_back(std::move(item));
+    from.clear();
+  }
+
+  void ReadEvents(WatchEvents& events) {
     alignas(inotify_event) char buffer[64 * 1024];
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, sizeof buffer);
@@ -69,19 +115,18 @@ class NotifyingWatcher : public FolderWatcher {
         Take(*event, events);
       }
     }
-    for (std::string& note : notes_) events.notes.push_back(std::move(note));
-    notes_.clear();
-    return events;
   }
 
- private:
   void Take(const inotify_event& event, WatchEvents& events) {
     if (event.mask & IN_Q_OVERFLOW) {
       events.overflow = true;
       return;
     }
     if (event.mask & IN_IGNORED) {
-      folders_.erase(event.wd);
+      auto gone = folders_.find(event.wd);
+      if (gone == folders_.end()) return;
+      if (roots_.contains(gone->second)) events.gone_roots.push_back(gone->second);
+      folders_.erase(gone);
       return;
     }
     auto folder = folders_.find(event.wd);
@@ -97,20 +142,39 @@ class NotifyingWatcher : public FolderWatcher {
     }
   }
 
+  // A folder without a watch: past the limit of watches it is polled with the folders below it
+  // (said once); one that cannot be read is the caller's to report.
   void NoteFailure(const std::string& folder, int error) {
     if (error == ENOSPC) {
       if (!limit_noted_) {
-        notes_.push_back("the inotify watch limit (fs.inotify.max_user_watches) is reached; " +
-                         folder + " and folders after it are not watched");
+        notes_.push_back("the inotify watch limit (" + WatchLimitText() + ") is reached; " +
+                         folder + " and the folders without a watch after it are polled every " +
+                         SecondsText(fallback_poll_ms_) + " s");
       }
       limit_noted_ = true;
+      fallback_.AddRoot(folder);
+      return;
+    }
+    if (error == EACCES) {
+      unreadable_.push_back(folder);
       return;
     }
     notes_.push_back("cannot watch " + folder + ": " + std::strerror(error));
   }
 
+  static std::string SecondsText(int ms) {
+    std::string text = std::to_string(ms / 1000.0);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.ends_with('.')) text.pop_back();
+    return text;
+  }
+
   int fd_;
+  int fallback_poll_ms_;
+  PollingWatcher fallback_;
+  std::vector<std::string> unreadable_;
   std::map<int, std::string> folders_;
+  std::set<std::string> roots_;
   std::vector<std::string> notes_;
   bool limit_noted_ = false;
 };
@@ -118,14 +182,14 @@ class NotifyingWatcher : public FolderWatcher {
 }  // namespace
 
 std::unique_ptr<FolderWatcher> MakeNotifyingWatcher(const std::vector<std::string>& roots,
-                                                    std::string& error) {
+                                                    int fallback_poll_ms, std::string& error) {
   const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) {
     error = std::string("inotify is not available: ") + std::strerror(errno);
     return nullptr;
   }
-  auto watcher = std::make_unique<NotifyingWatcher>(fd);
-  for (const std::string& root : roots) watcher->WatchTree(root, nullptr);
+  auto watcher = std::make_unique<NotifyingWatcher>(fd, fallback_poll_ms);
+  for (const std::string& root : roots) watcher->WatchRoot(root);
   return watcher;
 }
 

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "cli_fixture.h"
+#include "persistence/settings_record.h"
+#include "platform/path_style.h"
 
 namespace korvane::testing {
 namespace {
@@ -28,10 +30,14 @@ class WatchRun {
       ConvertEnvironment env;
       env.interrupted = &stop_;
       env.default_jobs = 2;
+      env.count_hangups = [this] { return &hangups_; };
       exit_code_ = RunConvertCommand(args, *fs_, out_, err_, env);
     });
   }
   ~WatchRun() { Stop(); }
+
+  // What SIGHUP does to the program.
+  void Hangup() { ++hangups_; }
 
   void Stop() {
     stop_ = true;
@@ -45,6 +51,7 @@ class WatchRun {
  private:
   std::unique_ptr<FileSystem> fs_ = MakeNativeFileSystem();
   std::atomic<bool> stop_{false};
+  std::atomic<unsigned> hangups_{0};
   std::ostringstream out_, err_;
   int exit_code_ = -1;
   std::thread thread_;
@@ -68,7 +75,27 @@ struct WatcherCase {
   std::vector<std::string> options;
 };
 
-class Watch : public CliTest, public ::testing::WithParamInterface<WatcherCase> {};
+// The case's name in test names and messages, instead of its bytes.
+void PrintTo(const WatcherCase& watcher, std::ostream* out) { *out << watcher.name; }
+
+class Watch : public CliTest, public ::testing::WithParamInterface<WatcherCase> {
+ protected:
+  // --watch with a short settle time, the watcher of the case and the given arguments.
+  std::vector<std::string> WatchArgs(std::vector<std::string> more) const {
+    std::vector<std::string> args = {"--watch", "--settle", "0.3"};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  // How often each source was converted, by its path relative to the temporary folder.
+  std::map<std::string, int> Conversions(const std::string& json_lines) const {
+    std::map<std::string, int> conversions;
+    for (const nlohmann::json& line : JsonLines(json_lines)) {
+      ++conversions[fsys::relative(line["source"].get<std::string>(), dir.path()).string()];
+    }
+    return conversions;
+  }
+};
 
 // At start every source whose target is missing or older is converted, a newer target is left
 // alone; then a file arriving in a folder made after the start is converted, and a file
@@ -109,6 +136,11 @@ TEST_P(Watch, CatchesUpThenConvertsEachArrivalOnceItIsComplete) {
   run.Stop();
   EXPECT_EQ(run.ExitCode(), 0) << run.Err();
 
+  // The status line goes to stderr, never among the JSON lines.
+  EXPECT_NE(run.Err().find(
+                "korvane-convert: watching 1 folder, 0 waiting, 4 converted, 0 failed\n"),
+            std::string::npos)
+      << run.Err();
   std::map<std::string, int> conversions;
   for (const nlohmann::json& line : JsonLines(run.Out())) {
     EXPECT_EQ(line["code"], 0) << line;
@@ -146,6 +178,127 @@ TEST_P(Watch, ARewrittenFileIsConvertedAgainAndARemovedOneForgotten) {
   run.Stop();
   EXPECT_FALSE(Exists("in/kurz.dxf"));
   EXPECT_EQ(run.Err().find("kurz"), std::string::npos) << run.Err();
+}
+
+// After its job a source goes to --done-dir or --failed-dir below the same relative path, a
+// failed one with its result text beside it as the converter prints it. A done folder inside the
+// watched one is not watched: what is moved there never arrives again.
+TEST_P(Watch, FinishedSourcesAreMovedBelowTheirRelativePath) {
+  Put("in/a/teil.fmc", kDrawing);
+  Put("in/a/b/kaputt.fmc", kTooShort);
+  // A batch run's text for the failing source (its failed target is removed again).
+  const std::string failed_text = Convert({dir / "in/a/b/kaputt.fmc"}).out;
+  ASSERT_NE(failed_text.find("55"), std::string::npos) << failed_text;
+  ASSERT_FALSE(Exists("in/a/b/kaputt.dxf"));
+
+  WatchRun run(WatchArgs({"--format", "json", "--done-dir", dir / "in/erledigt", "--failed-dir",
+                          dir / "fehler", dir / "in"}));
+  ASSERT_TRUE(WaitFor(
+      [&] { return Exists("in/erledigt/a/teil.fmc") && Exists("fehler/a/b/kaputt.fmc.txt"); }));
+  Put("in/neu.fmc", kOtherDrawing);
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/erledigt/neu.fmc"); }));
+  std::this_thread::sleep_for(600ms);
+  run.Stop();
+
+  EXPECT_FALSE(Exists("in/a/teil.fmc"));
+  EXPECT_FALSE(Exists("in/a/b/kaputt.fmc"));
+  EXPECT_EQ(Read("in/erledigt/a/teil.fmc"), kDrawing);
+  EXPECT_EQ(Read("fehler/a/b/kaputt.fmc"), kTooShort);
+  EXPECT_EQ(Read("fehler/a/b/kaputt.fmc.txt"), failed_text);
+  // The target rule is the same as without the folders: beside where the source arrived.
+  EXPECT_TRUE(Exists("in/a/teil.dxf"));
+  EXPECT_TRUE(Exists("in/neu.dxf"));
+  EXPECT_FALSE(Exists("in/erledigt/a/teil.dxf"));
+  EXPECT_EQ(Conversions(run.Out()), (std::map<std::string, int>{{"in/a/teil.fmc", 1},
+                                                                {"in/a/b/kaputt.fmc", 1},
+                                                                {"in/neu.fmc", 1}}))
+      << run.Out();
+}
+
+// A watched folder that is removed is waited for; once it is made again, what lands in it is
+// converted, and both are said once.
+TEST_P(Watch, ARemovedWatchedFolderIsWaitedForAndWatchedWhenItIsBack) {
+  Put("in/sub/erst.fmc", kDrawing);
+  WatchRun run(WatchArgs({dir / "in"}));
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/sub/erst.dxf"); }));
+  fsys::remove_all(dir.path() / "in");
+  std::this_thread::sleep_for(800ms);
+  Put("in/sub/wieder.fmc", kOtherDrawing);
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/sub/wieder.dxf"); }));
+  // And it is watched again, not only walked once.
+  Put("in/danach.fmc", kDrawing);
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/danach.dxf"); }));
+  run.Stop();
+
+  const std::string err = run.Err();
+  const std::string folder = dir / "in";
+  for (const std::string& said :
+       {folder + " is gone; waiting for it to come back", folder + " is back; watching it again"}) {
+    const std::size_t at = err.find(said);
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
+  }
+}
+
+// SIGHUP reads the settings file again: the next targets follow its new rule.
+TEST_P(Watch, AHangupReadsTheSettingsFileAgain) {
+  const std::string settings_file = dir / "korvane.set";
+  const auto write_settings = [&](const std::string& target_folder) {
+    SettingsRecord record = DefaultSettings();
+    record.SetTargetFolderMode(target_mode::kIntoFolder);
+    record.SetTargetFolder(dir / target_folder);
+    return WriteSettings(*fs, settings_file, record);
+  };
+  ASSERT_EQ(write_settings("erst"), 0);
+  fsys::create_directories(dir.path() / "in");
+  fsys::create_directories(dir.path() / "erst");
+  fsys::create_directories(dir.path() / "dann");
+  WatchRun run(WatchArgs({"--settings", settings_file, dir / "in"}));
+  Put("in/a.fmc", kDrawing);
+  ASSERT_TRUE(WaitFor([&] { return Exists("erst/a.dxf"); }));
+
+  ASSERT_EQ(write_settings("dann"), 0);
+  run.Hangup();
+  std::this_thread::sleep_for(200ms);
+  Put("in/b.fmc", kDrawing);
+  ASSERT_TRUE(WaitFor([&] { return Exists("dann/b.dxf"); })) << run.Err();
+  run.Stop();
+  EXPECT_FALSE(Exists("erst/b.dxf"));
+  EXPECT_NE(run.Err().find("was read again"), std::string::npos) << run.Err();
+}
+
+// 10,000 files copied into a watched tree at once: each is converted exactly once, from its
+// complete content, to the same bytes as a batch run.
+TEST_P(Watch, TenThousandFilesArrivingAtOnceAreEachConvertedOnceAsInABatch) {
+  constexpr int kFiles = 10000;
+  const auto name = [](int i) {
+    return "t" + std::to_string(i % 20) + "/teil" + std::to_string(i) + ".fmc";
+  };
+  // A batch run of the same files, for comparison.
+  for (int i = 0; i < kFiles; ++i) Put("batch/" + name(i), i % 2 ? kDrawing : kOtherDrawing);
+  ASSERT_EQ(Convert({"-j", "4", dir / "batch"}).exit_code, 0);
+  fsys::create_directories(dir.path() / "in");
+
+  WatchRun run(WatchArgs({"--format", "json", "-j", "4", dir / "in"}));
+  std::this_thread::sleep_for(200ms);
+  for (int i = 0; i < kFiles; ++i) Put("in/" + name(i), i % 2 ? kDrawing : kOtherDrawing);
+  const auto all_there = [&] {
+    for (int i = kFiles - 1; i >= 0; --i) {
+      if (!Exists("in/" + ReplaceExtension(name(i), ".dxf", PathStyle::Posix))) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(all_there, 60s));
+  std::this_thread::sleep_for(500ms);
+  run.Stop();
+
+  const std::map<std::string, int> conversions = Conversions(run.Out());
+  EXPECT_EQ(conversions.size(), static_cast<std::size_t>(kFiles));
+  for (const auto& [source, count] : conversions) EXPECT_EQ(count, 1) << source;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string target = ReplaceExtension(name(i), ".dxf", PathStyle::Posix);
+    EXPECT_EQ(Read("in/" + target), Read("batch/" + target)) << target;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Watchers, Watch,
