@@ -186,6 +186,29 @@ std::size_t SizeHint(HANDLE handle) {
   return static_cast<std::size_t>(size.QuadPart);
 }
 
+// Opens a file to read. One of the system's devices (CON, NUL, COM1 …) is refused by its name
+// before the open and by its type after it (kNotRegularFile), as a FIFO is on Linux: a read from
+// the console or a port may wait for input for good.
+HANDLE OpenRegularForReading(const std::string& path, IoResult& error) {
+  if (IsWindowsDeviceName(path)) {
+    error = kNotRegularFile;
+    return INVALID_HANDLE_VALUE;
+  }
+  // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
+  const HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = LastError();
+    return handle;
+  }
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    error = kNotRegularFile;
+    return INVALID_HANDLE_VALUE;
+  }
+  error = 0;
+  return handle;
+}
+
 // What a name refers to, without following it when it is a link (a reparse point).
 enum class EntryKind { Missing, File, Folder, Other };
 
@@ -289,7 +312,9 @@ class NativeFileSystem : public FileSystem {
 
   ReadStatus ReadTextLines(const std::string& path, TextLines& lines) override {
     lines.clear();
-    const HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
+    IoResult opened = 0;
+    const HANDLE handle = OpenRegularForReading(path, opened);
+    if (opened == kNotRegularFile) return ReadStatus::NotRegularFile;
     if (handle == INVALID_HANDLE_VALUE) return ReadStatus::OpenFailed;
     RawContent content;
     const IoResult read_result = ReadRawContent(FileOf(handle), SizeHint(handle), content);
@@ -301,12 +326,8 @@ class NativeFileSystem : public FileSystem {
   }
 
   std::unique_ptr<ReadingFile> OpenForReading(const std::string& path, IoResult& result) override {
-    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
-    const HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE) {
-      result = LastError();
-      return nullptr;
-    }
+    const HANDLE handle = OpenRegularForReading(path, result);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(handle, &info)) {
       result = LastError();
@@ -326,8 +347,9 @@ class NativeFileSystem : public FileSystem {
 
   IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) override {
     bytes.clear();
-    const HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    IoResult opened = 0;
+    const HANDLE handle = OpenRegularForReading(path, opened);
+    if (handle == INVALID_HANDLE_VALUE) return opened;
     const IoResult read_result = ReadContent(FileOf(handle), SizeHint(handle), max_bytes, bytes);
     const IoResult close_result = CloseHandleResult(handle);
     return read_result != 0 ? read_result : close_result;

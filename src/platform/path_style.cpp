@@ -60,4 +60,23 @@ std::string WithTrailingSeparator(std::string_view folder, PathStyle style) {
   return text;
 }
 
+bool IsWindowsDeviceName(std::string_view path) {
+  if (path.starts_with("\\\\.\\") || path.starts_with("//./")) return true;
+  // "NUL:" names the device too; its colon is no drive's.
+  while (!path.empty() && path.back() == ':') path.remove_suffix(1);
+  std::string_view name = FileNamePart(path, PathStyle::Windows);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+      upper == "CONOUT$") {
+    return true;
+  }
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
 }  // namespace korvane

@@ -32,6 +32,12 @@ std::string_view FileNamePart(std::string_view path, PathStyle style);
 // The text up to and including the last separator; empty when there is none.
 std::string_view FolderPart(std::string_view path, PathStyle style);
 
+// Whether a Windows path names one of the system's devices instead of a file: a last part
+// CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ or CONOUT$ in any letter case, with or
+// without an extension or trailing spaces ("nul.fmc", "C:\\x\\Com1 .txt"), or a path in the
+// device namespace ("\\\\.\\..."). Reading one may wait for input for good.
+bool IsWindowsDeviceName(std::string_view path);
+
 // Replaces the extension of the file-name part (from its last "." on) by ext, which includes
 // its dot; a name without a dot gets ext appended.
 std::string ReplaceExtension(std::string_view path, std::string_view ext, PathStyle style);

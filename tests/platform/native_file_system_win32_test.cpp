@@ -57,6 +57,20 @@ TEST_F(Win32FileSystem, Utf8NamesReachWindowsAsUtf16AndComeBack) {
   EXPECT_EQ(bytes, "inhalt");
 }
 
+// The system's devices are refused unread, in any folder and with any extension, as FIFOs are
+// on Linux: a read from the console would wait for input for good.
+TEST_F(Win32FileSystem, DeviceNamesAreRefusedAsNoRegularFiles) {
+  for (const std::string& device : {std::string("CON"), Path("nul.fmc"), Path("Com1.FMC")}) {
+    TextLines lines;
+    EXPECT_EQ(files_->ReadTextLines(device, lines), ReadStatus::NotRegularFile) << device;
+    IoResult result = 0;
+    EXPECT_EQ(files_->OpenForReading(device, result), nullptr) << device;
+    EXPECT_EQ(result, kNotRegularFile) << device;
+    std::string bytes;
+    EXPECT_EQ(files_->ReadBytes(device, 100, bytes), kNotRegularFile) << device;
+  }
+}
+
 TEST_F(Win32FileSystem, TextThatIsNoUtf8NamesNoFile) {
   IoResult result = 0;
   EXPECT_FALSE(files_->CreateText(Path("M\xFCller.dxf"), result));

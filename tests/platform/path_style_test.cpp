@@ -94,6 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{PathStyle::Posix, "a.b\\c", ".dxf", "a.dxf"},
         ExtensionCase{PathStyle::Posix, "", ".set", ".set"}));
 
+// The names Windows takes for its devices in every folder, and names that only look alike.
+TEST(PathStyle, WindowsDeviceNames) {
+  for (const char* device :
+       {"CON", "nul", "C:\\cnc\\nul.fmc", "c:\\x\\Com1 .txt", "LPT9", "aux.tar.gz", "D:/x/prn",
+        "conout$", "NUL:", "\\\\.\\COM12", "//./pipe/x", "con  "}) {
+    EXPECT_TRUE(IsWindowsDeviceName(device)) << device;
+  }
+  for (const char* file : {"CONS", "nul1.fmc", "COM0", "LPT", "COM10", "c:\\nul\\teil.fmc",
+                           "teil.con", "xnul", "", "C:\\"}) {
+    EXPECT_FALSE(IsWindowsDeviceName(file)) << file;
+  }
+}
+
 TEST(PathStyle, SeparatorsOfBothStyles) {
   EXPECT_EQ(PathSeparator(PathStyle::Windows), '\\');
   EXPECT_EQ(PathSeparator(PathStyle::Posix), '/');
