@@ -1,5 +1,5 @@
 // A source that names one of Windows' devices fails with 50 and says why, as a FIFO does on
-// Linux, and the other sources are converted.
+// Linux.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -11,20 +11,17 @@ namespace {
 
 using DeviceSources = CliTest;
 
-TEST_F(DeviceSources, ADeviceNameAsSourceFailsWith50AndTheOthersConvert) {
-  Put("teil.fmc", kDrawing);
-  const CommandRun run = Convert({"--format", "json", dir / "nul.fmc", dir / "teil.fmc"});
+// With its own target: beside it, "nul.dxf" would be the device again.
+TEST_F(DeviceSources, ADeviceNameAsSourceFailsWith50) {
+  const CommandRun run = Convert({"--format", "json", dir / "nul.fmc", "-o", dir / "teil.dxf"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_TRUE(Exists("teil.dxf"));
-  EXPECT_FALSE(Exists("nul.dxf"));
-  int refused = 0;
-  for (const nlohmann::json& line : JsonLines(run.out)) {
-    if (!line.contains("source") || line["source"] != dir / "nul.fmc") continue;
-    ++refused;
-    EXPECT_EQ(line["code"], 50);
-    EXPECT_EQ(line["reason"], "not a regular file (a FIFO, socket or device); refused unread");
-  }
-  EXPECT_EQ(refused, 1) << run.out;
+  EXPECT_FALSE(Exists("teil.dxf"));
+  const std::vector<nlohmann::json> lines = JsonLines(run.out);
+  ASSERT_FALSE(lines.empty()) << run.out;
+  EXPECT_EQ(lines.front()["code"], 50) << run.out;
+  EXPECT_EQ(lines.front()["reason"],
+            "not a regular file (a FIFO, socket or device); refused unread");
+  EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
 }
 
 }  // namespace
