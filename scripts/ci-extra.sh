@@ -38,7 +38,8 @@ release_build="${KORVANE_RELEASE_BUILD_DIR:-$root/build-release}"
 windows_build="${KORVANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
 fuzz_seconds="${KORVANE_FUZZ_SECONDS:-60}"
 fuzzers=(fmc_conversion_fuzzer job_list_fuzzer settings_fuzzer dxf_drawing_fuzzer)
-core_tests=(platform conversion persistence)
+# The longest first: valgrind runs them side by side.
+core_tests=(conversion platform persistence)
 export QT_QPA_PLATFORM=offscreen
 
 # The machine's cores are shared out among the stages that run side by side. A compile job
@@ -200,7 +201,7 @@ list_tests() {
 }
 
 stage_valgrind() {
-  local status=0 name program excluded
+  local status=0 name program excluded part
   local all_tests="$build/valgrind-all-tests.txt"
   : >"$all_tests"
   for name in "${core_tests[@]}"; do
@@ -220,18 +221,29 @@ stage_valgrind() {
   done
   local filter
   filter="-$(IFS=:; echo "${valgrind_extended_precision_tests[*]}")"
-  # The programs side by side as far as the stage's share of the cores goes.
+  # The programs side by side as far as the stage's share of the cores goes; the conversion
+  # tests, which take as long as the others together, in as many parts (GoogleTest's shards).
+  local shard shards
+  local -a parts=()
   for name in "${core_tests[@]}"; do
+    shards=1
+    [ "$name" != conversion ] || shards=$share
+    for ((shard = 0; shard < shards; ++shard)); do parts+=("$name $shard $shards"); done
+  done
+  for part in "${parts[@]}"; do
+    read -r name shard shards <<<"$part"
     # Memory errors and leaks give 99, failing tests 1: either fails the stage.
-    in_lane "$share" "$build/valgrind-$name.log" \
+    in_lane "$share" "$build/valgrind-$name-$shard.log" \
+      env GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" \
       valgrind --quiet --error-exitcode=99 --leak-check=full --track-origins=yes \
       --suppressions="$root/scripts/valgrind.supp" "$build/tests/${name}_tests" --gtest_brief=1 \
       --gtest_filter="$filter"
   done
   lanes_done || status=1
-  for name in "${core_tests[@]}"; do
-    echo "== valgrind $name"
-    cat "$build/valgrind-$name.log"
+  for part in "${parts[@]}"; do
+    read -r name shard shards <<<"$part"
+    echo "== valgrind $name (part $((shard + 1)) of $shards)"
+    cat "$build/valgrind-$name-$shard.log"
   done
   return $status
 }
