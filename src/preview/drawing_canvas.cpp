@@ -4,15 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-#include <cmath>
 
 namespace korvane {
-namespace {
-
-// One notch of the wheel (120 eighths of a degree) zooms by this factor.
-constexpr double kZoomPerNotch = 1.25;
-
-}  // namespace
 
 DrawingCanvas::DrawingCanvas(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PreviewCanvas"));
@@ -50,8 +43,7 @@ void DrawingCanvas::SetLayerVisible(int layer, bool visible) {
 }
 
 void DrawingCanvas::FitToExtents() {
-  view_.FitTo(drawing_ != nullptr ? drawing_->extents : DrawingBox{}, width(), height());
-  fitted_ = true;
+  navigation_.Fit(drawing_ != nullptr ? drawing_->extents : DrawingBox{}, width(), height());
   update();
 }
 
@@ -59,7 +51,7 @@ void DrawingCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), colours_.background);
   if (drawing_ != nullptr) {
-    painter_.Paint(painter, *drawing_, view_, layer_visible_, colours_);
+    painter_.Paint(painter, *drawing_, navigation_.Transform(), layer_visible_, colours_);
   }
   const QString& text = drawing_ != nullptr ? notice_ : message_;
   if (!text.isEmpty()) {
@@ -72,42 +64,36 @@ void DrawingCanvas::paintEvent(QPaintEvent*) {
 
 void DrawingCanvas::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (fitted_) {
-    FitToExtents();
-  } else {
-    view_.Resize(width(), height());
-  }
+  // Until the user zooms or pans, a new size fits the drawing again.
+  navigation_.Resize(width(), height());
+  update();
 }
 
 void DrawingCanvas::wheelEvent(QWheelEvent* event) {
-  const double notches = event->angleDelta().y() / 120.0;
-  if (notches == 0 || drawing_ == nullptr) return;
+  // Qt's angle delta counts 120 per notch, as a Windows wheel message does.
+  const int delta = event->angleDelta().y();
+  if (delta == 0 || drawing_ == nullptr) return;
   const QPointF at = event->position();
-  view_.ZoomAbout(at.x(), at.y(), std::pow(kZoomPerNotch, notches));
-  fitted_ = false;
+  navigation_.Wheel(at.x(), at.y(), delta);
   update();
   event->accept();
 }
 
 void DrawingCanvas::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton) {
-    dragging_ = true;
-    last_drag_ = event->position();
+    navigation_.StartDrag(event->position().x(), event->position().y());
   }
 }
 
 void DrawingCanvas::mouseMoveEvent(QMouseEvent* event) {
   const QPointF at = event->position();
-  if (dragging_ && drawing_ != nullptr) {
-    view_.PanBy(at.x() - last_drag_.x(), at.y() - last_drag_.y());
-    last_drag_ = at;
-    fitted_ = false;
-    update();
-  }
-  if (drawing_ != nullptr) emit PointerMoved(view_.DrawingX(at.x()), view_.DrawingY(at.y()));
+  if (drawing_ == nullptr) return;
+  if (navigation_.DragTo(at.x(), at.y())) update();
+  const ViewTransform& view = navigation_.Transform();
+  emit PointerMoved(view.DrawingX(at.x()), view.DrawingY(at.y()));
 }
 
-void DrawingCanvas::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void DrawingCanvas::mouseReleaseEvent(QMouseEvent*) { navigation_.EndDrag(); }
 
 void DrawingCanvas::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Home) {

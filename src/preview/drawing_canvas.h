@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawing/preview_drawing.h"
+#include "drawing/view_navigation.h"
 #include "drawing/view_transform.h"
 #include "render/drawing_painter.h"
 
@@ -27,7 +28,7 @@ class DrawingCanvas : public QWidget {
   // Zooms to the drawing's extents.
   void FitToExtents();
 
-  const ViewTransform& Transform() const { return view_; }
+  const ViewTransform& Transform() const { return navigation_.Transform(); }
   const QString& Message() const { return message_; }
   const QString& Notice() const { return notice_; }
   const PreviewColours& Colours() const { return colours_; }
@@ -50,15 +51,11 @@ class DrawingCanvas : public QWidget {
  private:
   std::shared_ptr<const PreviewDrawing> drawing_;
   std::vector<bool> layer_visible_;
-  ViewTransform view_;
+  ViewNavigation navigation_;
   DrawingPainter painter_;
   PreviewColours colours_;
   QString message_;
   QString notice_;
-  // Until the user zooms or pans, a new size fits the drawing again.
-  bool fitted_ = true;
-  bool dragging_ = false;
-  QPointF last_drag_;
 };
 
 }  // namespace korvane

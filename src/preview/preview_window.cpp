@@ -7,12 +7,11 @@
 #include <QPixmap>
 #include <QSplitter>
 #include <QStatusBar>
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "dialogs/text_bridge.h"
 #include "drawing/dxf_preview_reader.h"
+#include "drawing/pointer_position.h"
 #include "platform/path_style.h"
 #include "preview/drawing_canvas.h"
 
@@ -26,12 +25,6 @@ QIcon ColourSwatch(const QColor& colour) {
   frame.setPen(Qt::gray);
   frame.drawRect(0, 0, 11, 11);
   return QIcon(swatch);
-}
-
-// Enough decimals that neighbouring pixels show different coordinates.
-int DecimalsFor(double pixels_per_unit) {
-  const double digits = std::ceil(std::log10(std::max(pixels_per_unit, 1e-12)));
-  return static_cast<int>(std::clamp(digits, 0.0, 9.0));
 }
 
 }  // namespace
@@ -103,9 +96,7 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void PreviewWindow::ShowPointer(double x, double y) {
-  const int decimals = DecimalsFor(canvas_->Transform().Scale());
-  position_->setText(
-      QStringLiteral("X: %1   Y: %2").arg(x, 0, 'f', decimals).arg(y, 0, 'f', decimals));
+  position_->setText(FromBytes(PointerPositionText(x, y, canvas_->Transform().Scale())));
 }
 
 void PreviewWindow::LayerChecked(QListWidgetItem* item) {
