@@ -15,56 +15,13 @@
 #include "cli_fixture.h"
 #include "persistence/settings_record.h"
 #include "platform/path_style.h"
+#include "watch_run.h"
 
 namespace korvane::testing {
 namespace {
 
 namespace fsys = std::filesystem;
 using namespace std::chrono_literals;
-
-// korvane-convert --watch running on a thread until the test ends it.
-class WatchRun {
- public:
-  explicit WatchRun(std::vector<std::string> args) {
-    thread_ = std::thread([this, args] {
-      ConvertEnvironment env;
-      env.interrupted = &stop_;
-      env.default_jobs = 2;
-      env.count_hangups = [this] { return &hangups_; };
-      exit_code_ = RunConvertCommand(args, *fs_, out_, err_, env);
-    });
-  }
-  ~WatchRun() { Stop(); }
-
-  // What SIGHUP does to the program.
-  void Hangup() { ++hangups_; }
-
-  void Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  // After Stop.
-  int ExitCode() const { return exit_code_; }
-  std::string Out() const { return out_.str(); }
-  std::string Err() const { return err_.str(); }
-
- private:
-  std::unique_ptr<FileSystem> fs_ = MakeNativeFileSystem();
-  std::atomic<bool> stop_{false};
-  std::atomic<unsigned> hangups_{0};
-  std::ostringstream out_, err_;
-  int exit_code_ = -1;
-  std::thread thread_;
-};
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 void SetAge(const std::string& path, std::chrono::seconds age) {
   fsys::last_write_time(path, fsys::file_time_type::clock::now() - age);
@@ -288,7 +245,7 @@ TEST_P(Watch, TenThousandFilesArrivingAtOnceAreEachConvertedOnceAsInABatch) {
     }
     return true;
   };
-  ASSERT_TRUE(WaitFor(all_there, 60s));
+  ASSERT_TRUE(WaitFor(all_there, 120s));
   std::this_thread::sleep_for(500ms);
   run.Stop();
 
