@@ -23,6 +23,15 @@ namespace {
 namespace fsys = std::filesystem;
 using namespace std::chrono_literals;
 
+// How often the text occurs in the whole.
+std::size_t Occurrences(const std::string& whole, const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t at = whole.find(text); at != std::string::npos; at = whole.find(text, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 void SetAge(const std::string& path, std::chrono::seconds age) {
   fsys::last_write_time(path, fsys::file_time_type::clock::now() - age);
 }
@@ -185,16 +194,23 @@ TEST_P(Watch, ARemovedWatchedFolderIsWaitedForAndWatchedWhenItIsBack) {
   // And it is watched again, not only walked once.
   Put("in/danach.fmc", kDrawing);
   ASSERT_TRUE(WaitFor([&] { return Exists("in/danach.dxf"); }));
+  // Made again at once, before anyone looked: the ended watch tells, and it is watched anew.
+  fsys::remove_all(dir.path() / "in");
+  fsys::create_directories(dir.path() / "in");
+  std::this_thread::sleep_for(300ms);
+  Put("in/sofort.fmc", kDrawing);
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/sofort.dxf"); }));
   run.Stop();
 
   const std::string err = run.Err();
   const std::string folder = dir / "in";
   for (const std::string& said :
        {folder + " is gone; waiting for it to come back", folder + " is back; watching it again"}) {
-    const std::size_t at = err.find(said);
-    ASSERT_NE(at, std::string::npos) << err;
-    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
+    EXPECT_NE(err.find(said), std::string::npos) << err;
   }
+  // Said once for each time it went, never again while it stays away.
+  EXPECT_LE(Occurrences(err, folder + " is gone"), 2u) << err;
+  EXPECT_EQ(Occurrences(err, folder + " is gone"), Occurrences(err, folder + " is back")) << err;
 }
 
 // SIGHUP reads the settings file again: the next targets follow its new rule.
