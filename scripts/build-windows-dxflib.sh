@@ -5,12 +5,15 @@
 # Debian's patches as dpkg-source does, cross-compiles the library with MinGW-w64 and installs
 # headers and static library into FOLDER/install; prints that folder. The source version is the
 # one the Linux build links (libdxflib-dev's), so that both builds read DXF alike. Built once
-# per build folder: a finished install is used as it is.
+# per build folder and source version: a finished install of that version is used as it is.
 # Usage: scripts/build-windows-dxflib.sh FOLDER
 set -euo pipefail
 folder="$(mkdir -p "$1" && cd "$1" && pwd)"
 install="$folder/install"
-if [ -f "$install/.complete" ]; then
+package=dxflib
+version="$(dpkg-query -W -f='${source:Version}' libdxflib-dev 2>/dev/null || true)"
+[ -n "$version" ] && package="dxflib=$version"
+if [ "$(cat "$install/.complete" 2>/dev/null)" = "$package" ]; then
   echo "$install"
   exit 0
 fi
@@ -32,9 +35,6 @@ apt_options=(
   # be able to write.
   -o APT::Sandbox::User="$(id -un)"
 )
-package=dxflib
-version="$(dpkg-query -W -f='${source:Version}' libdxflib-dev 2>/dev/null || true)"
-[ -n "$version" ] && package="dxflib=$version"
 apt-get "${apt_options[@]}" -qq update >&2
 (cd "$folder/source" && apt-get "${apt_options[@]}" -qq source "$package" >&2)
 source_dir="$(find "$folder/source" -mindepth 1 -maxdepth 1 -type d -name 'dxflib-*' | head -n 1)"
@@ -53,5 +53,5 @@ for name in dl_dxf dl_writer_ascii; do
 done
 x86_64-w64-mingw32-ar rcs "$install/lib/libdxflib.a" "$objects"/*.o
 cp "$source_dir"/src/*.h "$install/include/dxflib/"
-touch "$install/.complete"
+echo "$package" >"$install/.complete"
 echo "$install"
