@@ -1,0 +1,152 @@
+#include "gui_driver.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "platform/wide_text.h"
+
+namespace korvane::testing {
+namespace {
+
+constexpr wchar_t kAnswererClass[] = L"KorvaneTestAnswerer";
+constexpr UINT_PTR kTimerId = 1;
+
+struct ThreadWindowSearch {
+  const wchar_t* window_class;
+  HWND except;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM search_address) {
+  auto& search = *reinterpret_cast<ThreadWindowSearch*>(search_address);
+  if (window == search.except || !IsWindowVisible(window)) return TRUE;
+  if (search.window_class != nullptr) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    if (std::wcscmp(name, search.window_class) != 0) return TRUE;
+  }
+  search.found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+std::string WindowTextUtf8(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return Utf8FromWide(text);
+}
+
+std::string ListCellText(HWND list, int row, int column) {
+  wchar_t buffer[4096] = {};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = buffer;
+  item.cchTextMax = 4096;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return Utf8FromWide(buffer);
+}
+
+std::string ListColumnTitle(HWND list, int column) {
+  wchar_t buffer[256] = {};
+  LVCOLUMNW info{};
+  info.mask = LVCF_TEXT;
+  info.pszText = buffer;
+  info.cchTextMax = 256;
+  SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+  return Utf8FromWide(buffer);
+}
+
+std::string MenuItemCaption(HMENU menu, int position) {
+  wchar_t buffer[256] = {};
+  GetMenuStringW(menu, static_cast<UINT>(position), buffer, 256, MF_BYPOSITION);
+  return Utf8FromWide(buffer);
+}
+
+void PressKey(HWND control, UINT virtual_key) {
+  const UINT scan = MapVirtualKeyW(virtual_key, MAPVK_VK_TO_VSC);
+  SendMessageW(control, WM_KEYDOWN, virtual_key, 1 | (static_cast<LPARAM>(scan) << 16));
+  SendMessageW(control, WM_KEYUP, virtual_key,
+               1 | (static_cast<LPARAM>(scan) << 16) | (1LL << 30) | (1LL << 31));
+}
+
+// DROPFILES followed by the wide paths, each ended by a zero, and one zero more at the end.
+void PostDrop(HWND window, const std::vector<std::string>& paths) {
+  std::wstring names;
+  for (const std::string& path : paths) {
+    names += WideFromUtf8(path);
+    names += L'\0';
+  }
+  names += L'\0';
+  const std::size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, bytes);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+              names.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
+HWND FindThreadWindow(const wchar_t* window_class, HWND except) {
+  ThreadWindowSearch search{window_class, except, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), &MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindOtherThreadWindow(HWND main_window) { return FindThreadWindow(nullptr, main_window); }
+
+// ---------------------------------------------------------------- answerer
+
+ModalAnswerer::ModalAnswerer() {
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = &ModalAnswerer::Procedure;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = kAnswererClass;
+  RegisterClassW(&window_class);
+  timer_window_ = CreateWindowExW(0, kAnswererClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(timer_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetTimer(timer_window_, kTimerId, 20, nullptr);
+}
+
+ModalAnswerer::~ModalAnswerer() {
+  KillTimer(timer_window_, kTimerId);
+  DestroyWindow(timer_window_);
+}
+
+void ModalAnswerer::Then(Find find, Act act) {
+  steps_.push_back({std::move(find), std::move(act)});
+}
+
+LRESULT CALLBACK ModalAnswerer::Procedure(HWND window, UINT message, WPARAM wparam,
+                                          LPARAM lparam) {
+  if (message == WM_TIMER) {
+    auto* self = reinterpret_cast<ModalAnswerer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self != nullptr) self->Tick();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void ModalAnswerer::Tick() {
+  if (steps_.empty()) return;
+  HWND found = steps_.front().find();
+  if (found == nullptr) return;
+  // Taken off first: the action may open the next window, whose loop ticks again.
+  Step step = std::move(steps_.front());
+  steps_.pop_front();
+  step.act(found);
+}
+
+}  // namespace korvane::testing

@@ -1,0 +1,281 @@
+// The Win32 main window driven as a user drives it: menu commands, keys, drops and the grid's
+// cells read back through window messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "gui_driver.h"
+#include "support/temp_folder.h"
+#include "win32/main_window_ids.h"
+#include "win32/program.h"
+
+namespace korvane::testing {
+namespace {
+
+using win32::MenuCommand;
+
+constexpr const char* kExamples = KORVANE_SOURCE_DIR "/examples/";
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    program_.reset();
+    // The closed window's quit message must not reach the next test's loops.
+    PumpMessages();
+  }
+
+  void Start(const std::vector<std::string>& args = {}) {
+    program_ = std::make_unique<win32::Program>(args, folder_ / "korvane.exe");
+    program_->Layer().SetEventInterval(0);
+    program_->Main().Show(SW_SHOWNORMAL);
+    PumpMessages();
+  }
+
+  HWND Main() const { return program_->Main().Handle(); }
+  HWND Grid() const { return GetDlgItem(Main(), win32::kJobGridId); }
+  HWND Control(int id) const { return GetDlgItem(Main(), id); }
+  int GridRows() const { return ListView_GetItemCount(Grid()); }
+  std::vector<std::string> GridRow(int grid_row) const {
+    std::vector<std::string> cells;
+    for (int column = 0; column < 6; ++column) cells.push_back(ListCellText(Grid(), grid_row, column));
+    return cells;
+  }
+
+  void Command(MenuItem item) {
+    SendMessageW(Main(), WM_COMMAND, static_cast<WPARAM>(MenuCommand(item)), 0);
+    PumpMessages();
+  }
+  bool MenuEnabled(int bar_position) const {
+    return (GetMenuState(GetMenu(Main()), static_cast<UINT>(bar_position), MF_BYPOSITION) &
+            MF_GRAYED) == 0;
+  }
+
+  // A copy of an example in the test's folder, so that its target goes there too.
+  std::string CopyExample(const std::string& name, const std::string& as) {
+    const std::string copy = folder_ / as;
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    std::filesystem::copy_file(std::string(kExamples) + name, copy);
+    return copy;
+  }
+  // Files the add-files dialog returns.
+  void AnswerAddFiles(std::vector<std::string> files) {
+    program_->Layer().SetOpenDialogHook([files](const FileDialogRequest&) { return files; });
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<win32::Program> program_;
+};
+
+std::string Dxf(const std::string& fmc) { return fmc.substr(0, fmc.size() - 3) + "dxf"; }
+
+TEST_F(MainWindowTest, StartsIdleWithCaptionMenuAndHeader) {
+  Start();
+  EXPECT_EQ(WindowTextUtf8(Main()), "Korvane    Ver.: 01.03");
+
+  HMENU bar = GetMenu(Main());
+  const std::vector<std::vector<std::string>> menus = {
+      {"&Start"},
+      {"Stop"},
+      {"&Liste", "Neu", "Öffnen...", "Speichern", "Speichern unter...", "", "Beenden"},
+      {"&Editieren", "Alle setzen (als unbearbeitet markieren)", "Alle Markierungen entfernen", "",
+       "Abgearbeitete Einträge löschen", "", "FMC-Datei(en) hinzufügen \"Add\"",
+       "Alle Dateien eines Ordners + aller Unterordner hinzufügen"},
+      // The DXF submenu and "Optionen" are hidden.
+      {"Einstellungen", "Ordnereinstellungen..."},
+      {"&Hilfe", "Kurzbeschreibung", "Info"}};
+  ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(menus.size()));
+  for (int position = 0; position < static_cast<int>(menus.size()); ++position) {
+    const std::vector<std::string>& menu = menus[static_cast<std::size_t>(position)];
+    EXPECT_EQ(MenuItemCaption(bar, position), menu.front());
+    HMENU submenu = GetSubMenu(bar, position);
+    if (menu.size() == 1) {
+      EXPECT_EQ(submenu, nullptr) << menu.front();
+      continue;
+    }
+    ASSERT_NE(submenu, nullptr) << menu.front();
+    ASSERT_EQ(GetMenuItemCount(submenu), static_cast<int>(menu.size()) - 1) << menu.front();
+    for (int item = 1; item < static_cast<int>(menu.size()); ++item) {
+      EXPECT_EQ(MenuItemCaption(submenu, item - 1), menu[static_cast<std::size_t>(item)]);
+    }
+  }
+  // Idle: only "Stop" is disabled, and only its picture hidden, at the place of "Add".
+  for (int position = 0; position < 6; ++position) EXPECT_EQ(MenuEnabled(position), position != 1);
+  EXPECT_TRUE(IsWindowVisible(Control(win32::kAddPictureId)));
+  EXPECT_TRUE(IsWindowVisible(Control(win32::kConvertPictureId)));
+  EXPECT_FALSE(IsWindowVisible(Control(win32::kStopPictureId)));
+  RECT add{}, stop{};
+  GetWindowRect(Control(win32::kAddPictureId), &add);
+  GetWindowRect(Control(win32::kStopPictureId), &stop);
+  EXPECT_EQ(stop.left, add.left);
+  EXPECT_FALSE(IsWindowVisible(Control(win32::kProgressBarId)));
+
+  const int dpi = program_->Main().Dpi();
+  RECT client{};
+  GetClientRect(Main(), &client);
+  EXPECT_EQ(client.right, MulDiv(670, dpi, 96));
+  EXPECT_EQ(client.bottom, MulDiv(524, dpi, 96));
+
+  const char* titles[] = {"", "Markiert", "Abgearbeitet", "Fehler", "Quelldatei", "Zieldatei"};
+  const int widths[] = {42, 69, 67, 67, 207, 200};
+  for (int column = 0; column < 6; ++column) {
+    EXPECT_EQ(ListColumnTitle(Grid(), column), titles[column]);
+    EXPECT_GE(ListView_GetColumnWidth(Grid(), column), MulDiv(widths[column], dpi, 96));
+  }
+  EXPECT_EQ(GridRows(), 1);  // the empty trailing row
+  EXPECT_NE(GetWindowLongPtrW(Grid(), GWL_STYLE) & LVS_OWNERDATA, 0);
+  EXPECT_NE(GetWindowLongPtrW(Control(win32::kMessagesPaneId), GWL_STYLE) & ES_READONLY, 0);
+}
+
+TEST_F(MainWindowTest, OnlyDebugAsFirstArgumentShowsTheDebugPanes) {
+  struct Case {
+    std::vector<std::string> args;
+    bool panes;
+  };
+  const Case cases[] = {{{"debug"}, true},
+                        {{"debug", "x"}, true},
+                        {{"Debug"}, false},
+                        {{"DEBUG"}, false},
+                        {{"x", "debug"}, false},
+                        {{}, false}};
+  for (const Case& c : cases) {
+    Start(c.args);
+    const std::string label = c.args.empty() ? "(none)" : c.args.front();
+    EXPECT_EQ(IsWindowVisible(Control(win32::kSourcePaneId)) != 0, c.panes) << label;
+    EXPECT_EQ(IsWindowVisible(Control(win32::kCommandPaneId)) != 0, c.panes) << label;
+    EXPECT_EQ(WindowTextUtf8(Control(win32::kSourcePaneId)), "Memo1");
+    // Without the panes the grid reaches down to the messages pane.
+    RECT grid{}, messages{};
+    GetWindowRect(Grid(), &grid);
+    GetWindowRect(Control(win32::kMessagesPaneId), &messages);
+    EXPECT_EQ(grid.bottom == messages.top, !c.panes) << label;
+    program_.reset();
+    PumpMessages();
+  }
+}
+
+TEST_F(MainWindowTest, InsertAddsFilesAndKeysToggleTheCurrentCell) {
+  const std::string first = CopyExample("flansch.fmc", "a/flansch.fmc");
+  const std::string second = CopyExample("flansch.fmc", "b/zwei.fmc");
+  Start();
+  AnswerAddFiles({first, second});
+  PressKey(Grid(), VK_INSERT);
+  PumpMessages();
+  ASSERT_EQ(GridRows(), 3);
+  EXPECT_EQ(GridRow(0), (std::vector<std::string>{"1", "M", "", "", first, Dxf(first)}));
+  EXPECT_EQ(GridRow(1), (std::vector<std::string>{"2", "M", "", "", second, Dxf(second)}));
+  EXPECT_EQ(GridRow(2), (std::vector<std::string>(6, "")));
+
+  // Right moves the current cell to "Markiert"; the messages pane shows the row.
+  PressKey(Grid(), VK_RIGHT);
+  PumpMessages();
+  EXPECT_EQ(WindowTextUtf8(Control(win32::kMessagesPaneId)),
+            "1: flansch.fmc\r\n\r\n" + first + "\r\n" + Dxf(first) + "\r\n");
+  PressKey(Grid(), VK_SPACE);
+  PumpMessages();
+  EXPECT_EQ(ListCellText(Grid(), 0, 1), "");
+  PressKey(Grid(), VK_SPACE);
+  PumpMessages();
+  EXPECT_EQ(ListCellText(Grid(), 0, 1), "M");
+  // Down moves to row 2, same column.
+  PressKey(Grid(), VK_DOWN);
+  PressKey(Grid(), VK_SPACE);
+  PumpMessages();
+  EXPECT_EQ(ListCellText(Grid(), 1, 1), "");
+  EXPECT_EQ(ListCellText(Grid(), 0, 1), "M");
+  // On the trailing row Space does nothing.
+  PressKey(Grid(), VK_DOWN);
+  PressKey(Grid(), VK_SPACE);
+  PumpMessages();
+  EXPECT_EQ(GridRows(), 3);
+  EXPECT_EQ(WindowTextUtf8(Control(win32::kMessagesPaneId)), "3: \r\n\r\n\r\n\r\n");
+}
+
+TEST_F(MainWindowTest, DroppedFileAndFolderBecomeRows) {
+  const std::string single = CopyExample("flansch.fmc", "einzeln.fmc");
+  CopyExample("flansch.fmc", "ordner/eins.fmc");
+  CopyExample("flansch.fmc", "ordner/unter/zwei.fmc");
+  const std::string not_fmc = folder_ / "notiz.txt";
+  std::ofstream(not_fmc) << "x";
+  Start();
+  PostDrop(Main(), {single, folder_ / "ordner", not_fmc});
+  PumpMessages();
+  ASSERT_EQ(GridRows(), 4);
+  EXPECT_EQ(ListCellText(Grid(), 0, 4), single);
+  EXPECT_EQ(ListCellText(Grid(), 1, 4), folder_ / "ordner/eins.fmc");
+  EXPECT_EQ(ListCellText(Grid(), 2, 4), folder_ / "ordner/unter/zwei.fmc");
+}
+
+TEST_F(MainWindowTest, BatchRunConvertsMarkedRowsAndCloseIsRefusedWhileBusy) {
+  const std::string first = CopyExample("flansch.fmc", "flansch.fmc");
+  const std::string second = CopyExample("punkte_und_kreise.fmc", "kreise.fmc");
+  Start();
+  AnswerAddFiles({first, second});
+  Command(MenuItem::AddFiles);
+  // The close box pressed while the batch runs: the run's event rounds handle it, busy.
+  PostMessageW(Main(), WM_CLOSE, 0, 0);
+  Command(MenuItem::Start);
+  ASSERT_TRUE(IsWindow(Main()));
+  EXPECT_TRUE(std::filesystem::exists(Dxf(first)));
+  EXPECT_TRUE(std::filesystem::exists(Dxf(second)));
+  EXPECT_EQ(GridRow(0), (std::vector<std::string>{"1", "", "A", "", first, Dxf(first)}));
+  EXPECT_EQ(GridRow(1), (std::vector<std::string>{"2", "", "A", "", second, Dxf(second)}));
+  // Idle again: "Stop" disabled and hidden, the progress gone.
+  EXPECT_FALSE(MenuEnabled(1));
+  EXPECT_TRUE(MenuEnabled(0));
+  EXPECT_FALSE(IsWindowVisible(Control(win32::kStopPictureId)));
+  EXPECT_TRUE(IsWindowVisible(Control(win32::kAddPictureId)));
+  EXPECT_FALSE(IsWindowVisible(Control(win32::kProgressBarId)));
+  EXPECT_NE(WindowTextUtf8(Control(win32::kMessagesPaneId)).find("Fehlerstatus: 0"),
+            std::string::npos);
+}
+
+TEST_F(MainWindowTest, HundredThousandRowsLoadScrollAndUpdate) {
+  constexpr int kRows = 100000;
+  const std::string list = folder_ / "gross.krv";
+  {
+    std::ofstream out(list, std::ios::binary);
+    for (int row = 1; row <= kRows; ++row) {
+      out << "[" << row << "]\r\nM\r\nC:\\q\\" << row << ".fmc\r\nC:\\z\\" << row << ".dxf\r\n";
+    }
+    out << "[E]\r\n\r\n";
+  }
+  Start();
+  AnswerAddFiles({list});
+  Command(MenuItem::OpenList);
+  ASSERT_EQ(GridRows(), kRows + 1);
+  ListView_EnsureVisible(Grid(), kRows - 1, FALSE);
+  PumpMessages();
+  EXPECT_EQ(ListView_GetTopIndex(Grid()) + ListView_GetCountPerPage(Grid()) >= kRows, true);
+  EXPECT_EQ(GridRow(kRows - 1),
+            (std::vector<std::string>{"100000", "M", "", "", "C:\\q\\100000.fmc",
+                                      "C:\\z\\100000.dxf"}));
+  Command(MenuItem::RemoveAllMarks);
+  EXPECT_EQ(ListCellText(Grid(), kRows - 1, 1), "");
+  EXPECT_EQ(ListCellText(Grid(), 0, 1), "");
+}
+
+TEST_F(MainWindowTest, SavedListAndQuitWriteTheirFilesAndClose) {
+  const std::string source = CopyExample("flansch.fmc", "flansch.fmc");
+  Start();
+  AnswerAddFiles({source});
+  Command(MenuItem::AddFiles);
+  const std::string list = folder_ / "auftrag.krv";
+  program_->Layer().SetSaveDialogHook([list](const FileDialogRequest&) { return list; });
+  Command(MenuItem::SaveListAs);
+  EXPECT_EQ(ReadFileBytes(list), "[1]\r\nM\r\n" + source + "\r\n" + Dxf(source) + "\r\n[E]\r\n\r\n");
+  EXPECT_EQ(WindowTextUtf8(Main()), "Korvane    Ver.: 01.03");
+
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "korvane.set"));
+  // Saved, so nothing to confirm: "Beenden" writes the settings and the window closes.
+  const HWND main = Main();
+  Command(MenuItem::Quit);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "korvane.set"), 1032u);
+  EXPECT_NE(ReadFileBytes(folder_ / "korvane.log").find("Tabelle gespeichert unter : "),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane::testing
