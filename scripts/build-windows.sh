@@ -24,21 +24,26 @@ cmake -S "$root" -B "$build" -G Ninja \
 cmake --build "$build"
 
 exe="$build/src/cli/korvane-convert.exe"
-# Only DLLs that every Windows has may be imported.
-imports="$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')"
-if grep -viE '^(kernel32|msvcrt|ucrtbase|api-ms-win-.*|advapi32|user32|ws2_32|shell32|bcrypt|ntdll)\.dll$' <<<"$imports"; then
-  echo "korvane-convert.exe imports a DLL that Windows does not bring (above)" >&2
-  exit 1
-fi
+desktop="$build/src/win32/korvane.exe"
+# Only DLLs that every Windows has may be imported; the desktop program also uses the common
+# controls, dialogs, GDI and the shell's COM.
+system_dlls='kernel32|msvcrt|ucrtbase|api-ms-win-.*|advapi32|user32|ws2_32|shell32|bcrypt|ntdll'
+check_imports() {
+  local program="$1" allowed="$2" imports
+  imports="$(x86_64-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ { print $3 }')"
+  if grep -viE "^($allowed)\.dll$" <<<"$imports"; then
+    echo "$(basename "$program") imports a DLL that Windows does not bring (above)" >&2
+    exit 1
+  fi
+}
+check_imports "$exe" "$system_dlls"
+check_imports "$desktop" "$system_dlls|comctl32|comdlg32|gdi32|ole32|uxtheme"
 
 version="$(sed -n 's/^project(Korvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 package="$build/korvane-$version-windows-x64"
 rm -rf "$package" "$package.zip"
 mkdir -p "$package"
-cp "$exe" "$package/"
-# The desktop program, where this tree builds it.
-desktop="$build/src/win32/korvane.exe"
-if [ -f "$desktop" ]; then cp "$desktop" "$package/"; fi
+cp "$exe" "$desktop" "$package/"
 # Windows' own editor wants CR LF.
 sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$package/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$package/LICENSE.txt"
