@@ -87,6 +87,7 @@ void JobGrid::Create(HWND parent, int id) {
 }
 
 void JobGrid::SetFont(HFONT font, int dpi) {
+  dpi_ = dpi;
   SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   for (int column = 0; column < kJobColumnCount; ++column) {
@@ -306,7 +307,7 @@ void JobGrid::DrawCell(HDC dc, int grid_row, int column) {
   SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   const std::wstring text = CellText(grid_row, column);
   RECT inner = cell;
-  InflateRect(&inner, -4, 0);
+  InflateRect(&inner, -MulDiv(4, dpi_, 96), 0);
   const UINT elide = IsPathColumn(column) ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS;
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inner,
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | elide);

@@ -70,6 +70,7 @@ class JobGrid {
   JobGridHandlers handlers_;
   HWND list_ = nullptr;
   HWND tooltip_ = nullptr;
+  int dpi_ = 96;
   int current_row_ = 0;  // grid row, 0 = table row 1
   int current_column_ = 0;
   // The batch run selected the whole current row.

@@ -19,7 +19,8 @@ using namespace korvane::testing;
 
 namespace {
 
-std::vector<std::string> InFolder(const std::string& folder, const std::vector<std::string>& names) {
+std::vector<std::string> InFolder(const std::string& folder,
+                                  const std::vector<std::string>& names) {
   std::vector<std::string> paths;
   for (const std::string& name : names) paths.push_back(folder + "/" + name);
   return paths;

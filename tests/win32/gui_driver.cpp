@@ -42,7 +42,8 @@ void PumpMessages() {
 
 std::string WindowTextUtf8(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return Utf8FromWide(text);
 }
 
@@ -106,6 +107,52 @@ HWND FindThreadWindow(const wchar_t* window_class, HWND except) {
 
 HWND FindOtherThreadWindow(HWND main_window) { return FindThreadWindow(nullptr, main_window); }
 
+namespace {
+
+struct TooltipSearch {
+  HWND tool;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTooltip(HWND window, LPARAM search_address) {
+  auto& search = *reinterpret_cast<TooltipSearch*>(search_address);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (std::wcscmp(name, TOOLTIPS_CLASSW) != 0) return TRUE;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  const auto count = static_cast<int>(SendMessageW(window, TTM_GETTOOLCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    if (SendMessageW(window, TTM_ENUMTOOLSW, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(&tool)) &&
+        (tool.uFlags & TTF_IDISHWND) != 0 && reinterpret_cast<HWND>(tool.uId) == search.tool) {
+      search.found = window;
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND GridTooltip(HWND tool) {
+  TooltipSearch search{tool, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), &MatchTooltip, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string TooltipText(HWND tooltip, HWND tool) {
+  wchar_t buffer[4096] = {};
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof(info);
+  info.hwnd = GetParent(tool);
+  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  info.uFlags = TTF_IDISHWND;
+  info.lpszText = buffer;
+  SendMessageW(tooltip, TTM_GETTEXTW, 4096, reinterpret_cast<LPARAM>(&info));
+  return Utf8FromWide(info.lpszText != nullptr ? info.lpszText : buffer);
+}
+
 // ---------------------------------------------------------------- answerer
 
 ModalAnswerer::ModalAnswerer() {
@@ -129,8 +176,7 @@ void ModalAnswerer::Then(Find find, Act act) {
   steps_.push_back({std::move(find), std::move(act)});
 }
 
-LRESULT CALLBACK ModalAnswerer::Procedure(HWND window, UINT message, WPARAM wparam,
-                                          LPARAM lparam) {
+LRESULT CALLBACK ModalAnswerer::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_TIMER) {
     auto* self = reinterpret_cast<ModalAnswerer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self != nullptr) self->Tick();

@@ -36,6 +36,11 @@ HWND FindThreadWindow(const wchar_t* window_class, HWND except = nullptr);
 // The first visible top-level window of this thread that is not the main window.
 HWND FindOtherThreadWindow(HWND main_window);
 
+// The tooltip control that shows tips for the tool window tool; and its text
+// for the tool now, as the tooltip asks the owner for it.
+HWND GridTooltip(HWND tool);
+std::string TooltipText(HWND tooltip, HWND tool);
+
 // Answers modal windows in the order they come: each step waits until its window is found,
 // then acts on it.
 class ModalAnswerer {

@@ -39,7 +39,8 @@ class MainWindowTest : public ::testing::Test {
   int GridRows() const { return ListView_GetItemCount(Grid()); }
   std::vector<std::string> GridRow(int grid_row) const {
     std::vector<std::string> cells;
-    for (int column = 0; column < 6; ++column) cells.push_back(ListCellText(Grid(), grid_row, column));
+    for (int column = 0; column < 6; ++column)
+      cells.push_back(ListCellText(Grid(), grid_row, column));
     return cells;
   }
 
@@ -133,12 +134,8 @@ TEST_F(MainWindowTest, OnlyDebugAsFirstArgumentShowsTheDebugPanes) {
     std::vector<std::string> args;
     bool panes;
   };
-  const Case cases[] = {{{"debug"}, true},
-                        {{"debug", "x"}, true},
-                        {{"Debug"}, false},
-                        {{"DEBUG"}, false},
-                        {{"x", "debug"}, false},
-                        {{}, false}};
+  const Case cases[] = {{{"debug"}, true},  {{"debug", "x"}, true},  {{"Debug"}, false},
+                        {{"DEBUG"}, false}, {{"x", "debug"}, false}, {{}, false}};
   for (const Case& c : cases) {
     Start(c.args);
     const std::string label = c.args.empty() ? "(none)" : c.args.front();
@@ -231,6 +228,64 @@ TEST_F(MainWindowTest, BatchRunConvertsMarkedRowsAndCloseIsRefusedWhileBusy) {
             std::string::npos);
 }
 
+TEST_F(MainWindowTest, PathCellsShowTheWholePathAsTooltip) {
+  const std::string source = CopyExample("flansch.fmc", "ein/recht/langer/ordnername/flansch.fmc");
+  Start();
+  AnswerAddFiles({source});
+  Command(MenuItem::AddFiles);
+  HWND tip = GridTooltip(Grid());
+  ASSERT_NE(tip, nullptr);
+  struct Case {
+    int column;
+    std::string tip;
+  };
+  const Case cases[] = {{4, source}, {5, Dxf(source)}, {1, ""}, {0, ""}};
+  for (const Case& c : cases) {
+    RECT cell{};
+    cell.top = c.column;
+    cell.left = LVIR_BOUNDS;
+    SendMessageW(Grid(), LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
+    // Column 0's bounds are the whole row's; its own part starts at the left.
+    const int x = c.column == 0 ? cell.left + 5 : (cell.left + cell.right) / 2;
+    SendMessageW(Grid(), WM_MOUSEMOVE, 0, MAKELPARAM(x, (cell.top + cell.bottom) / 2));
+    EXPECT_EQ(TooltipText(tip, Grid()), c.tip) << "column " << c.column;
+  }
+}
+
+TEST_F(MainWindowTest, EverythingScalesWhenTheScreenGoesTo150Percent) {
+  Start();
+  const LONG_PTR style = GetWindowLongPtrW(Main(), GWL_STYLE);
+  RECT frame{0, 0, 1005, 786};
+  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(style), TRUE, 0, 144);
+  OffsetRect(&frame, 10 - frame.left, 10 - frame.top);
+  SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&frame));
+  PumpMessages();
+
+  // The window takes the place and size the system suggests for the new resolution.
+  RECT placed{};
+  GetWindowRect(Main(), &placed);
+  EXPECT_TRUE(EqualRect(&placed, &frame));
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Grid(), WM_GETFONT, 0, 0)), sizeof(font), &font);
+  EXPECT_EQ(font.lfHeight, -17);
+  const int widths[] = {42, 69, 67, 67, 207, 200};
+  for (int column = 0; column < 6; ++column) {
+    EXPECT_GE(ListView_GetColumnWidth(Grid(), column), widths[column] * 3 / 2) << column;
+  }
+  RECT add{};
+  GetClientRect(Control(win32::kAddPictureId), &add);
+  EXPECT_EQ(add.right, 69);
+  EXPECT_EQ(add.bottom, 38);
+  // The panels: toolbar 41, messages 108, scaled.
+  RECT grid{}, messages{};
+  GetWindowRect(Grid(), &grid);
+  GetWindowRect(Control(win32::kMessagesPaneId), &messages);
+  POINT grid_top{grid.left, grid.top};
+  ScreenToClient(Main(), &grid_top);
+  EXPECT_EQ(grid_top.y, MulDiv(41, 144, 96));
+  EXPECT_EQ(messages.bottom - messages.top, 162);
+}
+
 TEST_F(MainWindowTest, HundredThousandRowsLoadScrollAndUpdate) {
   constexpr int kRows = 100000;
   const std::string list = folder_ / "gross.krv";
@@ -264,7 +319,8 @@ TEST_F(MainWindowTest, SavedListAndQuitWriteTheirFilesAndClose) {
   const std::string list = folder_ / "auftrag.krv";
   program_->Layer().SetSaveDialogHook([list](const FileDialogRequest&) { return list; });
   Command(MenuItem::SaveListAs);
-  EXPECT_EQ(ReadFileBytes(list), "[1]\r\nM\r\n" + source + "\r\n" + Dxf(source) + "\r\n[E]\r\n\r\n");
+  EXPECT_EQ(ReadFileBytes(list),
+            "[1]\r\nM\r\n" + source + "\r\n" + Dxf(source) + "\r\n[E]\r\n\r\n");
   EXPECT_EQ(WindowTextUtf8(Main()), "Korvane    Ver.: 01.03");
 
   EXPECT_FALSE(std::filesystem::exists(folder_ / "korvane.set"));
