@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the Win32 program under Wine and Xvfb:
+# docs/windows-main-window.png (the main window after a batch run over the examples) and
+# docs/windows-preview.png (the preview of the first example). Needs a Windows test build
+# (KORVANE_WINDOWS_TESTS=1 scripts/build-windows.sh) in $KORVANE_WINDOWS_BUILD_DIR.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${KORVANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
+wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# A Wine configuration of its own, in which Wine draws the window frames itself (Xvfb has no
+# window manager) at 96 dots per inch.
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null
+xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$build/tests/win32/win32_screenshot_driver.exe" \
+  "Z:${root//\//\\}\\examples" "Z:${work//\//\\}"
+for name in windows-main-window windows-preview; do
+  convert "$work/$name.bmp" "$root/docs/$name.png"
+  echo "docs/$name.png"
+done
