@@ -4,7 +4,7 @@
 //   win32_screenshot_driver EXAMPLES_FOLDER OUTPUT_FOLDER
 //
 // windows-main-window.bmp  the main window after a batch run over the examples
-// windows-preview.bmp      the preview of the first example's DXF
+// (The preview's own picture comes from scripts/windows-preview-screenshot.sh.)
 #include <windows.h>
 
 #include <algorithm>
@@ -100,15 +100,5 @@ int wmain(int argc, wchar_t** argv) {
   SendMessageW(main, WM_COMMAND, win32::MenuCommand(MenuItem::AddFiles), 0);
   SendMessageW(main, WM_COMMAND, win32::MenuCommand(MenuItem::Start), 0);
   Settle(1000);
-  bool saved = SaveWindowPicture(main, out / "windows-main-window.bmp");
-
-  program.Main().Logic().PreviewRow(1);
-  Settle(1500);
-  HWND preview = FindOtherThreadWindow(main);
-  if (preview == nullptr) {
-    std::fprintf(stderr, "no preview window\n");
-    return 1;
-  }
-  saved = SaveWindowPicture(preview, out / "windows-preview.bmp") && saved;
-  return saved ? 0 : 1;
+  return SaveWindowPicture(main, out / "windows-main-window.bmp") ? 0 : 1;
 }
