@@ -573,8 +573,42 @@ windows_gui_tests() {
   export WINEPREFIX="$windows_build/wine-prefix-gui"
   "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
   "$wineserver" -w
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$windows_build/tests/win32/win32_tests.exe" \
+  # Its desktop scenario leaves its files where windows_same_desktop_files compares them.
+  rm -rf "$windows_build/scenario"
+  mkdir -p "$windows_build/scenario/windows"
+  KORVANE_SCENARIO_DIR="$(wine_path "$windows_build/scenario/windows")" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$windows_build/tests/win32/win32_tests.exe" \
     --gtest_brief=1
+}
+
+# The same user actions through the Win32 program's windows (win32_tests' DesktopScenario, run
+# beforehand with KORVANE_SCENARIO_DIR set to $1/scenario/windows) and through the presenter on
+# Linux: the settings record, the job list and the run log byte for byte, apart from what differs
+# by nature between the systems: the run's dates and times, the folder's spelling and "\" for
+# "/" in the paths below it, and the program's ".exe".
+windows_same_desktop_files() {
+  local work="$1/scenario" name status=0
+  rm -rf "$work/linux"
+  mkdir -p "$work/linux"
+  "$build/tests/scenario/desktop_scenario_driver" "$work/linux" || status=1
+  echo "== korvane.exe's files against the Linux program's for the same actions"
+  cmp "$work/linux/korvane.set" "$work/windows/korvane.set" || status=1
+  for name in korvane.log auftrag.krv; do
+    desktop_file_normalised "$work/linux/$name" "$work/linux" >"$work/linux.$name"
+    desktop_file_normalised "$work/windows/$name" "$(wine_path "$work/windows")" >"$work/windows.$name"
+    diff "$work/linux.$name" "$work/windows.$name" || status=1
+  done
+  return $status
+}
+
+# A desktop file with the folder's spelling ($2) made "<W>", "/" between the names below it, and
+# each date-time text at a line's start made "<DATE>".
+desktop_file_normalised() {
+  FOLDER="$2" perl -pe '
+    s/\Q$ENV{FOLDER}\E((?:[\\\/][^\r\n]*)?)/my $p = $1; $p =~ tr{\\}{\/}; "<W>$p"/ge;
+    s{<W>/korvane\.exe}{<W>/korvane}g;
+    s/^\d[\d.\/-]*(?: \d{1,2}:\d{2}(?::\d{2})?(?: ?[AP]M)?)?(?= Neustart:|  #|\r$)/<DATE>/;
+  ' "$1"
 }
 
 stage_windows() {
@@ -655,6 +689,7 @@ stage_windows() {
     echo "== Wine: ${name}_tests"
     cat "$windows_build/wine-$name.log"
   done
+  windows_same_desktop_files "$windows_build" || status=1
   # After the test programs: the installed program's settings and log must be its own.
   windows_installer "$wine" "$e2e" || status=1
   return $status
