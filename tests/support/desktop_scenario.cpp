@@ -38,7 +38,9 @@ void LayOutScenarioFolder(const std::string& folder, const std::string& examples
   };
   for (const auto& [example, name] : copies) {
     fs::create_directories((to / name).parent_path());
-    fs::copy_file(from / example, to / name, fs::copy_options::overwrite_existing);
+    // Replacing with copy_file fails with MinGW's library; the old file goes first.
+    fs::remove(to / name);
+    fs::copy_file(from / example, to / name);
   }
 }
 
