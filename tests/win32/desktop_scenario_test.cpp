@@ -36,8 +36,10 @@ class ScenarioPlayer {
       case Kind::FolderSettings:
         answerer_.Then(Finder(win32::kFolderSettingsWindowClass), [step](HWND window) {
           namespace ids = win32::folder_settings_ids;
-          SetDlgItemTextW(window, ids::kSourceFolderEdit, Wide(step.settings.source_folder).c_str());
-          SetDlgItemTextW(window, ids::kTargetFolderEdit, Wide(step.settings.target_folder).c_str());
+          SetDlgItemTextW(window, ids::kSourceFolderEdit,
+                          Wide(step.settings.source_folder).c_str());
+          SetDlgItemTextW(window, ids::kTargetFolderEdit,
+                          Wide(step.settings.target_folder).c_str());
           Click(window, ids::kFirstModeItem + step.settings.mode_index);
           Click(window, ids::kSave);
         });

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/wide_text.h"
@@ -151,6 +152,68 @@ std::string TooltipText(HWND tooltip, HWND tool) {
   info.lpszText = buffer;
   SendMessageW(tooltip, TTM_GETTEXTW, 4096, reinterpret_cast<LPARAM>(&info));
   return Utf8FromWide(info.lpszText != nullptr ? info.lpszText : buffer);
+}
+
+namespace {
+
+// The client area's pixels as 0xRRGGBB, row by row from the top.
+std::vector<unsigned> ClientPixels(HWND window, int& width, int& height) {
+  RECT client{};
+  GetClientRect(window, &client);
+  width = client.right;
+  height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  const auto* first = static_cast<const unsigned*>(bits);
+  std::vector<unsigned> pixels(first, first + static_cast<std::size_t>(width) *
+                                                  static_cast<std::size_t>(height));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  for (unsigned& pixel : pixels) pixel &= 0xFFFFFF;
+  return pixels;
+}
+
+}  // namespace
+
+int PixelsOfColour(HWND window, unsigned colour) {
+  int width = 0, height = 0;
+  int count = 0;
+  for (unsigned pixel : ClientPixels(window, width, height)) count += pixel == colour ? 1 : 0;
+  return count;
+}
+
+RECT DrawnBox(HWND window, unsigned background) {
+  int width = 0, height = 0;
+  const std::vector<unsigned> pixels = ClientPixels(window, width, height);
+  RECT box{width, height, -1, -1};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (pixels[static_cast<std::size_t>(y * width + x)] == background) continue;
+      box.left = std::min<LONG>(box.left, x);
+      box.right = std::max<LONG>(box.right, x);
+      box.top = std::min<LONG>(box.top, y);
+      box.bottom = std::max<LONG>(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+void DoubleClick(HWND window, POINT point) {
+  const LPARAM at = MAKELPARAM(point.x, point.y);
+  SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(window, WM_LBUTTONUP, 0, at);
 }
 
 // ---------------------------------------------------------------- answerer

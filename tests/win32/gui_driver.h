@@ -41,6 +41,14 @@ HWND FindOtherThreadWindow(HWND main_window);
 HWND GridTooltip(HWND tool);
 std::string TooltipText(HWND tooltip, HWND tool);
 
+// How many pixels of the window's client area have the colour (0xRRGGBB), as WM_PRINTCLIENT
+// draws it; and the box around every pixel that has not the background colour.
+int PixelsOfColour(HWND window, unsigned colour);
+RECT DrawnBox(HWND window, unsigned background);
+
+// A double-click with the left button at a point of the window's client area.
+void DoubleClick(HWND window, POINT point);
+
 // Answers modal windows in the order they come: each step waits until its window is found,
 // then acts on it.
 class ModalAnswerer {

@@ -9,6 +9,8 @@
 #include "gui_driver.h"
 #include "support/temp_folder.h"
 #include "win32/main_window_ids.h"
+#include "win32/modal_window_ids.h"
+#include "win32/preview/preview_window_ids.h"
 #include "win32/program.h"
 
 namespace korvane::testing {
@@ -65,8 +67,33 @@ class MainWindowTest : public ::testing::Test {
     program_->Layer().SetOpenDialogHook([files](const FileDialogRequest&) { return files; });
   }
 
+  // Moves the grid's current cell with the cursor keys, as a user would.
+  void GoToCell(int row, int column) {
+    PressKey(Grid(), VK_HOME);
+    for (int i = 1; i < row; ++i) PressKey(Grid(), VK_DOWN);
+    for (int i = 0; i < 6; ++i) PressKey(Grid(), VK_LEFT);
+    for (int i = 0; i < column; ++i) PressKey(Grid(), VK_RIGHT);
+    PumpMessages();
+  }
+  // Answers the next confirmation box with its first or second button, and tells what it showed.
+  struct BoxSeen {
+    std::string title, text, first, second;
+  };
+  void AnswerConfirmBox(bool first, BoxSeen& seen) {
+    answerer_.Then([] { return FindThreadWindow(win32::kConfirmBoxClass); },
+                   [first, &seen](HWND box) {
+                     namespace ids = win32::text_box_ids;
+                     seen = {WindowTextUtf8(box), WindowTextUtf8(GetDlgItem(box, ids::kText)),
+                             WindowTextUtf8(GetDlgItem(box, ids::kFirstButton)),
+                             WindowTextUtf8(GetDlgItem(box, ids::kSecondButton))};
+                     const int button = first ? ids::kFirstButton : ids::kSecondButton;
+                     SendMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
+                   });
+  }
+
   TempFolder folder_;
   std::unique_ptr<win32::Program> program_;
+  ModalAnswerer answerer_;
 };
 
 std::string Dxf(const std::string& fmc) { return fmc.substr(0, fmc.size() - 3) + "dxf"; }
@@ -284,6 +311,143 @@ TEST_F(MainWindowTest, EverythingScalesWhenTheScreenGoesTo150Percent) {
   ScreenToClient(Main(), &grid_top);
   EXPECT_EQ(grid_top.y, MulDiv(41, 144, 96));
   EXPECT_EQ(messages.bottom - messages.top, 162);
+}
+
+TEST_F(MainWindowTest, DeleteAsksWithJaAndNeinAndDeletesOnlyOnJa) {
+  const std::string first = CopyExample("flansch.fmc", "eins.fmc");
+  const std::string second = CopyExample("flansch.fmc", "zwei.fmc");
+  Start();
+  AnswerAddFiles({first, second});
+  Command(MenuItem::AddFiles);
+  GoToCell(1, 4);
+  BoxSeen seen;
+  AnswerConfirmBox(false, seen);
+  PressKey(Grid(), VK_DELETE);
+  PumpMessages();
+  EXPECT_EQ(seen.title, "Bestätigen");
+  EXPECT_EQ(seen.text, "Zeile 1 wirklich löschen?");
+  EXPECT_EQ(seen.first, "&Ja");
+  EXPECT_EQ(seen.second, "&Nein");
+  EXPECT_EQ(GridRows(), 3);
+
+  AnswerConfirmBox(true, seen);
+  PressKey(Grid(), VK_DELETE);
+  PumpMessages();
+  ASSERT_EQ(GridRows(), 2);
+  EXPECT_EQ(GridRow(0), (std::vector<std::string>{"1", "M", "", "", second, Dxf(second)}));
+  EXPECT_EQ(answerer_.Waiting(), 0u);
+}
+
+TEST_F(MainWindowTest, UnsavedTableIsConfirmedOnCloseAndBeendenSavesTheSettingsFirst) {
+  const std::string source = CopyExample("flansch.fmc", "flansch.fmc");
+  Start();
+  AnswerAddFiles({source});
+  Command(MenuItem::AddFiles);
+  const std::string settings = folder_ / "korvane.set";
+
+  // The close box, answered "Abbrechen": the window stays, and nothing was saved.
+  BoxSeen seen;
+  AnswerConfirmBox(false, seen);
+  SendMessageW(Main(), WM_CLOSE, 0, 0);
+  PumpMessages();
+  ASSERT_TRUE(IsWindow(Main()));
+  EXPECT_EQ(seen.title, "Bestätigen");
+  EXPECT_EQ(seen.text,
+            "Die aktuelle Tabelle wurde noch nicht gespeichert!\r\nTrotzdem fortfahren?");
+  EXPECT_EQ(seen.first, "OK");
+  EXPECT_EQ(seen.second, "Abbrechen");
+  EXPECT_FALSE(std::filesystem::exists(settings));
+
+  // "Beenden", answered "Abbrechen": the settings are written all the same.
+  AnswerConfirmBox(false, seen);
+  Command(MenuItem::Quit);
+  ASSERT_TRUE(IsWindow(Main()));
+  EXPECT_EQ(std::filesystem::file_size(settings), 1032u);
+
+  const HWND main = Main();
+  AnswerConfirmBox(true, seen);
+  SendMessageW(main, WM_CLOSE, 0, 0);
+  PumpMessages();
+  EXPECT_FALSE(IsWindow(main));
+}
+
+TEST_F(MainWindowTest, OverwritePromptAnsweredAlleUeberschreibenAsksOncePerRun) {
+  std::vector<std::string> sources;
+  for (const char* name : {"a.fmc", "b.fmc", "c.fmc"})
+    sources.push_back(CopyExample("flansch.fmc", name));
+  Start();
+  AnswerAddFiles(sources);
+  Command(MenuItem::AddFiles);
+  Command(MenuItem::Start);
+  Command(MenuItem::MarkAllUnprocessed);
+  EXPECT_EQ(ListCellText(Grid(), 2, 1), "M");
+
+  std::string prompt_text;
+  answerer_.Then([] { return FindThreadWindow(win32::kOverwritePromptClass); },
+                 [&prompt_text](HWND prompt) {
+                   namespace ids = win32::overwrite_prompt_ids;
+                   prompt_text = WindowTextUtf8(GetDlgItem(prompt, ids::kMessage));
+                   SendMessageW(GetDlgItem(prompt, ids::kOverwriteAll), BM_CLICK, 0, 0);
+                 });
+  // A second prompt would be answered "Abbrechen" and leave its row marked.
+  answerer_.Then([] { return FindThreadWindow(win32::kOverwritePromptClass); },
+                 [](HWND prompt) {
+                   SendMessageW(GetDlgItem(prompt, win32::overwrite_prompt_ids::kCancel), BM_CLICK,
+                                0, 0);
+                 });
+  Command(MenuItem::Start);
+  EXPECT_EQ(prompt_text, "Die Datei\r\n" + Dxf(sources[0]) + "\r\nexistiert bereits !");
+  EXPECT_EQ(answerer_.Waiting(), 1u);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(ListCellText(Grid(), row, 1), "") << row;
+    EXPECT_EQ(ListCellText(Grid(), row, 2), "A") << row;
+  }
+}
+
+TEST_F(MainWindowTest, EnterAndDoubleClickPreviewTheRowsTarget) {
+  const std::string flange = CopyExample("flansch.fmc", "flansch.fmc");
+  const std::string circles = CopyExample("punkte_und_kreise.fmc", "kreise.fmc");
+  Start();
+  AnswerAddFiles({flange, circles});
+  Command(MenuItem::AddFiles);
+  Command(MenuItem::Start);
+
+  GoToCell(1, 0);
+  PressKey(Grid(), VK_RETURN);
+  PumpMessages();
+  HWND preview = FindThreadWindow(win32::kPreviewWindowClass);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_NE(WindowTextUtf8(preview).find("flansch.dxf"), std::string::npos);
+  HWND canvas = GetDlgItem(preview, win32::kPreviewCanvasId);
+  HWND layers = GetDlgItem(preview, win32::kPreviewLayerListId);
+  // Fitted: the drawing spans the canvas's width or height, nearly.
+  constexpr unsigned kField = 0x212121;
+  RECT client{};
+  GetClientRect(canvas, &client);
+  const RECT drawn = DrawnBox(canvas, kField);
+  EXPECT_TRUE(drawn.right - drawn.left > client.right * 8 / 10 ||
+              drawn.bottom - drawn.top > client.bottom * 8 / 10);
+  // The bores' layer hidden: its green goes from the picture.
+  constexpr unsigned kGreen = 0x00FF00;
+  EXPECT_GT(PixelsOfColour(canvas, kGreen), 0);
+  int bores = -1;
+  for (int row = 0; row < ListView_GetItemCount(layers); ++row) {
+    if (ListCellText(layers, row, 0) == "BOHRUNGEN") bores = row;
+  }
+  ASSERT_GE(bores, 0);
+  ListView_SetCheckState(layers, bores, FALSE);
+  PumpMessages();
+  EXPECT_EQ(PixelsOfColour(canvas, kGreen), 0);
+
+  // A double-click on the second row shows its target in the same preview window.
+  RECT cell{};
+  cell.top = 4;
+  cell.left = LVIR_BOUNDS;
+  SendMessageW(Grid(), LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&cell));
+  DoubleClick(Grid(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+  PumpMessages();
+  EXPECT_EQ(FindThreadWindow(win32::kPreviewWindowClass), preview);
+  EXPECT_NE(WindowTextUtf8(preview).find("kreise.dxf"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, HundredThousandRowsLoadScrollAndUpdate) {
