@@ -383,10 +383,23 @@ TEST_F(MainWindowTest, OverwritePromptAnsweredAlleUeberschreibenAsksOncePerRun) 
   EXPECT_EQ(ListCellText(Grid(), 2, 1), "M");
 
   std::string prompt_text;
+  // While the prompt waits, the window is busy: "Stop" in place of "Add" and "Convert", the
+  // progress beside it.
+  struct BusySeen {
+    bool stop_menu = false, start_menu = true, stop_picture = false, add_picture = true;
+    bool progress = false;
+    std::string counter;
+  } busy;
   answerer_.Then([] { return FindThreadWindow(win32::kOverwritePromptClass); },
-                 [&prompt_text](HWND prompt) {
+                 [this, &prompt_text, &busy](HWND prompt) {
                    namespace ids = win32::overwrite_prompt_ids;
                    prompt_text = WindowTextUtf8(GetDlgItem(prompt, ids::kMessage));
+                   busy = {MenuEnabled(1),
+                           MenuEnabled(0),
+                           IsWindowVisible(Control(win32::kStopPictureId)) != 0,
+                           IsWindowVisible(Control(win32::kAddPictureId)) != 0,
+                           IsWindowVisible(Control(win32::kProgressBarId)) != 0,
+                           WindowTextUtf8(Control(win32::kProgressCounterId))};
                    SendMessageW(GetDlgItem(prompt, ids::kOverwriteAll), BM_CLICK, 0, 0);
                  });
   // A second prompt would be answered "Abbrechen" and leave its row marked.
@@ -398,6 +411,12 @@ TEST_F(MainWindowTest, OverwritePromptAnsweredAlleUeberschreibenAsksOncePerRun) 
   Command(MenuItem::Start);
   EXPECT_EQ(prompt_text, "Die Datei\r\n" + Dxf(sources[0]) + "\r\nexistiert bereits !");
   EXPECT_EQ(answerer_.Waiting(), 1u);
+  EXPECT_TRUE(busy.stop_menu);
+  EXPECT_FALSE(busy.start_menu);
+  EXPECT_TRUE(busy.stop_picture);
+  EXPECT_FALSE(busy.add_picture);
+  EXPECT_TRUE(busy.progress);
+  EXPECT_EQ(busy.counter, "0 / 3");
   for (int row = 0; row < 3; ++row) {
     EXPECT_EQ(ListCellText(Grid(), row, 1), "") << row;
     EXPECT_EQ(ListCellText(Grid(), row, 2), "A") << row;
