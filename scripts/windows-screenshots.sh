@@ -7,8 +7,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
 wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+wineserver="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# Wine's server writes its configuration when it ends: it goes before the folder does.
+trap '"$wineserver" -k 2>/dev/null; "$wineserver" -w; rm -rf "$work"' EXIT
 # A Wine configuration of its own, in which Wine draws the window frames itself (Xvfb has no
 # window manager) at 96 dots per inch.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
@@ -16,7 +18,7 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null
 # A new configuration is finished by Wine's start-up programs in the background; windows made
 # before they end may not come up.
-"$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
+"$wineserver" -w
 xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$build/tests/win32/win32_screenshot_driver.exe" \
   "Z:${root//\//\\}\\examples" "Z:${work//\//\\}"
 for name in windows-main-window; do
