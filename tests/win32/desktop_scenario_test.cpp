@@ -116,16 +116,16 @@ class ScenarioPlayer {
     PumpMessages();
   }
   void Key(UINT virtual_key) {
-    PressKey(Grid(), virtual_key);
+    SendKey(Grid(), virtual_key);
     PumpMessages();
   }
   // With the cursor keys, as a user moves the grid's current cell.
   void GoToCell(int row, int column) {
     SetFocus(Grid());
-    PressKey(Grid(), VK_HOME);
-    for (int i = 1; i < row; ++i) PressKey(Grid(), VK_DOWN);
-    for (int i = 0; i < 6; ++i) PressKey(Grid(), VK_LEFT);
-    for (int i = 0; i < column; ++i) PressKey(Grid(), VK_RIGHT);
+    SendKey(Grid(), VK_HOME);
+    for (int i = 1; i < row; ++i) SendKey(Grid(), VK_DOWN);
+    for (int i = 0; i < 6; ++i) SendKey(Grid(), VK_LEFT);
+    for (int i = 0; i < column; ++i) SendKey(Grid(), VK_RIGHT);
     PumpMessages();
   }
 

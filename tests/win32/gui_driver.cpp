@@ -74,7 +74,7 @@ std::string MenuItemCaption(HMENU menu, int position) {
   return Utf8FromWide(buffer);
 }
 
-void PressKey(HWND control, UINT virtual_key) {
+void SendKey(HWND control, UINT virtual_key) {
   const UINT scan = MapVirtualKeyW(virtual_key, MAPVK_VK_TO_VSC);
   SendMessageW(control, WM_KEYDOWN, virtual_key, 1 | (static_cast<LPARAM>(scan) << 16));
   SendMessageW(control, WM_KEYUP, virtual_key,

@@ -26,7 +26,7 @@ std::string ListColumnTitle(HWND list, int column);
 std::string MenuItemCaption(HMENU menu, int position);
 
 // A key pressed in a control: the key-down message as the keyboard sends it.
-void PressKey(HWND control, UINT virtual_key);
+void SendKey(HWND control, UINT virtual_key);
 
 // Posts a drop of these files and folders (UTF-8) on the window, as Explorer does.
 void PostDrop(HWND window, const std::vector<std::string>& paths);

@@ -69,10 +69,10 @@ class MainWindowTest : public ::testing::Test {
 
   // Moves the grid's current cell with the cursor keys, as a user would.
   void GoToCell(int row, int column) {
-    PressKey(Grid(), VK_HOME);
-    for (int i = 1; i < row; ++i) PressKey(Grid(), VK_DOWN);
-    for (int i = 0; i < 6; ++i) PressKey(Grid(), VK_LEFT);
-    for (int i = 0; i < column; ++i) PressKey(Grid(), VK_RIGHT);
+    SendKey(Grid(), VK_HOME);
+    for (int i = 1; i < row; ++i) SendKey(Grid(), VK_DOWN);
+    for (int i = 0; i < 6; ++i) SendKey(Grid(), VK_LEFT);
+    for (int i = 0; i < column; ++i) SendKey(Grid(), VK_RIGHT);
     PumpMessages();
   }
   // Answers the next confirmation box with its first or second button, and tells what it showed.
@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, InsertAddsFilesAndKeysToggleTheCurrentCell) {
   const std::string second = CopyExample("flansch.fmc", "b/zwei.fmc");
   Start();
   AnswerAddFiles({first, second});
-  PressKey(Grid(), VK_INSERT);
+  SendKey(Grid(), VK_INSERT);
   PumpMessages();
   ASSERT_EQ(GridRows(), 3);
   EXPECT_EQ(GridRow(0), (std::vector<std::string>{"1", "M", "", "", first, Dxf(first)}));
@@ -192,25 +192,25 @@ TEST_F(MainWindowTest, InsertAddsFilesAndKeysToggleTheCurrentCell) {
   EXPECT_EQ(GridRow(2), (std::vector<std::string>(6, "")));
 
   // Right moves the current cell to "Markiert"; the messages pane shows the row.
-  PressKey(Grid(), VK_RIGHT);
+  SendKey(Grid(), VK_RIGHT);
   PumpMessages();
   EXPECT_EQ(WindowTextUtf8(Control(win32::kMessagesPaneId)),
             "1: flansch.fmc\r\n\r\n" + first + "\r\n" + Dxf(first) + "\r\n");
-  PressKey(Grid(), VK_SPACE);
+  SendKey(Grid(), VK_SPACE);
   PumpMessages();
   EXPECT_EQ(ListCellText(Grid(), 0, 1), "");
-  PressKey(Grid(), VK_SPACE);
+  SendKey(Grid(), VK_SPACE);
   PumpMessages();
   EXPECT_EQ(ListCellText(Grid(), 0, 1), "M");
   // Down moves to row 2, same column.
-  PressKey(Grid(), VK_DOWN);
-  PressKey(Grid(), VK_SPACE);
+  SendKey(Grid(), VK_DOWN);
+  SendKey(Grid(), VK_SPACE);
   PumpMessages();
   EXPECT_EQ(ListCellText(Grid(), 1, 1), "");
   EXPECT_EQ(ListCellText(Grid(), 0, 1), "M");
   // On the trailing row Space does nothing.
-  PressKey(Grid(), VK_DOWN);
-  PressKey(Grid(), VK_SPACE);
+  SendKey(Grid(), VK_DOWN);
+  SendKey(Grid(), VK_SPACE);
   PumpMessages();
   EXPECT_EQ(GridRows(), 3);
   EXPECT_EQ(WindowTextUtf8(Control(win32::kMessagesPaneId)), "3: \r\n\r\n\r\n\r\n");
@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, DeleteAsksWithJaAndNeinAndDeletesOnlyOnJa) {
   GoToCell(1, 4);
   BoxSeen seen;
   AnswerConfirmBox(false, seen);
-  PressKey(Grid(), VK_DELETE);
+  SendKey(Grid(), VK_DELETE);
   PumpMessages();
   EXPECT_EQ(seen.title, "Bestätigen");
   EXPECT_EQ(seen.text, "Zeile 1 wirklich löschen?");
@@ -331,7 +331,7 @@ TEST_F(MainWindowTest, DeleteAsksWithJaAndNeinAndDeletesOnlyOnJa) {
   EXPECT_EQ(GridRows(), 3);
 
   AnswerConfirmBox(true, seen);
-  PressKey(Grid(), VK_DELETE);
+  SendKey(Grid(), VK_DELETE);
   PumpMessages();
   ASSERT_EQ(GridRows(), 2);
   EXPECT_EQ(GridRow(0), (std::vector<std::string>{"1", "M", "", "", second, Dxf(second)}));
@@ -432,7 +432,7 @@ TEST_F(MainWindowTest, EnterAndDoubleClickPreviewTheRowsTarget) {
   Command(MenuItem::Start);
 
   GoToCell(1, 0);
-  PressKey(Grid(), VK_RETURN);
+  SendKey(Grid(), VK_RETURN);
   PumpMessages();
   HWND preview = FindThreadWindow(win32::kPreviewWindowClass);
   ASSERT_NE(preview, nullptr);
