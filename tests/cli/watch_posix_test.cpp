@@ -240,8 +240,8 @@ TEST_P(Watch, AHangupReadsTheSettingsFileAgain) {
   EXPECT_NE(run.Err().find("was read again"), std::string::npos) << run.Err();
 }
 
-// 10,000 files copied into a watched tree at once: each is converted exactly once, from its
-// complete content, to the same bytes as a batch run.
+// 10,000 files copied into a watched tree at once, in pieces: each is converted exactly once,
+// from its complete content, to the same bytes as a batch run.
 TEST_P(Watch, TenThousandFilesArrivingAtOnceAreEachConvertedOnceAsInABatch) {
   constexpr int kFiles = 10000;
   const auto name = [](int i) {
@@ -250,11 +250,26 @@ TEST_P(Watch, TenThousandFilesArrivingAtOnceAreEachConvertedOnceAsInABatch) {
   // A batch run of the same files, for comparison.
   for (int i = 0; i < kFiles; ++i) Put("batch/" + name(i), i % 2 ? kDrawing : kOtherDrawing);
   ASSERT_EQ(Convert({"-j", "4", dir / "batch"}).exit_code, 0);
-  fsys::create_directories(dir.path() / "in");
+  for (int folder = 0; folder < 20; ++folder) {
+    fsys::create_directories(dir.path() / ("in/t" + std::to_string(folder)));
+  }
 
   WatchRun run(WatchArgs({"--format", "json", "-j", "4", dir / "in"}));
   std::this_thread::sleep_for(200ms);
-  for (int i = 0; i < kFiles; ++i) Put("in/" + name(i), i % 2 ? kDrawing : kOtherDrawing);
+  // Copied as a copy over the network lands: each file in two pieces, each piece written and
+  // closed, the second a little later but within the settle time. A file converted after its
+  // first piece would be converted twice, once from half a drawing.
+  constexpr int kGroup = 250;
+  for (int group = 0; group < kFiles; group += kGroup) {
+    for (int half = 0; half < 2; ++half) {
+      for (int i = group; i < group + kGroup; ++i) {
+        const std::string& drawing = i % 2 ? kDrawing : kOtherDrawing;
+        std::ofstream file(dir / ("in/" + name(i)),
+                           std::ios::binary | (half ? std::ios::app : std::ios::trunc));
+        file << (half ? drawing.substr(drawing.size() / 2) : drawing.substr(0, drawing.size() / 2));
+      }
+    }
+  }
   const auto all_there = [&] {
     for (int i = kFiles - 1; i >= 0; --i) {
       if (!Exists("in/" + ReplaceExtension(name(i), ".dxf", PathStyle::Posix))) return false;
