@@ -207,7 +207,8 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
                                     "hot folders: convert every FMC file below the SOURCE folders\n"
                                     "whose target is missing or older, then each one that arrives\n"
                                     "(also in folders made later) once it is complete; runs until\n"
-                                    "SIGTERM or Ctrl+C (e.g. --watch /export/fmc)")
+                                    "SIGTERM or Ctrl+C; SIGHUP reads --settings again\n"
+                                    "(e.g. --watch /export/fmc)")
                            ->option_text(" ");
   app.add_option("--settle", options.settle_seconds,
                  "with --watch: a file is complete once its size and time have\n"

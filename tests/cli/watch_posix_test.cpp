@@ -307,5 +307,25 @@ TEST_F(WatchUsage, WatchNeedsFoldersAndNoSingleTarget) {
   }
 }
 
+// A done or failed folder that is a watched folder, or lies above one, would take the sources
+// back where they came from; neither goes without --watch.
+TEST_F(WatchUsage, DoneAndFailedFoldersMustLieOutsideOrBelowTheWatchedOnes) {
+  std::filesystem::create_directories(dir.path() / "in/sub");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--watch", "--done-dir", dir / "in", dir / "in"}, "must not be"},
+           {{"--watch", "--failed-dir", dir.path().string(), dir / "in"}, "must not be"},
+           {{"--watch", "--done-dir", dir / "in/", dir / "in/sub"}, "must not be"},
+           {{"--done-dir", dir / "fertig", dir / "in"}, "--watch"}}) {
+    const CommandRun run = Convert(c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.args[1];
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(FolderEntryNames(dir.path() / "in"), std::vector<std::string>{"sub"});
+}
+
 }  // namespace
 }  // namespace korvane::testing
