@@ -26,6 +26,7 @@
 #include "persistence/target_path.h"
 #include "platform/file_system.h"
 #include "platform/folder_watch.h"
+#include "platform/memory_reuse.h"
 #include "platform/path_style.h"
 
 namespace korvane {
@@ -278,7 +279,10 @@ class WatchService {
         arrived_.erase(path);
       }
     }
-    ConvertBlock(tracker_.TakeSettled(SteadyMs()));
+    if (ConvertBlock(tracker_.TakeSettled(SteadyMs()))) {
+      // A block's jobs are gone now; without this its peak would stay resident for good.
+      GiveBackFreedMemory();
+    }
     notifier_.Alive(SteadyMs());
     ShowStatus();
   }
@@ -334,7 +338,8 @@ class WatchService {
     }
   }
 
-  void ConvertBlock(const std::vector<std::string>& settled) {
+  // Returns whether any job ran.
+  bool ConvertBlock(const std::vector<std::string>& settled) {
     std::vector<PlannedJob> jobs;
     std::vector<FileStamp> stamps;
     for (const std::string& source : settled) {
@@ -346,7 +351,7 @@ class WatchService {
         arrived_.erase(source);
       }
     }
-    if (jobs.empty()) return;
+    if (jobs.empty()) return false;
     RunnerSettings settings{options_.jobs, true, options_.debug};
     settings.sync = options_.sync;
     const auto started = std::chrono::steady_clock::now();
@@ -358,6 +363,7 @@ class WatchService {
           AfterJob(jobs[index], stamps[index], result, seconds);
         },
         [this] { notifier_.Alive(SteadyMs()); });
+    return true;
   }
 
   void AfterJob(const PlannedJob& job, const FileStamp& converted_stamp, const JobResult& result,

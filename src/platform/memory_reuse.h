@@ -9,4 +9,9 @@ namespace korvane {
 // a program that converts; the memory kept is at most what the program held at its peak.
 void KeepFreedMemoryForReuse();
 
+// Gives the memory freed since its peak back to the system. For a program that runs on long
+// after a peak, as the watch does after converting a large block: without it the peak stays
+// resident for as long as the process lives.
+void GiveBackFreedMemory();
+
 }  // namespace korvane
