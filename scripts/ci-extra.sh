@@ -64,9 +64,13 @@ lane_failed=0
 in_lane() {
   local lanes="$1" log="$2"
   shift 2
+  local done_pid pid left
   if [ ${#lane_pids[@]} -ge "$lanes" ]; then
-    wait "${lane_pids[0]}" || lane_failed=1
-    lane_pids=("${lane_pids[@]:1}")
+    # Whichever ends first frees its lane.
+    wait -n -p done_pid "${lane_pids[@]}" || lane_failed=1
+    left=()
+    for pid in "${lane_pids[@]}"; do [ "$pid" = "$done_pid" ] || left+=("$pid"); done
+    lane_pids=("${left[@]}")
   fi
   "$@" >"$log" 2>&1 &
   lane_pids+=($!)
