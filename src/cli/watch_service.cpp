@@ -210,6 +210,7 @@ class WatchService {
     if (!stamp) {
       tracker_.Forget(path);
       arrived_.erase(path);
+      rewritten_.erase(path);
       return;
     }
     if (!NeedsConversion(path, *stamp)) {
@@ -221,7 +222,7 @@ class WatchService {
   }
 
   bool NeedsConversion(const std::string& source, const FileStamp& stamp) const {
-    if (options_.overwrite) return true;
+    if (options_.overwrite || rewritten_.contains(source)) return true;
     const std::optional<FileStamp> target = RegularFileStamp(TargetOf(source));
     return !target || target->modified_ns < stamp.modified_ns;
   }
@@ -277,6 +278,7 @@ class WatchService {
       } else {
         tracker_.Forget(path);
         arrived_.erase(path);
+        rewritten_.erase(path);
       }
     }
     if (ConvertBlock(tracker_.TakeSettled(SteadyMs()))) {
@@ -347,6 +349,7 @@ class WatchService {
       if (stamp && NeedsConversion(source, *stamp)) {
         jobs.push_back({source, TargetOf(source), ++rows_});
         stamps.push_back(*stamp);
+        rewritten_.erase(source);
       } else {
         arrived_.erase(source);
       }
@@ -382,8 +385,10 @@ class WatchService {
     if (result.code == result_code::kStopped) return;
     const bool failed = JobFailed(result.code);
     ++(failed ? failed_ : converted_);
-    // A source written again while it was converted waits for its next job where it is.
+    // A source written again while it was converted waits for its next job where it is. Its
+    // target, published after the new content landed, may look newer than it.
     if (RegularFileStamp(job.source) != converted_stamp) {
+      rewritten_.insert(job.source);
       Consider(job.source);
       return;
     }
@@ -405,6 +410,8 @@ class WatchService {
   // When each tracked file was first seen, for the JSON lines.
   std::map<std::string, std::chrono::system_clock::time_point> arrived_;
   std::set<std::string> unreadable_;
+  // Sources written again while their job ran: converted again whatever their target's age.
+  std::set<std::string> rewritten_;
   const std::atomic<unsigned>* hangups_ = nullptr;
   unsigned hangups_seen_ = 0;
   std::int64_t roots_checked_ms_ = 0;
