@@ -717,8 +717,9 @@ processor_seconds() {
     END { printf "%d", total }' "$1"
 }
 
-# The longest first, so that two at a time end close together.
-all_stages=(sanitizers windows tsan package valgrind fuzz huge slurm format)
+# The longest in wall time first, so that the lanes end close together: on few cores fuzzing
+# takes its four minutes on one core, and started late it would end the run alone.
+all_stages=(sanitizers fuzz windows tsan valgrind package huge slurm format)
 [ $# -gt 0 ] || set -- "${all_stages[@]}"
 stages=()
 for stage in "$@"; do
