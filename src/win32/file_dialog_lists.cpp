@@ -26,20 +26,28 @@ bool IsAbsolute(std::wstring_view name) {
 
 }  // namespace
 
-std::wstring FilterList(const std::string& filter) {
+std::vector<FilterEntry> FilterEntries(const std::string& filter) {
   const std::wstring wide = WideFromUtf8(filter);
-  std::vector<std::wstring_view> parts;
+  std::vector<std::wstring> parts;
   std::size_t start = 0;
   for (;;) {
     const std::size_t bar = wide.find(L'|', start);
-    parts.push_back(std::wstring_view(wide).substr(start, bar - start));
+    parts.push_back(wide.substr(start, bar == std::wstring::npos ? bar : bar - start));
     if (bar == std::wstring::npos) break;
     start = bar + 1;
   }
-  std::wstring list;
+  std::vector<FilterEntry> entries;
   for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-    list.append(parts[i]).push_back(L'\0');
-    list.append(parts[i + 1]).push_back(L'\0');
+    entries.push_back({std::move(parts[i]), std::move(parts[i + 1])});
+  }
+  return entries;
+}
+
+std::wstring FilterList(const std::string& filter) {
+  std::wstring list;
+  for (const FilterEntry& entry : FilterEntries(filter)) {
+    list.append(entry.description).push_back(L'\0');
+    list.append(entry.patterns).push_back(L'\0');
   }
   if (!list.empty()) list.push_back(L'\0');
   return list;

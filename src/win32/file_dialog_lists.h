@@ -9,6 +9,15 @@
 
 namespace korvane::win32 {
 
+// One entry of a filter: what the dialog shows, and the patterns it applies ("*.fmc;*.dxf").
+struct FilterEntry {
+  std::wstring description;
+  std::wstring patterns;
+};
+
+// The pairs of "Desc|*.x|Other|*.*"; a description without its pattern is dropped.
+std::vector<FilterEntry> FilterEntries(const std::string& filter);
+
 // "Desc|*.x|Other|*.*" as "Desc\0*.x\0Other\0*.*\0\0": each pair's description and pattern
 // end in a NUL, the list in one more. A description without its pattern is dropped; no pair
 // at all gives an empty text (the dialog then shows no filter). Several patterns of one entry

@@ -1,4 +1,4 @@
-// The file dialogs: the filter and selection lists, and the common dialogs driven under Wine.
+// The file dialogs: the filter and selection lists, and the dialogs driven under Wine.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, FoldersOfPaths,
                                            FolderCase{L"\\a.krv", L"\\"},
                                            FolderCase{L"a.krv", L""}));
 
-// The common dialog's name field: an edit in older layouts, a combo box with one in newer.
+// The file dialog's name field: an edit in some layouts, a combo box with one in others.
 void TypeFileName(HWND dialog, const std::string& name) {
   HWND field = GetDlgItem(dialog, edt1);
   if (field == nullptr) field = GetDlgItem(dialog, cmb13);
