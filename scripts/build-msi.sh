@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows installer korvane-<version>-x64.msi with wixl (packaging/windows/korvane.wxs)
 # from the programs that scripts/build-windows.sh built into the Windows build folder
-# ($KORVANE_WINDOWS_BUILD_DIR, default build-windows/), and prints its path. korvane.exe goes in
-# with its Start-menu entry and file types when it was built; korvane-convert.exe, README.txt and
-# LICENSE.txt always do. KORVANE_MSI_VERSION gives another version than CMakeLists.txt's (the
-# install tests build an older one to upgrade from).
+# ($KORVANE_WINDOWS_BUILD_DIR, default build-windows/), and prints its path: korvane.exe with
+# its Start-menu entry and file types, korvane-convert.exe, README.txt and LICENSE.txt.
+# KORVANE_MSI_VERSION gives another version than CMakeLists.txt's (the install tests build an
+# older one to upgrade from).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
@@ -32,12 +32,8 @@ while [ "$(tr -cd . <<<"$msi_version" | wc -c)" -lt 2 ]; do msi_version="$msi_ve
 stage="$build/msi-stage"
 rm -rf "$stage"
 mkdir -p "$stage"
-cp "$build/src/cli/korvane-convert.exe" "$stage/"
+cp "$build/src/cli/korvane-convert.exe" "$build/src/win32/korvane.exe" "$stage/"
 defines=(-D "Version=$msi_version" -D "ProductCode=$(uuid5 "$upgrade_code" "Korvane $msi_version")")
-if [ -f "$build/src/win32/korvane.exe" ]; then
-  cp "$build/src/win32/korvane.exe" "$stage/"
-  defines+=(-D Desktop=1)
-fi
 # Windows' own editor wants CR LF.
 sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$stage/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"

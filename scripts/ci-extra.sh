@@ -434,6 +434,14 @@ opens_with() {
     [ "$(registry_default "$wine" "HKCR\\$prog_id\\shell\\open\\command")" = "$command" ]
 }
 
+# True when the files of each pair (FILE OTHER ...) hold the same bytes.
+same_bytes() {
+  while [ $# -gt 0 ]; do
+    cmp -s "$1" "$2" || return 1
+    shift 2
+  done
+}
+
 # The product code that an installer registers its uninstall entry under.
 msi_product_code() {
   msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'
@@ -482,11 +490,7 @@ windows_installer() {
   installed="$WINEPREFIX/drive_c/Program Files/Korvane"
   start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Korvane.lnk"
   user_menu="$(wine_folder "$wine" APPDATA)/Microsoft/Windows/Start Menu/Programs/Korvane.lnk"
-  local desktop=0 expected_files="LICENSE.txt README.txt korvane-convert.exe"
-  if [ -f "$windows_build/src/win32/korvane.exe" ]; then
-    desktop=1
-    expected_files="$expected_files korvane.exe"
-  fi
+  local expected_files="LICENSE.txt README.txt korvane-convert.exe korvane.exe"
 
   echo "== the installer under Wine: $(basename "$msi"), upgrading $(basename "$old_msi")"
   # What an earlier run of this stage in the same build folder may have left installed.
@@ -503,65 +507,61 @@ windows_installer() {
     uninstall_entry_names "$wine" "$uninstall\\$code" Korvane "$version.0" || status=1
   install_check "Program Files\\Korvane holds $expected_files" \
     test "$(ls "$installed" 2>/dev/null | tr '\n' ' ')" = "$expected_files " || status=1
-  install_check "the installed korvane-convert.exe is the built one" \
-    cmp -s "$installed/korvane-convert.exe" "$windows_build/src/cli/korvane-convert.exe" || status=1
+  install_check "the installed programs are the built ones" \
+    same_bytes "$installed/korvane-convert.exe" "$windows_build/src/cli/korvane-convert.exe" \
+    "$installed/korvane.exe" "$windows_build/src/win32/korvane.exe" || status=1
   install_check "an older version does not replace this one" \
     downgrade_refused "$wine" "$(wine_path "$old_msi")" "$uninstall\\$code" || status=1
 
-  if [ "$desktop" = 1 ]; then
-    local command='"C:\Program Files\Korvane\korvane.exe" "%1"' type
-    # Wine puts it into the user's menu, Windows into the common one.
-    install_check "a Start-menu entry" test -f "$start_menu" -o -f "$user_menu" || status=1
-    for type in .fmc:Korvane.Drawing .krv:Korvane.JobList; do
-      install_check "${type%%:*} files open with korvane.exe" \
-        opens_with "$wine" "${type%%:*}" "${type#*:}" "$command" || status=1
-    done
+  local command='"C:\Program Files\Korvane\korvane.exe" "%1"' type
+  # Wine puts it into the user's menu, Windows into the common one.
+  install_check "a Start-menu entry" test -f "$start_menu" -o -f "$user_menu" || status=1
+  for type in .fmc:Korvane.Drawing .krv:Korvane.JobList; do
+    install_check "${type%%:*} files open with korvane.exe" \
+      opens_with "$wine" "${type%%:*}" "${type#*:}" "$command" || status=1
+  done
 
-    # The program run once as a user: settings and log in the user's folders, nothing beside it.
-    local app_data local_app_data helper
-    helper="$(wine_path "$windows_build/tests/install/quit_through_menu.exe")"
-    app_data="$(wine_folder "$wine" APPDATA)"
-    local_app_data="$(wine_folder "$wine" LOCALAPPDATA)"
-    rm -rf "$app_data/Korvane" "$local_app_data/Korvane"
-    install_check "the installed korvane.exe starts and ends through \"Beenden\"" \
-      run_desktop_program "$wine" "$helper" 'C:\Program Files\Korvane\korvane.exe' || status=1
-    install_check "its settings are in %APPDATA%\\Korvane\\korvane.set" \
-      test "$(stat -c %s "$app_data/Korvane/korvane.set" 2>/dev/null)" = 1032 || status=1
-    install_check "its run log is in %LOCALAPPDATA%\\Korvane\\korvane.log" \
-      grep -q 'Neustart:' "$local_app_data/Korvane/korvane.log" || status=1
-    install_check "nothing was written beside the program" \
-      test "$(ls "$installed" 2>/dev/null | tr '\n' ' ')" = "$expected_files " || status=1
-  fi
+  # The program run once as a user: settings and log in the user's folders, nothing beside it.
+  local app_data local_app_data helper
+  helper="$(wine_path "$windows_build/tests/install/quit_through_menu.exe")"
+  app_data="$(wine_folder "$wine" APPDATA)"
+  local_app_data="$(wine_folder "$wine" LOCALAPPDATA)"
+  rm -rf "$app_data/Korvane" "$local_app_data/Korvane"
+  install_check "the installed korvane.exe starts and ends through \"Beenden\"" \
+    run_desktop_program "$wine" "$helper" 'C:\Program Files\Korvane\korvane.exe' || status=1
+  install_check "its settings are in %APPDATA%\\Korvane\\korvane.set" \
+    test "$(stat -c %s "$app_data/Korvane/korvane.set" 2>/dev/null)" = 1032 || status=1
+  install_check "its run log is in %LOCALAPPDATA%\\Korvane\\korvane.log" \
+    grep -q 'Neustart:' "$local_app_data/Korvane/korvane.log" || status=1
+  install_check "nothing was written beside the program" \
+    test "$(ls "$installed" 2>/dev/null | tr '\n' ' ')" = "$expected_files " || status=1
 
   install_check "msiexec /x removes it silently" \
     "$wine" msiexec /x "$(wine_path "$msi")" /qn || status=1
   install_check "Program Files\\Korvane is gone" test ! -e "$installed" || status=1
   install_check "the uninstall entry is gone" \
     registry_key_missing "$wine" "$uninstall\\$code" || status=1
-  if [ "$desktop" = 1 ]; then
-    install_check "the Start-menu entry is gone" test ! -e "$start_menu" -a ! -e "$user_menu" ||
-      status=1
-    local key
-    for key in .fmc .krv Korvane.Drawing Korvane.JobList; do
-      install_check "HKCR\\$key is gone" registry_key_missing "$wine" "HKCR\\$key" || status=1
-    done
-  fi
-  if [ "$desktop" = 1 ]; then
-    # The portable zip: unpacked anywhere, the program keeps both files beside itself.
-    local portable="$work/portable" folder="$work/portable/korvane-$version-windows-x64"
-    rm -rf "$app_data/Korvane" "$local_app_data/Korvane"
-    unzip -q "$windows_build/korvane-$version-windows-x64.zip" -d "$portable"
-    echo "== the portable zip under Wine: korvane-$version-windows-x64.zip"
-    install_check "it holds korvane.exe, korvane-convert.exe, README.txt and LICENSE.txt" \
-      test "$(ls "$folder" | tr '\n' ' ')" = "$expected_files " || status=1
-    install_check "its korvane.exe starts and ends through \"Beenden\"" \
-      run_desktop_program "$wine" "$helper" "$(wine_path "$folder/korvane.exe")" || status=1
-    install_check "its settings and run log are beside it" \
-      test "$(stat -c %s "$folder/korvane.set" 2>/dev/null)" = 1032 -a -f "$folder/korvane.log" ||
-      status=1
-    install_check "nothing went to %APPDATA% or %LOCALAPPDATA%" \
-      test ! -e "$app_data/Korvane" -a ! -e "$local_app_data/Korvane" || status=1
-  fi
+  install_check "the Start-menu entry is gone" test ! -e "$start_menu" -a ! -e "$user_menu" ||
+    status=1
+  local key
+  for key in .fmc .krv Korvane.Drawing Korvane.JobList; do
+    install_check "HKCR\\$key is gone" registry_key_missing "$wine" "HKCR\\$key" || status=1
+  done
+
+  # The portable zip: unpacked anywhere, the program keeps both files beside itself.
+  local portable="$work/portable" folder="$work/portable/korvane-$version-windows-x64"
+  rm -rf "$app_data/Korvane" "$local_app_data/Korvane"
+  unzip -q "$windows_build/korvane-$version-windows-x64.zip" -d "$portable"
+  echo "== the portable zip under Wine: korvane-$version-windows-x64.zip"
+  install_check "it holds korvane.exe, korvane-convert.exe, README.txt and LICENSE.txt" \
+    test "$(ls "$folder" | tr '\n' ' ')" = "$expected_files " || status=1
+  install_check "its korvane.exe starts and ends through \"Beenden\"" \
+    run_desktop_program "$wine" "$helper" "$(wine_path "$folder/korvane.exe")" || status=1
+  install_check "its settings and run log are beside it" \
+    test "$(stat -c %s "$folder/korvane.set" 2>/dev/null)" = 1032 -a -f "$folder/korvane.log" ||
+    status=1
+  install_check "nothing went to %APPDATA% or %LOCALAPPDATA%" \
+    test ! -e "$app_data/Korvane" -a ! -e "$local_app_data/Korvane" || status=1
   return $status
 }
 
