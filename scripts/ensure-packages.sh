@@ -7,12 +7,12 @@
 # follows the user's time locale.
 set -euo pipefail
 
-# The MinGW-w64 cross compiler with POSIX threads, Wine to run the tests, zip for the download,
-# dpkg-dev for `apt-get source` of dxflib (built for Windows from Debian's sources), Xvfb for
-# the tests that create windows, wixl for the installer and msitools to read it back, ImageMagick
-# for the program's icon.
+# The MinGW-w64 cross compiler with POSIX threads, Wine to run the tests, zip for the download
+# and unzip to try it, dpkg-dev for `apt-get source` of dxflib (built for Windows from Debian's
+# sources), Xvfb for the tests that create windows, wixl for the installer and msitools to read
+# it back, ImageMagick for the program's icon.
 windows_packages=(
-  g++-mingw-w64-x86-64-posix wine64 zip cmake ninja-build googletest
+  g++-mingw-w64-x86-64-posix wine64 zip unzip cmake ninja-build googletest
   libcli11-dev nlohmann-json3-dev dpkg-dev xvfb xauth wixl msitools imagemagick
 )
 
