@@ -69,6 +69,8 @@ class PreviewFrame {
   int dpi_ = 96;
   int list_width_ = kLayerListWidth;  // in pixels at dpi_
   bool moving_splitter_ = false;
+  // Set once the window exists; until then Create owns the frame.
+  bool owned_by_window_ = false;
   std::shared_ptr<const PreviewDrawing> drawing_;
 };
 
@@ -97,8 +99,10 @@ PreviewFrame* PreviewFrame::Create(HWND owner) {
       ::CreateWindowExW(0, kPreviewWindowClass, L"Vorschau", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                         CW_USEDEFAULT, CW_USEDEFAULT, ::MulDiv(kWindowWidth, dpi, 96),
                         ::MulDiv(kWindowHeight, dpi, 96), owner, nullptr, instance, frame.get());
+  if (window == nullptr) return nullptr;  // a window that failed half-way left the frame alone
   // From here the window owns the frame and deletes it when it goes.
-  return window != nullptr ? frame.release() : nullptr;
+  frame->owned_by_window_ = true;
+  return frame.release();
 }
 
 PreviewFrame* PreviewFrame::Of(HWND owner) {
@@ -122,7 +126,7 @@ LRESULT CALLBACK PreviewFrame::Procedure(HWND window, UINT message, WPARAM wpara
   if (frame == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
   if (message == WM_NCDESTROY) {
     ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    delete frame;
+    if (frame->owned_by_window_) delete frame;
     return ::DefWindowProcW(window, message, wparam, lparam);
   }
   return frame->Handle(message, wparam, lparam);
