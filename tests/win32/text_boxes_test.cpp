@@ -135,5 +135,28 @@ INSTANTIATE_TEST_SUITE_P(Gestures, MessageBoxCloses,
                          ::testing::Values(Gesture::ClickFirst, Gesture::Enter, Gesture::Escape,
                                            Gesture::CloseBox));
 
+TEST(PlainMessageBox, AVeryLongPathWrapsInsideTheScreenInsteadOfWideningTheBox) {
+  OwnerWindow owner;
+  const std::string path = "C:\\" + std::string(400, 'x') + "\\korvane.set";
+  const std::string text =
+      "Beim speichern der Datei\r\n" + path + "\r\nist ein Fehler aufgetreten !!";
+  SIZE client{}, label{};
+  std::string shown;
+  DriveWhileShown(
+      kMessageBoxClass,
+      [&](HWND box) {
+        client = testing::ClientSizeOf(box);
+        label = testing::ClientSizeOf(GetDlgItem(box, ids::kText));
+        shown = ItemTextOf(box, ids::kText);
+        Click(box, ids::kFirstButton);
+      },
+      [&] { ShowMessageBox(owner.handle(), text); });
+  EXPECT_EQ(shown, text);
+  EXPECT_LE(client.cx, 700);
+  EXPECT_GT(client.cx, 500);
+  // The path alone takes several lines of the 11-pixel font.
+  EXPECT_GT(label.cy, 5 * 11);
+}
+
 }  // namespace
 }  // namespace korvane::win32
