@@ -469,6 +469,51 @@ TEST_F(MainWindowTest, EnterAndDoubleClickPreviewTheRowsTarget) {
   EXPECT_NE(WindowTextUtf8(preview).find("kreise.dxf"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, StartArgumentsOpenTheListThenAddFilesAndFoldersFromTheStartFolder) {
+  const std::string listed = CopyExample("flansch.fmc", "liste/teil.fmc");
+  {
+    std::ofstream list(folder_ / "auftrag.krv", std::ios::binary);
+    list << "[1]\r\nA\r\n" << listed << "\r\n" << Dxf(listed) << "\r\n[E]\r\n\r\n";
+  }
+  const std::string single = CopyExample("flansch.fmc", "neu.fmc");
+  const std::string below = CopyExample("flansch.fmc", "ordner/tief/unten.fmc");
+  // Relative arguments start in the folder the program was started in.
+  wchar_t before[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, before);
+  SetCurrentDirectoryW(folder_.path().wstring().c_str());
+  Start({"debug", "neu.fmc", "auftrag.krv", "ordner"});
+  SetCurrentDirectoryW(before);
+
+  EXPECT_TRUE(IsWindowVisible(Control(win32::kSourcePaneId)));
+  ASSERT_EQ(GridRows(), 4);
+  EXPECT_EQ(GridRow(0), (std::vector<std::string>{"1", "", "A", "", listed, Dxf(listed)}));
+  EXPECT_EQ(ListCellText(Grid(), 1, 4), single);
+  EXPECT_EQ(ListCellText(Grid(), 2, 4), below);
+  EXPECT_EQ(ListCellText(Grid(), 1, 1), "M");
+}
+
+TEST_F(MainWindowTest, EscapeWhileBusyStopsTheBatch) {
+  std::vector<std::string> sources;
+  for (int i = 0; i < 60; ++i) {
+    sources.push_back(CopyExample("punkte_und_kreise.fmc", "teil" + std::to_string(i) + ".fmc"));
+  }
+  Start();
+  AnswerAddFiles(sources);
+  Command(MenuItem::AddFiles);
+  // Escape in the grid as soon as a round of events of the run comes.
+  answerer_.Then([this] { return program_->Main().Logic().Busy() ? Grid() : nullptr; },
+                 [](HWND grid) { SendKey(grid, VK_ESCAPE); });
+  Command(MenuItem::Start);
+  EXPECT_EQ(answerer_.Waiting(), 0u);
+  EXPECT_FALSE(program_->Main().Logic().Busy());
+  // The run took up the first row, and ended early: the last rows are still marked and
+  // unconverted.
+  EXPECT_TRUE(ListCellText(Grid(), 0, 2) == "A" || ListCellText(Grid(), 0, 3) == "E");
+  EXPECT_EQ(ListCellText(Grid(), 59, 1), "M");
+  EXPECT_EQ(ListCellText(Grid(), 59, 2), "");
+  EXPECT_FALSE(std::filesystem::exists(Dxf(sources.back())));
+}
+
 TEST_F(MainWindowTest, HundredThousandRowsLoadScrollAndUpdate) {
   constexpr int kRows = 100000;
   const std::string list = folder_ / "gross.krv";
