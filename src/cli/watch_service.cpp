@@ -365,7 +365,12 @@ class WatchService {
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
           AfterJob(jobs[index], stamps[index], result, seconds);
         },
-        [this] { notifier_.Alive(SteadyMs()); });
+        [this] {
+          // systemctl status follows a long block; the status line waits for its end, so that
+          // the journal does not get a line every tick.
+          notifier_.Alive(SteadyMs());
+          notifier_.Status(WatchStatusText(Counts()));
+        });
     return true;
   }
 
