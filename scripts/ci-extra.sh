@@ -459,13 +459,14 @@ run_desktop_program() {
   wineserver="$(dirname "$(readlink -f "$wine")")/wineserver"
   # A Wine desktop started without a display (by the tests above) would serve no windows: the
   # program starts once every Wine process before it has ended, and Xvfb stops only after the
-  # program's own have.
-  "$wineserver" -w
+  # program's own have. Every wait is bounded, so that a program that hangs fails the check
+  # instead of holding up the stage.
+  timeout 60 "$wineserver" -w || return 1
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     timeout 60 "$1" "$3" &
     program=$!
     "$1" "$2" 30 || kill "$program"
-    wait "$program" && "$4" -w' _ "$wine" "$helper" "$program" "$wineserver"
+    wait "$program" && timeout 60 "$4" -w' _ "$wine" "$helper" "$program" "$wineserver"
 }
 
 # The installer under Wine: an older version upgraded, the files, the Start-menu entry, the
@@ -532,7 +533,7 @@ windows_installer() {
   install_check "its settings are in %APPDATA%\\Korvane\\korvane.set" \
     test "$(stat -c %s "$app_data/Korvane/korvane.set" 2>/dev/null)" = 1032 || status=1
   install_check "its run log is in %LOCALAPPDATA%\\Korvane\\korvane.log" \
-    grep -q 'Neustart:' "$local_app_data/Korvane/korvane.log" || status=1
+    grep -qs 'Neustart:' "$local_app_data/Korvane/korvane.log" || status=1
   install_check "nothing was written beside the program" \
     test "$(ls "$installed" 2>/dev/null | tr '\n' ' ')" = "$expected_files " || status=1
 
