@@ -216,6 +216,47 @@ TEST_F(MainWindowTest, InsertAddsFilesAndKeysToggleTheCurrentCell) {
   EXPECT_EQ(WindowTextUtf8(Control(win32::kMessagesPaneId)), "3: \r\n\r\n\r\n\r\n");
 }
 
+// The messages pane hands the same keys to the window's key handler, all but Enter, which
+// previews only the grid's row it is pressed on.
+TEST_F(MainWindowTest, KeysInTheMessagesPaneActLikeTheGridsButEnter) {
+  const std::string source = CopyExample("flansch.fmc", "flansch.fmc");
+  Start();
+  int dialogs = 0;
+  program_->Layer().SetOpenDialogHook([&dialogs, source](const FileDialogRequest&) {
+    ++dialogs;
+    return std::vector<std::string>{source};
+  });
+  HWND pane = Control(win32::kMessagesPaneId);
+  SetFocus(pane);
+  SendKey(pane, VK_INSERT);
+  PumpMessages();
+  EXPECT_EQ(dialogs, 1);
+  ASSERT_EQ(GridRows(), 2);
+
+  // Enter in the pane would say that the row's target does not exist; the box is answered if
+  // it comes.
+  bool box_shown = false;
+  answerer_.Then([] { return FindThreadWindow(win32::kMessageBoxClass); },
+                 [&box_shown](HWND box) {
+                   box_shown = true;
+                   SendMessageW(GetDlgItem(box, win32::text_box_ids::kFirstButton), BM_CLICK, 0, 0);
+                 });
+  SendKey(pane, VK_RETURN);
+  PumpMessages();
+  EXPECT_FALSE(box_shown);
+  // In the grid it does.
+  SendKey(Grid(), VK_RETURN);
+  PumpMessages();
+  EXPECT_TRUE(box_shown);
+
+  BoxSeen seen;
+  AnswerConfirmBox(true, seen);
+  SendKey(pane, VK_DELETE);
+  PumpMessages();
+  EXPECT_EQ(seen.text, "Zeile 1 wirklich löschen?");
+  EXPECT_EQ(GridRows(), 1);
+}
+
 TEST_F(MainWindowTest, DroppedFileAndFolderBecomeRows) {
   const std::string single = CopyExample("flansch.fmc", "einzeln.fmc");
   CopyExample("flansch.fmc", "ordner/eins.fmc");
@@ -512,6 +553,43 @@ TEST_F(MainWindowTest, EscapeWhileBusyStopsTheBatch) {
   EXPECT_EQ(ListCellText(Grid(), 59, 1), "M");
   EXPECT_EQ(ListCellText(Grid(), 59, 2), "");
   EXPECT_FALSE(std::filesystem::exists(Dxf(sources.back())));
+}
+
+// Each menu item that opens a window opens it over the main window, the info window with the
+// labels the logic filled in when the window was first shown.
+TEST_F(MainWindowTest, MenuItemsOpenTheirWindows) {
+  struct Case {
+    MenuItem item;
+    const wchar_t* window_class;
+    int close_button;
+  };
+  const Case cases[] = {
+      {MenuItem::ShortDescription, win32::kHelpWindowClass, win32::help_window_ids::kOk},
+      {MenuItem::Info, win32::kInfoWindowClass, win32::info_window_ids::kContinue},
+      {MenuItem::FolderSettings, win32::kFolderSettingsWindowClass,
+       win32::folder_settings_ids::kCancel},
+      {MenuItem::AddFolderTree, win32::kAddFolderWindowClass, win32::add_folder_ids::kCancel},
+  };
+  Start();
+  for (const Case& c : cases) {
+    HWND owner = nullptr;
+    std::string version;
+    answerer_.Then([&c] { return FindThreadWindow(c.window_class); },
+                   [&c, &owner, &version](HWND window) {
+                     owner = GetWindow(window, GW_OWNER);
+                     version = WindowTextUtf8(GetDlgItem(window, win32::info_window_ids::kVersion));
+                     SendMessageW(GetDlgItem(window, c.close_button), BM_CLICK, 0, 0);
+                   });
+    Command(c.item);
+    EXPECT_EQ(answerer_.Waiting(), 0u) << static_cast<int>(c.item);
+    EXPECT_EQ(owner, Main()) << static_cast<int>(c.item);
+    if (c.item == MenuItem::Info) {
+      EXPECT_EQ(version, "Korvane-Konverter Ver.: 01.03");
+    }
+  }
+  // Cancelled, they changed nothing.
+  EXPECT_EQ(GridRows(), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "korvane.set"));
 }
 
 TEST_F(MainWindowTest, HundredThousandRowsLoadScrollAndUpdate) {
