@@ -15,7 +15,7 @@
 #   SMALL_FILES=2000    number of small parts, SMALL_SIZE=8K their typical size
 #   RUNS=5              hyperfine runs per command (the ezdxf script runs once)
 #   EZDXF_MB=$SIZE_MB   input size for the ezdxf comparison (korvane is timed on it too)
-#   CORES_SIZES="10K 100K 600K 2M 6M 20M 64M"  sizes timed with -j 1 against the default -j
+#   CORES_SIZES="10K 100K 600K 2M 6M 20M 64M 200M 1G"  sizes timed with -j 1 against the default -j
 #   CORES_RUNS=15       pairs per size there
 #   GUI_BATCH_DRIVER=   path of gui_batch_driver, to time the desktop program's batch as well
 set -euo pipefail
@@ -31,7 +31,7 @@ small_files=${SMALL_FILES:-2000}
 small_size=${SMALL_SIZE:-8K}
 runs=${RUNS:-5}
 ezdxf_mb=${EZDXF_MB:-$size_mb}
-cores_sizes=${CORES_SIZES:-10K 100K 600K 2M 6M 20M 64M}
+cores_sizes=${CORES_SIZES:-10K 100K 600K 2M 6M 20M 64M 200M 1G}
 cores_runs=${CORES_RUNS:-15}
 
 for tool in "$convert" "$make_fmc" "$io_floor"; do
