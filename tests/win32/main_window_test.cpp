@@ -258,7 +258,8 @@ TEST_F(MainWindowTest, KeysInTheMessagesPaneActLikeTheGridsButEnter) {
 }
 
 TEST_F(MainWindowTest, DroppedFileAndFolderBecomeRows) {
-  const std::string single = CopyExample("flansch.fmc", "einzeln.fmc");
+  // A name outside code page 1252 as well: the grid gets it through wide calls.
+  const std::string single = CopyExample("flansch.fmc", "Maße \xE2\x98\x83/einzeln.fmc");
   CopyExample("flansch.fmc", "ordner/eins.fmc");
   CopyExample("flansch.fmc", "ordner/unter/zwei.fmc");
   const std::string not_fmc = folder_ / "notiz.txt";
@@ -294,6 +295,22 @@ TEST_F(MainWindowTest, BatchRunConvertsMarkedRowsAndCloseIsRefusedWhileBusy) {
   EXPECT_FALSE(IsWindowVisible(Control(win32::kProgressBarId)));
   EXPECT_NE(WindowTextUtf8(Control(win32::kMessagesPaneId)).find("Fehlerstatus: 0"),
             std::string::npos);
+}
+
+TEST_F(MainWindowTest, ClickedPicturesAddFilesAndConvert) {
+  const std::string source = CopyExample("flansch.fmc", "flansch.fmc");
+  Start();
+  AnswerAddFiles({source});
+  const auto click = [this](int id) {
+    SendMessageW(Control(id), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(Control(id), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    PumpMessages();
+  };
+  click(win32::kAddPictureId);
+  ASSERT_EQ(GridRows(), 2);
+  click(win32::kConvertPictureId);
+  EXPECT_EQ(ListCellText(Grid(), 0, 2), "A");
+  EXPECT_TRUE(std::filesystem::exists(Dxf(source)));
 }
 
 TEST_F(MainWindowTest, PathCellsShowTheWholePathAsTooltip) {
