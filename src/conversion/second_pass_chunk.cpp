@@ -40,8 +40,8 @@ void ConvertChunk(SecondPassChunk& chunk, const LayerTable& layers,
                                  }) == result_code::kStopped;
 }
 
-// A write failure in the block that saw the stop request replaces the stop, as in the
-// sequential pass.
+// A write failure in the block that saw the stop request replaces the stop, as in the inline
+// pipeline.
 ResultCode WriteConvertedChunk(const SecondPassChunk& chunk, TextWriter& out, Extents& extents) {
   const ResultCode code = WriteRecordedUnits(out, chunk.units);
   if (code != result_code::kConverted) return code;
