@@ -103,7 +103,10 @@ void JobGrid::SetFont(HFONT font, int dpi) {
 void JobGrid::Refresh() {
   const int rows = RowsShown();
   if (ListView_GetItemCount(list_) != rows) {
+    // A list view may move its focus off rows that went; that is no move of the user's.
+    ++quiet_changes_;
     ListView_SetItemCountEx(list_, rows, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    --quiet_changes_;
   }
   // The grid always has a current cell; a fresh or shrunken table puts it on the first row.
   if (current_row_ >= rows || ListView_GetNextItem(list_, -1, LVNI_FOCUSED) < 0) {
@@ -188,6 +191,10 @@ LRESULT JobGrid::ListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 bool JobGrid::HandleKey(WPARAM key) {
+  if (key == VK_TAB && handlers_.tab) {
+    handlers_.tab();
+    return true;
+  }
   if (key == VK_LEFT || key == VK_RIGHT) {
     MoveCurrentColumn(current_column_ + (key == VK_LEFT ? -1 : 1));
     return true;

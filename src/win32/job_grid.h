@@ -26,6 +26,8 @@ struct JobGridHandlers {
   std::function<void(Key key)> key_down;
   // A double-click on a table row.
   std::function<void(int row)> row_activated;
+  // Tab: the focus goes on to the next control.
+  std::function<void()> tab;
 };
 
 class JobGrid {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/wide_text.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(Win32WindowLayer& layer, FileSystem& fs, Clock& clock,
                                 },
                                 [this](Key key) { logic_.KeyDown(key); },
                                 [this](int row) { logic_.PreviewRow(row); },
+                                [this] { FocusAfter(grid_.Handle()); },
                             }) {
   RegisterWindowClass(&MainWindow::WindowProc);
   const int dpi = static_cast<int>(GetDpiForSystem());
@@ -133,8 +135,10 @@ void MainWindow::CreateControls() {
   for (HWND pane : {source_pane_, command_pane_, messages_pane_}) {
     SendMessageW(pane, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
   }
-  SetWindowSubclass(messages_pane_, &MainWindow::PaneProc, kPaneSubclassId,
-                    reinterpret_cast<DWORD_PTR>(this));
+  for (HWND pane : {source_pane_, command_pane_, messages_pane_}) {
+    SetWindowSubclass(pane, &MainWindow::PaneProc, kPaneSubclassId,
+                      reinterpret_cast<DWORD_PTR>(this));
+  }
 }
 
 // Fonts, pictures, column widths and panel sizes follow the screen's resolution.
@@ -359,12 +363,30 @@ LRESULT MainWindow::Message(UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window_, message, wparam, lparam);
 }
 
-// The messages pane hands the logic's keys on and then handles them itself as well.
+// Tab in a pane moves the focus on instead of typing; the messages pane hands the logic's keys
+// on and then handles them itself as well.
 LRESULT CALLBACK MainWindow::PaneProc(HWND pane, UINT message, WPARAM wparam, LPARAM lparam,
                                       UINT_PTR /*id*/, DWORD_PTR self) {
-  if (message == WM_KEYDOWN) reinterpret_cast<MainWindow*>(self)->KeyFromWindow(wparam, false);
+  auto* window = reinterpret_cast<MainWindow*>(self);
+  const bool tab = wparam == VK_TAB || (message == WM_CHAR && wparam == L'\t');
+  if ((message == WM_KEYDOWN || message == WM_CHAR) && tab) {
+    if (message == WM_KEYDOWN) window->FocusAfter(pane);
+    return 0;
+  }
+  if (message == WM_KEYDOWN && pane == window->messages_pane_) {
+    window->KeyFromWindow(wparam, false);
+  }
   if (message == WM_NCDESTROY) RemoveWindowSubclass(pane, &MainWindow::PaneProc, kPaneSubclassId);
   return DefSubclassProc(pane, message, wparam, lparam);
+}
+
+void MainWindow::FocusAfter(HWND control) {
+  std::vector<HWND> order{grid_.Handle()};
+  if (debug_panes_visible_) order.insert(order.end(), {source_pane_, command_pane_});
+  order.push_back(messages_pane_);
+  const auto at = std::find(order.begin(), order.end(), control);
+  const auto next = at == order.end() || at + 1 == order.end() ? order.begin() : at + 1;
+  SetFocus(*next);
 }
 
 // Enter previews the row it is pressed on, so only in the grid, which hands its keys on itself.

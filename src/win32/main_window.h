@@ -62,6 +62,8 @@ class MainWindow {
   void Command(int id, int notification);
   void RunMenuItem(MenuItem item);
   void KeyFromWindow(WPARAM virtual_key, bool on_grid);
+  // Tab from a control: the grid, the debug panes when shown, the messages pane, in turn.
+  void FocusAfter(HWND control);
   void DroppedFiles(HDROP drop);
   void FirstShow();
   int Scaled(int value) const { return MulDiv(value, dpi_, 96); }

@@ -257,6 +257,32 @@ TEST_F(MainWindowTest, KeysInTheMessagesPaneActLikeTheGridsButEnter) {
   EXPECT_EQ(GridRows(), 1);
 }
 
+TEST_F(MainWindowTest, TabGoesFromTheGridThroughThePanesAndBack) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<int> order;  // the controls Tab reaches from the grid, the grid last
+  };
+  const Case cases[] = {
+      {{}, {win32::kMessagesPaneId, win32::kJobGridId}},
+      {{"debug"},
+       {win32::kSourcePaneId, win32::kCommandPaneId, win32::kMessagesPaneId, win32::kJobGridId}},
+  };
+  for (const Case& c : cases) {
+    Start(c.args);
+    // The grid has the focus first.
+    EXPECT_EQ(GetFocus(), Grid());
+    for (int id : c.order) {
+      SendKey(GetFocus(), VK_TAB);
+      EXPECT_EQ(GetFocus(), Control(id)) << id;
+    }
+    // The typed tab character goes nowhere either.
+    SendMessageW(Control(win32::kSourcePaneId), WM_CHAR, L'\t', 1);
+    EXPECT_EQ(WindowTextUtf8(Control(win32::kSourcePaneId)), "Memo1");
+    program_.reset();
+    PumpMessages();
+  }
+}
+
 TEST_F(MainWindowTest, DroppedFileAndFolderBecomeRows) {
   // A name outside code page 1252 as well: the grid gets it through wide calls.
   const std::string single = CopyExample("flansch.fmc", "Maße \xE2\x98\x83/einzeln.fmc");
@@ -311,6 +337,32 @@ TEST_F(MainWindowTest, ClickedPicturesAddFilesAndConvert) {
   click(win32::kConvertPictureId);
   EXPECT_EQ(ListCellText(Grid(), 0, 2), "A");
   EXPECT_TRUE(std::filesystem::exists(Dxf(source)));
+}
+
+// Rows that go away move the current cell as the program does, which is no user's move: the
+// messages pane keeps its text, and the current cell is on the first row again.
+TEST_F(MainWindowTest, ANewListMovesTheCurrentCellWithoutTheCellHandler) {
+  std::vector<std::string> sources;
+  for (const char* name : {"a.fmc", "b.fmc", "c.fmc"})
+    sources.push_back(CopyExample("flansch.fmc", name));
+  Start();
+  AnswerAddFiles(sources);
+  Command(MenuItem::AddFiles);
+  // Saved, so that "Neu" asks nothing.
+  const std::string list = folder_ / "auftrag.krv";
+  program_->Layer().SetSaveDialogHook([list](const FileDialogRequest&) { return list; });
+  Command(MenuItem::SaveListAs);
+  GoToCell(3, 1);
+  const std::string shown = WindowTextUtf8(Control(win32::kMessagesPaneId));
+  ASSERT_EQ(shown.substr(0, 8), "3: c.fmc");
+  Command(MenuItem::NewList);
+  ASSERT_EQ(GridRows(), 1);
+  EXPECT_EQ(WindowTextUtf8(Control(win32::kMessagesPaneId)), shown);
+  EXPECT_EQ(ListView_GetNextItem(Grid(), -1, LVNI_FOCUSED), 0);
+  // The user's next move runs the handler again.
+  SendKey(Grid(), VK_RIGHT);
+  PumpMessages();
+  EXPECT_EQ(WindowTextUtf8(Control(win32::kMessagesPaneId)), "1: \r\n\r\n\r\n\r\n");
 }
 
 TEST_F(MainWindowTest, PathCellsShowTheWholePathAsTooltip) {
