@@ -452,10 +452,13 @@ wine_folder() {
   "$1" winepath -u "$("$1" cmd /c echo "%$2%" | tr -d '\r')" 2>/dev/null
 }
 
-# The desktop program at a Windows path started as a user would under Xvfb and ended through its
-# "Beenden" menu command; fails when it does not end within a minute.
+# Runs a Windows command under Xvfb (the desktop program, or "start FILE" as a double click in
+# Explorer does) and ends the program through its "Beenden" menu command once its job grid shows
+# ROWS rows ("": as soon as its window is there); fails when it does not end within a minute.
+# Usage: run_desktop_program WINE HELPER ROWS COMMAND...
 run_desktop_program() {
-  local wine="$1" helper="$2" program="$3" wineserver
+  local wine="$1" helper="$2" rows="$3" wineserver
+  shift 3
   wineserver="$(dirname "$(readlink -f "$wine")")/wineserver"
   # A Wine desktop started without a display (by the tests above) would serve no windows: the
   # program starts once every Wine process before it has ended, and Xvfb stops only after the
@@ -463,10 +466,12 @@ run_desktop_program() {
   # instead of holding up the stage.
   timeout 60 "$wineserver" -w || return 1
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    timeout 60 "$1" "$3" &
+    wine="$1" helper="$2" rows="$3" wineserver="$4"
+    shift 4
+    timeout 60 "$wine" "$@" &
     program=$!
-    "$1" "$2" 30 || kill "$program"
-    wait "$program" && timeout 60 "$4" -w' _ "$wine" "$helper" "$program" "$wineserver"
+    "$wine" "$helper" 30 ${rows:+"$rows"} || kill "$program"
+    wait "$program" && timeout 60 "$wineserver" -w' _ "$wine" "$helper" "$rows" "$wineserver" "$@"
 }
 
 # The installer under Wine: an older version upgraded, the files, the Start-menu entry, the
@@ -529,13 +534,25 @@ windows_installer() {
   local_app_data="$(wine_folder "$wine" LOCALAPPDATA)"
   rm -rf "$app_data/Korvane" "$local_app_data/Korvane"
   install_check "the installed korvane.exe starts and ends through \"Beenden\"" \
-    run_desktop_program "$wine" "$helper" 'C:\Program Files\Korvane\korvane.exe' || status=1
+    run_desktop_program "$wine" "$helper" "" 'C:\Program Files\Korvane\korvane.exe' || status=1
   install_check "its settings are in %APPDATA%\\Korvane\\korvane.set" \
     test "$(stat -c %s "$app_data/Korvane/korvane.set" 2>/dev/null)" = 1032 || status=1
   install_check "its run log is in %LOCALAPPDATA%\\Korvane\\korvane.log" \
     grep -qs 'Neustart:' "$local_app_data/Korvane/korvane.log" || status=1
   install_check "nothing was written beside the program" \
     test "$(ls "$installed" 2>/dev/null | tr '\n' ' ')" = "$expected_files " || status=1
+  # Opened from Explorer: a drawing becomes one job, a job list its two (the grid shows an empty
+  # row below them).
+  local files="$work/files"
+  mkdir -p "$files"
+  cp "$root/examples/flansch.fmc" "$files/teil.fmc"
+  printf '[1]\r\nM\r\n%s\r\n%s\r\n[2]\r\nM\r\n%s\r\n%s\r\n[E]\r\n\r\n' \
+    "$(wine_path "$files/teil.fmc")" "$(wine_path "$files/teil.dxf")" \
+    "$(wine_path "$files/teil.fmc")" "$(wine_path "$files/zwei.dxf")" >"$files/auftrag.krv"
+  install_check "a drawing opened like a double click in Explorer is a job in korvane.exe" \
+    run_desktop_program "$wine" "$helper" 2 start "$(wine_path "$files/teil.fmc")" || status=1
+  install_check "a job list opened so loads its two jobs" \
+    run_desktop_program "$wine" "$helper" 3 start "$(wine_path "$files/auftrag.krv")" || status=1
 
   install_check "msiexec /x removes it silently" \
     "$wine" msiexec /x "$(wine_path "$msi")" /qn || status=1
@@ -557,7 +574,7 @@ windows_installer() {
   install_check "it holds korvane.exe, korvane-convert.exe, README.txt and LICENSE.txt" \
     test "$(ls "$folder" | tr '\n' ' ')" = "$expected_files " || status=1
   install_check "its korvane.exe starts and ends through \"Beenden\"" \
-    run_desktop_program "$wine" "$helper" "$(wine_path "$folder/korvane.exe")" || status=1
+    run_desktop_program "$wine" "$helper" "" "$(wine_path "$folder/korvane.exe")" || status=1
   install_check "its settings and run log are beside it" \
     test "$(stat -c %s "$folder/korvane.set" 2>/dev/null)" = 1032 -a -f "$folder/korvane.log" ||
     status=1
