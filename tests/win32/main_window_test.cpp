@@ -600,6 +600,12 @@ TEST_F(MainWindowTest, StartArgumentsOpenTheListThenAddFilesAndFoldersFromTheSta
   EXPECT_EQ(ListCellText(Grid(), 1, 4), single);
   EXPECT_EQ(ListCellText(Grid(), 2, 4), below);
   EXPECT_EQ(ListCellText(Grid(), 1, 1), "M");
+
+  // In debug mode a run shows the source's lines and the current block's in the two panes.
+  Command(MenuItem::Start);
+  EXPECT_EQ(WindowTextUtf8(Control(win32::kSourcePaneId)).substr(0, 25),
+            "[CAD]\r\nNAME=Flansch 120\r\n");
+  EXPECT_NE(WindowTextUtf8(Control(win32::kCommandPaneId)), "Memo1");
 }
 
 TEST_F(MainWindowTest, EscapeWhileBusyStopsTheBatch) {
