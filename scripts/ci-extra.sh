@@ -725,6 +725,9 @@ run_stage() {
   (
     trap 'times >"$cpu_file"' EXIT
     set -e
+    # The fuzz targets run for a fixed time, every other stage does a fixed amount of work: the
+    # others make way, so that fuzzing gets whole cores however busy the machine is.
+    [ "$stage" = fuzz ] || renice -n 5 -p "$BASHPID" >/dev/null
     "stage_$stage"
   )
 }
