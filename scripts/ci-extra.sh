@@ -61,23 +61,31 @@ tsan_options="halt_on_error=1:second_deadlock_stack=1"
 # these lists are the stage's.
 lane_pids=()
 lane_failed=0
+declare -A lane_log
 in_lane() {
   local lanes="$1" log="$2"
   shift 2
   local done_pid pid left
   if [ ${#lane_pids[@]} -ge "$lanes" ]; then
     # Whichever ends first frees its lane.
-    wait -n -p done_pid "${lane_pids[@]}" || lane_failed=1
+    wait -n -p done_pid "${lane_pids[@]}" || lane_failure "$done_pid" $?
     left=()
     for pid in "${lane_pids[@]}"; do [ "$pid" = "$done_pid" ] || left+=("$pid"); done
     lane_pids=("${left[@]}")
   fi
   "$@" >"$log" 2>&1 &
   lane_pids+=($!)
+  lane_log[$!]="$log"
+}
+# A command that failed says so at the end of its log: a stage function that a failing step
+# ends (set -e) may have printed nothing about it.
+lane_failure() {
+  echo "(ended with exit status $2)" >>"${lane_log[$1]}"
+  lane_failed=1
 }
 lanes_done() {
   local pid failed
-  for pid in "${lane_pids[@]}"; do wait "$pid" || lane_failed=1; done
+  for pid in "${lane_pids[@]}"; do wait "$pid" || lane_failure "$pid" $?; done
   failed=$lane_failed
   lane_pids=()
   lane_failed=0
