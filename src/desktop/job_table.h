@@ -22,6 +22,10 @@ inline constexpr int kJobColumnCount = 6;
 // The header text of a grid column; the number column has none.
 const char* JobColumnTitle(int column);
 
+// The text of a job's cell as every front end's grid shows it: the number, the letters of the
+// job list for the mark and the two status columns, the paths as they are.
+std::string JobCellText(const JobRow& job, int number, int column);
+
 // The jobs of the main window, numbered from 1 as the grid shows them. The grid shows one
 // empty row below the last job.
 class JobTable {

@@ -2,34 +2,8 @@
 
 #include "desktop/job_table.h"
 #include "dialogs/text_bridge.h"
-#include "persistence/job_list_file.h"
 
 namespace korvane {
-
-namespace {
-
-QString Flag(bool set, char letter) { return set ? QString(QChar::fromLatin1(letter)) : QString(); }
-
-QString CellText(const JobRow& job, int number, int column) {
-  switch (column) {
-    case kColNumber:
-      return QString::number(number);
-    case kColMarked:
-      return Flag(job.marked, kMarkedFlag);
-    case kColProcessed:
-      return Flag(IsConverted(job.status), kConvertedFlag);
-    case kColError:
-      return Flag(IsFailed(job.status), kFailedFlag);
-    case kColSource:
-      return FromBytes(job.source);
-    case kColTarget:
-      return FromBytes(job.target);
-    default:
-      return {};
-  }
-}
-
-}  // namespace
 
 JobGridModel::JobGridModel(const JobTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table), shown_rows_(table.JobCount() + 1) {}
@@ -48,7 +22,7 @@ QVariant JobGridModel::data(const QModelIndex& index, int role) const {
   const bool path = index.column() == kColSource || index.column() == kColTarget;
   // The grid elides a long path; its tooltip shows the whole path.
   if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && path)) {
-    return CellText(table_.Job(number), number, index.column());
+    return FromBytes(JobCellText(table_.Job(number), number, index.column()));
   }
   return {};
 }

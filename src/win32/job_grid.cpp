@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "persistence/job_list_file.h"
 #include "platform/wide_text.h"
 
 namespace korvane::win32 {
@@ -32,8 +31,6 @@ Key KeyFor(WPARAM virtual_key) {
 }
 
 bool IsPathColumn(int column) { return column == kColSource || column == kColTarget; }
-
-std::wstring Flag(bool set, char letter) { return set ? std::wstring(1, letter) : std::wstring(); }
 
 // The width the column's header title needs, with the header's own margins.
 int TitleWidth(HWND list, HFONT font, const std::wstring& title, int dpi) {
@@ -323,23 +320,7 @@ void JobGrid::DrawCell(HDC dc, int grid_row, int column) {
 std::wstring JobGrid::CellText(int grid_row, int column) const {
   const int number = grid_row + 1;
   if (!table_.IsJob(number)) return {};
-  const JobRow& job = table_.Job(number);
-  switch (column) {
-    case kColNumber:
-      return std::to_wstring(number);
-    case kColMarked:
-      return Flag(job.marked, kMarkedFlag);
-    case kColProcessed:
-      return Flag(IsConverted(job.status), kConvertedFlag);
-    case kColError:
-      return Flag(IsFailed(job.status), kFailedFlag);
-    case kColSource:
-      return WideFromUtf8(job.source);
-    case kColTarget:
-      return WideFromUtf8(job.target);
-    default:
-      return {};
-  }
+  return WideFromUtf8(JobCellText(table_.Job(number), number, column));
 }
 
 }  // namespace korvane::win32

@@ -30,6 +30,35 @@ TEST(JobTable, ColumnTitles) {
   EXPECT_STREQ(JobColumnTitle(kJobColumnCount), "");
 }
 
+// Every front end's grid shows a job's cells through JobCellText: the mark and the two status
+// columns in the job list's letters, a job failed after an earlier conversion in both.
+TEST(JobTable, CellTextsOfEachStatus) {
+  struct Case {
+    bool marked;
+    JobStatus status;
+    const char* marked_cell;
+    const char* processed_cell;
+    const char* error_cell;
+  };
+  const Case cases[] = {
+      {true, JobStatus::Open, "M", "", ""},
+      {false, JobStatus::Converted, "", "A", ""},
+      {false, JobStatus::Failed, "", "", "E"},
+      {true, JobStatus::FailedAfterConverted, "M", "A", "E"},
+  };
+  for (const Case& c : cases) {
+    const JobRow job{c.marked, c.status, "/in/teil.fmc", "/out/teil.dxf"};
+    SCOPED_TRACE(static_cast<int>(c.status));
+    EXPECT_EQ(JobCellText(job, 12, kColNumber), "12");
+    EXPECT_EQ(JobCellText(job, 12, kColMarked), c.marked_cell);
+    EXPECT_EQ(JobCellText(job, 12, kColProcessed), c.processed_cell);
+    EXPECT_EQ(JobCellText(job, 12, kColError), c.error_cell);
+    EXPECT_EQ(JobCellText(job, 12, kColSource), "/in/teil.fmc");
+    EXPECT_EQ(JobCellText(job, 12, kColTarget), "/out/teil.dxf");
+    EXPECT_EQ(JobCellText(job, 12, kJobColumnCount), "");
+  }
+}
+
 TEST(JobTable, AddJobAppendsMarkedOpenJobs) {
   JobTable t;
   EXPECT_EQ(t.JobCount(), 0);
