@@ -203,14 +203,14 @@ class WatchService {
 
   // A file that arrived, or was found by a walk, is tracked until it settles when its target
   // is missing or older (every file with --overwrite). One whose target is up to date counts
-  // as done, and goes to --done-dir if one is given: its job ran before a restart.
+  // as done, and goes to --done-dir if one is given: its job ran before a restart. A FIFO,
+  // socket or device goes to the next block as it is, where its job refuses it unread.
   void Consider(const std::string& path) {
     if (finished_.Holds(path)) return;
     const std::optional<FileStamp> stamp = RegularFileStamp(path);
     if (!stamp) {
-      tracker_.Forget(path);
-      arrived_.erase(path);
-      rewritten_.erase(path);
+      ForgetTracked(path);
+      if (IsSpecialFile(path)) refused_.insert(path);
       return;
     }
     if (!NeedsConversion(path, *stamp)) {
@@ -276,17 +276,23 @@ class WatchService {
       if (stamp) {
         tracker_.Saw(path, *stamp, SteadyMs());
       } else {
-        tracker_.Forget(path);
-        arrived_.erase(path);
-        rewritten_.erase(path);
+        ForgetTracked(path);
       }
     }
-    if (ConvertBlock(tracker_.TakeSettled(SteadyMs()))) {
+    std::vector<std::string> block = tracker_.TakeSettled(SteadyMs());
+    block.insert(block.end(), refused_.begin(), refused_.end());
+    if (ConvertBlock(block)) {
       // A block's jobs are gone now; without this its peak would stay resident for good.
       GiveBackFreedMemory();
     }
     notifier_.Alive(SteadyMs());
     ShowStatus();
+  }
+
+  void ForgetTracked(const std::string& path) {
+    tracker_.Forget(path);
+    arrived_.erase(path);
+    rewritten_.erase(path);
   }
 
   // SIGHUP: the target rule is taken anew from the settings file and the options; the jobs of
@@ -343,12 +349,13 @@ class WatchService {
   // Returns whether any job ran.
   bool ConvertBlock(const std::vector<std::string>& settled) {
     std::vector<PlannedJob> jobs;
-    std::vector<FileStamp> stamps;
+    // Nothing for a source refused as it is no regular file.
+    std::vector<std::optional<FileStamp>> stamps;
     for (const std::string& source : settled) {
       const std::optional<FileStamp> stamp = RegularFileStamp(source);
-      if (stamp && NeedsConversion(source, *stamp)) {
+      if (refused_.erase(source) > 0 || (stamp && NeedsConversion(source, *stamp))) {
         jobs.push_back({source, TargetOf(source), ++rows_});
-        stamps.push_back(*stamp);
+        stamps.push_back(stamp);
         rewritten_.erase(source);
       } else {
         arrived_.erase(source);
@@ -374,8 +381,8 @@ class WatchService {
     return true;
   }
 
-  void AfterJob(const PlannedJob& job, const FileStamp& converted_stamp, const JobResult& result,
-                double seconds) {
+  void AfterJob(const PlannedJob& job, const std::optional<FileStamp>& converted_stamp,
+                const JobResult& result, double seconds) {
     JobRow row;
     row.marked = true;
     ApplyJobOutcome(row, result.code);
@@ -392,7 +399,7 @@ class WatchService {
     ++(failed ? failed_ : converted_);
     // A source written again while it was converted waits for its next job where it is. Its
     // target, published after the new content landed, may look newer than it.
-    if (RegularFileStamp(job.source) != converted_stamp) {
+    if (converted_stamp && RegularFileStamp(job.source) != converted_stamp) {
       rewritten_.insert(job.source);
       Consider(job.source);
       return;
@@ -417,6 +424,8 @@ class WatchService {
   std::set<std::string> unreadable_;
   // Sources written again while their job ran: converted again whatever their target's age.
   std::set<std::string> rewritten_;
+  // FIFOs, sockets and devices named like drawings, for the next block to refuse.
+  std::set<std::string> refused_;
   const std::atomic<unsigned>* hangups_ = nullptr;
   unsigned hangups_seen_ = 0;
   std::int64_t roots_checked_ms_ = 0;

@@ -29,7 +29,8 @@ int CopyBytes(int in, int out) {
 }
 
 bool CopyThenRemove(const std::string& from, const std::string& to, std::string& error) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Not blocking: a FIFO without a writer would hold the open for good; it is refused below.
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (in < 0) {
     error = Reason("cannot open " + from, errno);
     return false;

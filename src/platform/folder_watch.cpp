@@ -17,15 +17,24 @@ std::int64_t ModifiedNs(const fsys::file_time_type& time) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
-// Every regular file below the root; links are not followed, as in every folder walk.
+// A FIFO, socket or device has no stamp to change; it is reported once, when it is new.
+constexpr FileStamp kSpecialFileStamp{0, 0};
+
+// Every regular file below the root, and every FIFO, socket and device, so that those are
+// refused rather than never heard of; links are not followed, as in every folder walk.
 void WalkTree(const std::string& root, std::map<std::string, FileStamp>& files) {
   std::error_code error;
   fsys::recursive_directory_iterator it(root, fsys::directory_options::skip_permission_denied,
                                         error);
   for (; !error && it != fsys::recursive_directory_iterator(); it.increment(error)) {
     std::error_code ignored;
-    if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
-    if (auto stamp = RegularFileStamp(it->path().string())) files[it->path().string()] = *stamp;
+    const fsys::file_status status = it->symlink_status(ignored);
+    if (fsys::is_regular_file(status)) {
+      if (auto stamp = RegularFileStamp(it->path().string())) files[it->path().string()] = *stamp;
+    } else if (fsys::is_fifo(status) || fsys::is_socket(status) || fsys::is_block_file(status) ||
+               fsys::is_character_file(status)) {
+      files[it->path().string()] = kSpecialFileStamp;
+    }
   }
 }
 
@@ -89,6 +98,13 @@ std::optional<FileStamp> RegularFileStamp(const std::string& path) {
   const fsys::file_time_type modified = fsys::last_write_time(path, error);
   if (error) return std::nullopt;
   return FileStamp{static_cast<std::uint64_t>(size), ModifiedNs(modified)};
+}
+
+bool IsSpecialFile(const std::string& path) {
+  std::error_code error;
+  const fsys::file_status status = fsys::status(path, error);
+  return !error && fsys::exists(status) && !fsys::is_regular_file(status) &&
+         !fsys::is_directory(status);
 }
 
 bool IsExistingFolder(const std::string& path) {

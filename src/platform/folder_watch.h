@@ -11,7 +11,7 @@ namespace korvane {
 
 // What happened below the watched folders since a watcher was asked last.
 struct WatchEvents {
-  // Files written and closed, or moved in.
+  // Files written and closed, or moved in; FIFOs, sockets and devices made or moved in.
   std::vector<std::string> files;
   // Folders created or moved in; they are watched already, and what landed in them before
   // their watch began is the caller's to find by walking them.
@@ -56,6 +56,10 @@ bool IsOnNetworkFileSystem(const std::string& folder);
 
 // The stamp of a regular file (links followed); nothing for anything else or nothing at all.
 std::optional<FileStamp> RegularFileStamp(const std::string& path);
+
+// Whether the path names something that is neither a regular file nor a folder (links
+// followed): a FIFO, socket or device, which is never to be opened as a drawing.
+bool IsSpecialFile(const std::string& path);
 
 // Whether the path names a folder (links followed).
 bool IsExistingFolder(const std::string& path);

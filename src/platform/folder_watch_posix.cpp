@@ -34,6 +34,12 @@ std::string Join(const std::string& folder, const char* name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
+bool IsSpecialEntry(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ||
+                                               S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode));
+}
+
 // A number from a file of /proc/sys; nothing when it cannot be read.
 std::optional<long long> KernelSetting(const char* file) {
   std::ifstream in(file);
@@ -138,6 +144,9 @@ class NotifyingWatcher : public FolderWatcher {
         WatchTree(path, &events.new_folders);
       }
     } else if (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) {
+      events.files.push_back(path);
+    } else if ((event.mask & IN_CREATE) && IsSpecialEntry(path)) {
+      // A FIFO made in place is never written and closed; the caller refuses it.
       events.files.push_back(path);
     }
   }

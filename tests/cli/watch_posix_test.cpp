@@ -1,6 +1,7 @@
 // Watch mode with real files and the kernel's notifications (inotify, hence _posix), and the
 // same with polling. Settle times are short to keep the tests fast.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -144,6 +145,39 @@ TEST_P(Watch, ARewrittenFileIsConvertedAgainAndARemovedOneForgotten) {
   run.Stop();
   EXPECT_FALSE(Exists("in/kurz.dxf"));
   EXPECT_EQ(run.Err().find("kurz"), std::string::npos) << run.Err();
+}
+
+// A FIFO named like a drawing, found at start, moved in or made in the watched folder, is
+// refused unread with 50 and its reason, counted as failed, and goes to --failed-dir; the watch
+// goes on with what comes after it.
+TEST_P(Watch, ASourceThatIsNoPlainFileIsRefusedAndTheWatchGoesOn) {
+  fsys::create_directories(dir.path() / "in");
+  ASSERT_EQ(::mkfifo((dir / "in/vorher.fmc").c_str(), 0644), 0);
+  WatchRun run(WatchArgs({"--format", "json", "--failed-dir", dir / "fehler", dir / "in"}));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(::mkfifo((dir / "verschoben.fmc").c_str(), 0644), 0);
+  fsys::rename(dir / "verschoben.fmc", dir / "in/verschoben.fmc");
+  ASSERT_EQ(::mkfifo((dir / "in/angelegt.fmc").c_str(), 0644), 0);
+  Put("in/danach.fmc", kDrawing);
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/danach.dxf") && Exists("fehler/angelegt.fmc"); }));
+  std::this_thread::sleep_for(400ms);
+  run.Stop();
+
+  std::map<std::string, int> codes;
+  for (const nlohmann::json& line : JsonLines(run.Out())) {
+    codes[fsys::relative(line["source"].get<std::string>(), dir.path()).string()] = line["code"];
+  }
+  EXPECT_EQ(codes, (std::map<std::string, int>{{"in/vorher.fmc", 50},
+                                               {"in/verschoben.fmc", 50},
+                                               {"in/angelegt.fmc", 50},
+                                               {"in/danach.fmc", 0}}))
+      << run.Out();
+  for (const char* name : {"vorher", "verschoben", "angelegt"}) {
+    EXPECT_NE(run.Err().find(std::string(name) + ".fmc: not a regular file"), std::string::npos)
+        << run.Err();
+    EXPECT_TRUE(fsys::is_fifo(dir / ("fehler/" + std::string(name) + ".fmc"))) << name;
+  }
+  EXPECT_NE(run.Err().find("0 waiting, 1 converted, 3 failed"), std::string::npos) << run.Err();
 }
 
 // After its job a source goes to --done-dir or --failed-dir below the same relative path, a
