@@ -1,6 +1,7 @@
 #include "service_notifier.h"
 
 #include <algorithm>
+#include <string>
 
 #include "cli/service_manager.h"
 
@@ -14,6 +15,7 @@ ServiceNotifier::ServiceNotifier() {
 }
 
 void ServiceNotifier::Ready(const std::string& status) {
+  ready_ = true;
   status_ = status;
   NotifyServiceManager("READY=1\nSTATUS=" + status);
 }
@@ -27,7 +29,14 @@ void ServiceNotifier::Status(const std::string& status) {
 void ServiceNotifier::Alive(std::int64_t now_ms) {
   if (watchdog_every_ms_ == 0 || now_ms - last_alive_ms_ < watchdog_every_ms_) return;
   last_alive_ms_ = now_ms;
-  NotifyServiceManager("WATCHDOG=1");
+  if (ready_) {
+    NotifyServiceManager("WATCHDOG=1");
+    return;
+  }
+  // The catch-up converts before the watch is ready; while it goes on, the start may take
+  // another two watchdog intervals from now.
+  NotifyServiceManager("WATCHDOG=1\nEXTEND_TIMEOUT_USEC=" +
+                       std::to_string(watchdog_every_ms_ * 4000));
 }
 
 void ServiceNotifier::Stopping() { NotifyServiceManager("STOPPING=1\nSTATUS=stopping"); }

@@ -6,10 +6,11 @@
 namespace korvane {
 
 // What the watch tells a service manager that started it (systemd's Type=notify), and when:
-// ready once every folder is watched and the catch-up walk is done, the counts as its status
+// ready once every folder is watched and the catch-up is done, the counts as its status
 // whenever they change, and, from the watch loop, that the loop still turns, at half of the
-// manager's watchdog interval, so that a loop that hangs is restarted. Nothing is sent when no
-// manager listens.
+// manager's watchdog interval, so that a loop that hangs is restarted; before it is ready, that
+// also extends the start's timeout, so that a long catch-up is not taken for a start that
+// hangs. Nothing is sent when no manager listens.
 class ServiceNotifier {
  public:
   ServiceNotifier();
@@ -24,6 +25,7 @@ class ServiceNotifier {
  private:
   std::int64_t watchdog_every_ms_ = 0;  // 0: the manager keeps no watchdog
   std::int64_t last_alive_ms_ = 0;
+  bool ready_ = false;
   std::string status_;
 };
 

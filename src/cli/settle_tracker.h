@@ -33,6 +33,7 @@ class SettleTracker {
   std::vector<std::string> Tracked() const;
   bool Empty() const { return files_.empty(); }
   std::size_t Count() const { return files_.size(); }
+  std::int64_t SettleMs() const { return settle_ms_; }
 
  private:
   struct Sighting {

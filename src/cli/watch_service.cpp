@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_run_log.h"
@@ -38,6 +39,9 @@ constexpr int kLongestWaitMs = 100;
 constexpr std::int64_t kPresenceCheckMs = 500;
 // The polling interval where notifications see nothing or run out.
 constexpr double kFallbackPollSeconds = 2.0;
+// A walk converts the settled files it finds in blocks of this many as it goes, so that a
+// catch-up of a million files holds one block at a time, not all of them.
+constexpr std::size_t kWalkBlockFiles = 1024;
 
 std::int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -186,12 +190,13 @@ class WatchService {
 
   void Walk(const std::string& folder) {
     WalkFmcFiles(
-        fs_, folder, [this](const std::string& path) { Consider(path); },
+        fs_, folder, [this](const std::string& path) { Consider(path, true); },
         [this] { return !interrupted_.load(); },
         [this](const std::string& unreadable) {
           // A folder removed during the walk is no unreadable one.
           if (IsExistingFolder(unreadable)) ReportUnreadable(unreadable);
         });
+    if (ConvertBlock(std::exchange(walk_block_, {}))) GiveBackFreedMemory();
   }
 
   // Each folder that cannot be read is said once; the others go on.
@@ -205,7 +210,9 @@ class WatchService {
   // is missing or older (every file with --overwrite). One whose target is up to date counts
   // as done, and goes to --done-dir if one is given: its job ran before a restart. A FIFO,
   // socket or device goes to the next block as it is, where its job refuses it unread.
-  void Consider(const std::string& path) {
+  // A walk finds files that were written while nobody looked: one whose modification time lies
+  // the settle time back has not changed for that long and is converted in the walk's block.
+  void Consider(const std::string& path, bool walked = false) {
     if (finished_.Holds(path)) return;
     const std::optional<FileStamp> stamp = RegularFileStamp(path);
     if (!stamp) {
@@ -217,8 +224,20 @@ class WatchService {
       PutAway(path, false, "");
       return;
     }
-    tracker_.Saw(path, *stamp, SteadyMs());
     arrived_.try_emplace(path, std::chrono::system_clock::now());
+    if (walked && SettledByAge(*stamp)) {
+      tracker_.Forget(path);
+      walk_block_.push_back(path);
+      if (walk_block_.size() >= kWalkBlockFiles) ConvertBlock(std::exchange(walk_block_, {}));
+      return;
+    }
+    tracker_.Saw(path, *stamp, SteadyMs());
+  }
+
+  // A time in the future (another machine's clock) settles only by watching.
+  bool SettledByAge(const FileStamp& stamp) const {
+    const std::int64_t age_ns = FileClockNowNs() - stamp.modified_ns;
+    return age_ns >= 0 && age_ns / 1'000'000 >= tracker_.SettleMs();
   }
 
   bool NeedsConversion(const std::string& source, const FileStamp& stamp) const {
@@ -424,6 +443,8 @@ class WatchService {
   std::set<std::string> unreadable_;
   // Sources written again while their job ran: converted again whatever their target's age.
   std::set<std::string> rewritten_;
+  // Settled files found by the walk that runs, for its next block.
+  std::vector<std::string> walk_block_;
   // FIFOs, sockets and devices named like drawings, for the next block to refuse.
   std::set<std::string> refused_;
   const std::atomic<unsigned>* hangups_ = nullptr;

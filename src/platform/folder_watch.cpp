@@ -100,6 +100,8 @@ std::optional<FileStamp> RegularFileStamp(const std::string& path) {
   return FileStamp{static_cast<std::uint64_t>(size), ModifiedNs(modified)};
 }
 
+std::int64_t FileClockNowNs() { return ModifiedNs(fsys::file_time_type::clock::now()); }
+
 bool IsSpecialFile(const std::string& path) {
   std::error_code error;
   const fsys::file_status status = fsys::status(path, error);

@@ -57,6 +57,9 @@ bool IsOnNetworkFileSystem(const std::string& folder);
 // The stamp of a regular file (links followed); nothing for anything else or nothing at all.
 std::optional<FileStamp> RegularFileStamp(const std::string& path);
 
+// Now on the clock of the stamps' modification times, in nanoseconds.
+std::int64_t FileClockNowNs();
+
 // Whether the path names something that is neither a regular file nor a folder (links
 // followed): a FIFO, socket or device, which is never to be opened as a drawing.
 bool IsSpecialFile(const std::string& path);

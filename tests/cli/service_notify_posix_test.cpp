@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "cli_fixture.h"
@@ -84,6 +85,11 @@ TEST_F(ServiceNotify, TellsReadinessCountsAndThatTheLoopTurns) {
     const std::string hot = std::string("hot-") + (c.pings ? "a" : "b");
     Put(hot + "/gut.fmc", kDrawing);
     Put(hot + "/kurz.fmc", kTooShort);
+    // Times ahead of the clock: the catch-up leaves both to settle by watching, after ready.
+    for (const char* name : {"/gut.fmc", "/kurz.fmc"}) {
+      std::filesystem::last_write_time(dir / (hot + name),
+                                       std::filesystem::file_time_type::clock::now() + 1h);
+    }
     const std::string socket_path = dir / (hot + ".sock");
     NotifySocket socket(socket_path);
     ASSERT_TRUE(socket.Bound()) << socket_path;

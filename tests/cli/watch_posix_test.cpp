@@ -147,6 +147,36 @@ TEST_P(Watch, ARewrittenFileIsConvertedAgainAndARemovedOneForgotten) {
   EXPECT_EQ(run.Err().find("kurz"), std::string::npos) << run.Err();
 }
 
+// Files found at start whose time lies the settle time back have been complete for that long:
+// they are converted in blocks as the walk goes, before anything is tracked, more of them than
+// one block holds each once; a file written just before the start still waits to settle.
+TEST_P(Watch, TheCatchUpConvertsFilesOlderThanTheSettleTimeInBlocksAsItWalks) {
+  constexpr int kOld = 2100;
+  const auto name = [](int i) {
+    return "in/t" + std::to_string(i % 3) + "/alt" + std::to_string(i) + ".fmc";
+  };
+  for (int i = 0; i < kOld; ++i) {
+    Put(name(i), kDrawing);
+    SetAge(dir / name(i), 3600s);
+  }
+  Put("in/frisch.fmc", kOtherDrawing);
+  // A settle time far longer than the walk with its blocks takes.
+  std::vector<std::string> args = {"--watch", "--settle", "3", "--format", "json"};
+  args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+  args.push_back(dir / "in");
+  WatchRun run(args);
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/frisch.dxf"); }, 30s));
+  std::this_thread::sleep_for(300ms);
+  run.Stop();
+
+  const std::vector<nlohmann::json> lines = JsonLines(run.Out());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back()["source"], dir / "in/frisch.fmc");
+  const std::map<std::string, int> conversions = Conversions(run.Out());
+  EXPECT_EQ(conversions.size(), static_cast<std::size_t>(kOld + 1));
+  for (const auto& [source, count] : conversions) EXPECT_EQ(count, 1) << source;
+}
+
 // A FIFO named like a drawing, found at start, moved in or made in the watched folder, is
 // refused unread with 50 and its reason, counted as failed, and goes to --failed-dir; the watch
 // goes on with what comes after it.
