@@ -255,7 +255,7 @@ def memory(convert, work):
         peak = max(peak, watcher.rss_kib())
         return watcher.ready_after is not None
     watcher.wait(sampled)
-    print(f"  ready (every folder watched, the catch-up walk done) after "
+    print(f"  ready (every folder watched, the catch-up done) after "
           f"{watcher.ready_after:.1f} s, resident {watcher.rss_kib() / 1024:.0f} MiB")
     converted = watcher.wait_converted(files)
     print(f"  catch-up: {files} files converted {converted - watcher.started:.0f} s after the "
