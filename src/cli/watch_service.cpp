@@ -417,8 +417,13 @@ class WatchService {
     const bool failed = JobFailed(result.code);
     ++(failed ? failed_ : converted_);
     // A source written again while it was converted waits for its next job where it is. Its
-    // target, published after the new content landed, may look newer than it.
+    // target, published after the new content landed, would look newer than it: dated as the
+    // content it holds, it counts as older, so that a start after an end before the next job
+    // converts the source again.
     if (converted_stamp && RegularFileStamp(job.source) != converted_stamp) {
+      if (!failed && !SetModifiedNs(job.target, converted_stamp->modified_ns)) {
+        Say("cannot set the time of " + job.target + "; after a restart it may stay as it is");
+      }
       rewritten_.insert(job.source);
       Consider(job.source);
       return;

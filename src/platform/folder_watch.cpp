@@ -102,6 +102,14 @@ std::optional<FileStamp> RegularFileStamp(const std::string& path) {
 
 std::int64_t FileClockNowNs() { return ModifiedNs(fsys::file_time_type::clock::now()); }
 
+bool SetModifiedNs(const std::string& path, std::int64_t modified_ns) {
+  const auto since_epoch = std::chrono::duration_cast<fsys::file_time_type::duration>(
+      std::chrono::nanoseconds(modified_ns));
+  std::error_code error;
+  fsys::last_write_time(path, fsys::file_time_type(since_epoch), error);
+  return !error;
+}
+
 bool IsSpecialFile(const std::string& path) {
   std::error_code error;
   const fsys::file_status status = fsys::status(path, error);

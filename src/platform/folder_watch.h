@@ -60,6 +60,9 @@ std::optional<FileStamp> RegularFileStamp(const std::string& path);
 // Now on the clock of the stamps' modification times, in nanoseconds.
 std::int64_t FileClockNowNs();
 
+// Sets the file's modification time, on the clock of the stamps; false when that fails.
+bool SetModifiedNs(const std::string& path, std::int64_t modified_ns);
+
 // Whether the path names something that is neither a regular file nor a folder (links
 // followed): a FIFO, socket or device, which is never to be opened as a drawing.
 bool IsSpecialFile(const std::string& path);

@@ -37,6 +37,61 @@ void SetAge(const std::string& path, std::chrono::seconds age) {
   fsys::last_write_time(path, fsys::file_time_type::clock::now() - age);
 }
 
+// The machine's files, but the first time the conversion opens one source, that source is
+// exported anew (a new file renamed over it), as the job goes on reading the old one.
+class RewritingFileSystem : public FileSystem {
+ public:
+  RewritingFileSystem(std::string source, std::string new_content)
+      : source_(std::move(source)), new_content_(std::move(new_content)) {}
+
+  PathStyle Style() const override { return real_->Style(); }
+  bool CanOpenForReading(const std::string& path) override {
+    return real_->CanOpenForReading(path);
+  }
+  ReadStatus ReadTextLines(const std::string& path, TextLines& lines) override {
+    return real_->ReadTextLines(path, lines);
+  }
+  std::unique_ptr<ReadingFile> OpenForReading(const std::string& path, IoResult& result) override {
+    std::unique_ptr<ReadingFile> file = real_->OpenForReading(path, result);
+    if (file && path == source_ && !rewritten_.exchange(true)) {
+      EXPECT_EQ(real_->ReplaceFileContent(path, new_content_), 0);
+    }
+    return file;
+  }
+  IoResult ReadBytes(const std::string& path, std::size_t max_bytes, std::string& bytes) override {
+    return real_->ReadBytes(path, max_bytes, bytes);
+  }
+  std::unique_ptr<TextWriter> CreateText(const std::string& path, IoResult& result) override {
+    return real_->CreateText(path, result);
+  }
+  std::unique_ptr<TextWriter> AppendText(const std::string& path, IoResult& result) override {
+    return real_->AppendText(path, result);
+  }
+  std::unique_ptr<ByteFile> OpenBytesForUpdate(const std::string& path, IoResult& result) override {
+    return real_->OpenBytesForUpdate(path, result);
+  }
+  std::unique_ptr<PendingFile> CreatePendingFile(const std::string& path,
+                                                 IoResult& result) override {
+    return real_->CreatePendingFile(path, result);
+  }
+  IoResult ReplaceFileContent(const std::string& path, std::string_view content) override {
+    return real_->ReplaceFileContent(path, content);
+  }
+  bool CreateFolders(const std::string& path) override { return real_->CreateFolders(path); }
+  bool DeleteFile(const std::string& path) override { return real_->DeleteFile(path); }
+  bool IsSameFile(const std::string& a, const std::string& b) override {
+    return real_->IsSameFile(a, b);
+  }
+  bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
+    return real_->ListFolder(path, entries);
+  }
+
+ private:
+  std::unique_ptr<FileSystem> real_ = MakeNativeFileSystem();
+  std::string source_, new_content_;
+  std::atomic<bool> rewritten_{false};
+};
+
 struct WatcherCase {
   const char* name;
   std::vector<std::string> options;
@@ -175,6 +230,31 @@ TEST_P(Watch, TheCatchUpConvertsFilesOlderThanTheSettleTimeInBlocksAsItWalks) {
   const std::map<std::string, int> conversions = Conversions(run.Out());
   EXPECT_EQ(conversions.size(), static_cast<std::size_t>(kOld + 1));
   for (const auto& [source, count] : conversions) EXPECT_EQ(count, 1) << source;
+}
+
+// A source exported again while its job read the one before: the target, published after the
+// new source landed, holds the old drawing. A watch that ends before the next job, as at a
+// SIGTERM or SIGKILL, leaves it such that the next start converts the new drawing.
+TEST_P(Watch, ASourceWrittenAgainDuringItsJobIsConvertedAgainAfterARestart) {
+  Put("ref/teil.fmc", kOtherDrawing);
+  ASSERT_EQ(Convert({dir / "ref/teil.fmc"}).exit_code, 0);
+  const std::string source = dir / "in/teil.fmc";
+  Put("in/teil.fmc", kDrawing);
+  SetAge(source, 3600s);
+  {
+    // Settled by its age, so converted at once; the new content then waits two seconds.
+    std::vector<std::string> args = {"--watch", "--settle", "2"};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    args.push_back(dir / "in");
+    WatchRun run(args, std::make_unique<RewritingFileSystem>(source, kOtherDrawing));
+    ASSERT_TRUE(WaitFor([&] { return Exists("in/teil.dxf"); }));
+    run.Stop();
+  }
+  ASSERT_EQ(Read("in/teil.fmc"), kOtherDrawing);
+  ASSERT_NE(Read("in/teil.dxf"), Read("ref/teil.dxf"));
+
+  WatchRun again(WatchArgs({dir / "in"}));
+  EXPECT_TRUE(WaitFor([&] { return Read("in/teil.dxf") == Read("ref/teil.dxf"); }, 5s));
 }
 
 // A FIFO named like a drawing, found at start, moved in or made in the watched folder, is

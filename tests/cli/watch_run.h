@@ -18,7 +18,9 @@ namespace korvane::testing {
 // unless the arguments say else.
 class WatchRun {
  public:
-  explicit WatchRun(std::vector<std::string> args) {
+  // The watch's files through fs, the machine's unless given.
+  explicit WatchRun(std::vector<std::string> args, std::unique_ptr<FileSystem> fs = nullptr)
+      : fs_(fs ? std::move(fs) : MakeNativeFileSystem()) {
     thread_ = std::thread([this, args] {
       ConvertEnvironment env;
       env.interrupted = &stop_;
@@ -42,7 +44,7 @@ class WatchRun {
   std::string Err() const { return err_.str(); }
 
  private:
-  std::unique_ptr<FileSystem> fs_ = MakeNativeFileSystem();
+  std::unique_ptr<FileSystem> fs_;
   std::atomic<bool> stop_{false};
   std::atomic<unsigned> hangups_{0};
   std::ostringstream out_, err_;
