@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
+#include "cli/service_notifier.h"
 #include "cli_fixture.h"
 #include "support/spawned_process_posix.h"
 
@@ -133,6 +135,38 @@ TEST_F(ServiceNotify, TellsReadinessCountsAndThatTheLoopTurns) {
     EXPECT_EQ(messages.back(), "STOPPING=1\nSTATUS=stopping");
     EXPECT_TRUE(Exists(hot + "/gut.dxf"));
   }
+}
+
+// The variables systemd sets for its service, in this process for as long as it lives.
+class ServiceVariables {
+ public:
+  ServiceVariables(const std::string& socket, const char* watchdog_usec) {
+    ::setenv("NOTIFY_SOCKET", socket.c_str(), 1);
+    ::setenv("WATCHDOG_USEC", watchdog_usec, 1);
+  }
+  ~ServiceVariables() {
+    ::unsetenv("NOTIFY_SOCKET");
+    ::unsetenv("WATCHDOG_USEC");
+  }
+};
+
+// Before ready the watch converts its catch-up; a ping then also extends the start's timeout
+// by two watchdog intervals, so that systemd does not take a long catch-up for a start that
+// hangs. Once ready, a ping is only a ping.
+TEST_F(ServiceNotify, PingsBeforeReadyExtendTheStartsTimeout) {
+  const std::string socket_path = dir / "in-process.sock";
+  NotifySocket socket(socket_path);
+  ASSERT_TRUE(socket.Bound()) << socket_path;
+  {
+    ServiceVariables service(socket_path, "200000");
+    ServiceNotifier notifier;
+    notifier.Alive(1000);
+    notifier.Ready("catch-up done");
+    notifier.Alive(2000);
+  }
+  EXPECT_EQ(socket.Receive(1s), "WATCHDOG=1\nEXTEND_TIMEOUT_USEC=400000");
+  EXPECT_EQ(socket.Receive(1s), "READY=1\nSTATUS=catch-up done");
+  EXPECT_EQ(socket.Receive(1s), "WATCHDOG=1");
 }
 
 // A watch that cannot start never says it is ready, so that systemd reports the start as failed.
