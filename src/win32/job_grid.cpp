@@ -43,6 +43,16 @@ int TitleWidth(HWND list, HFONT font, const std::wstring& title, int dpi) {
   return size.cx + MulDiv(16, dpi, 96);
 }
 
+int TextHeight(HWND list, HFONT font) {
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  return metrics.tmHeight;
+}
+
 }  // namespace
 
 JobGrid::JobGrid(const JobTable& table, JobGridHandlers handlers)
@@ -87,12 +97,23 @@ void JobGrid::SetFont(HFONT font, int dpi) {
   dpi_ = dpi;
   SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  SetRowHeight(font);
   for (int column = 0; column < kJobColumnCount; ++column) {
     const std::wstring title = WideFromUtf8(JobColumnTitle(column));
     const int width =
         std::max(MulDiv(kColumnWidths[column], dpi, 96), TitleWidth(list_, font, title, dpi));
     ListView_SetColumnWidth(list_, column, width);
   }
+}
+
+// A row of a list view is as tall as its text or as its small images, whichever is taller; a row
+// only as tall as the text has the gridline below it over the text's lowest pixels (underscores
+// vanish). Images one pixel wide give the rows their room; the list view destroys the last list.
+void JobGrid::SetRowHeight(HFONT font) {
+  const int height = TextHeight(list_, font) + MulDiv(4, dpi_, 96);
+  HIMAGELIST rows = ImageList_Create(1, height, ILC_COLOR, 1, 0);
+  HIMAGELIST old = ListView_SetImageList(list_, rows, LVSIL_SMALL);
+  if (old != nullptr) ImageList_Destroy(old);
 }
 
 // ---------------------------------------------------------------- rows and selection
@@ -297,7 +318,7 @@ LRESULT JobGrid::CustomDraw(NMLVCUSTOMDRAW& draw) {
 void JobGrid::DrawCell(HDC dc, int grid_row, int column) {
   RECT cell{};
   cell.top = column;
-  cell.left = column == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+  cell.left = LVIR_BOUNDS;
   if (SendMessageW(list_, LVM_GETSUBITEMRECT, grid_row, reinterpret_cast<LPARAM>(&cell)) == 0) {
     return;
   }

@@ -57,6 +57,7 @@ class JobGrid {
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                        UINT_PTR id, DWORD_PTR self);
   LRESULT ListMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void SetRowHeight(HFONT font);
   bool HandleKey(WPARAM key);
   void MouseDown(LPARAM point);
   void MouseMoved(LPARAM point);

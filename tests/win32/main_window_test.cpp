@@ -423,6 +423,29 @@ TEST_F(MainWindowTest, EverythingScalesWhenTheScreenGoesTo150Percent) {
   EXPECT_EQ(messages.bottom - messages.top, 162);
 }
 
+// A row only as tall as its text has the gridline below it drawn over the text's lowest pixels:
+// the underscores in "punkte_und_kreise.fmc" vanished. The room must follow the resolution.
+TEST_F(MainWindowTest, GridRowsLeaveRoomBelowTheTextAtEveryResolution) {
+  Start();
+  const auto room_below_text = [this] {
+    HDC dc = GetDC(Grid());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Grid(), WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(Grid(), dc);
+    RECT row{};
+    ListView_GetItemRect(Grid(), 0, &row, LVIR_BOUNDS);
+    return (row.bottom - row.top) - metrics.tmHeight;
+  };
+  EXPECT_GE(room_below_text(), 3) << "at 96 dots per inch";
+
+  RECT frame{10, 10, 1015, 796};
+  SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&frame));
+  PumpMessages();
+  EXPECT_GE(room_below_text(), MulDiv(3, 144, 96)) << "at 144 dots per inch";
+}
+
 TEST_F(MainWindowTest, DeleteAsksWithJaAndNeinAndDeletesOnlyOnJa) {
   const std::string first = CopyExample("flansch.fmc", "eins.fmc");
   const std::string second = CopyExample("flansch.fmc", "zwei.fmc");
