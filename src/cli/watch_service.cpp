@@ -112,7 +112,7 @@ class WatchService {
       const std::string folder = FullFolderPath(given, fs_.Style());
       std::vector<FolderEntry> entries;
       if (!fs_.ListFolder(folder, entries)) {
-        err_ << "korvane-convert: --watch needs folders; " << folder << " is none\n";
+        err_ << "korvane-convert: --watch needs folders; " << folder << WhyNoFolder(folder) << "\n";
         return kExitUsage;
       }
       if (!finished_.Fits(folder)) {
@@ -123,6 +123,12 @@ class WatchService {
       roots_.push_back({folder, true});
     }
     return std::nullopt;
+  }
+
+  // Why a folder to watch cannot be listed, so that the user knows what to mend.
+  static const char* WhyNoFolder(const std::string& folder) {
+    if (IsExistingFolder(folder)) return " cannot be read";
+    return IsSpecialFile(folder) || RegularFileStamp(folder) ? " is no folder" : " does not exist";
   }
 
   std::vector<std::string> RootFolders() const {

@@ -442,12 +442,18 @@ using WatchUsage = CliTest;
 
 TEST_F(WatchUsage, WatchNeedsFoldersAndNoSingleTarget) {
   Put("teil.fmc", kDrawing);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--watch", dir / "teil.fmc"},
-        std::vector<std::string>{"--watch", dir.path().string(), "-o", dir / "x.dxf"},
-        std::vector<std::string>{"--settle", "1", dir.path().string()}}) {
-    const CommandRun run = Convert(args);
-    EXPECT_EQ(run.exit_code, 2) << args.back();
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  for (const Case& c :
+       std::vector<Case>{{{"--watch", dir / "teil.fmc"}, dir / "teil.fmc is no folder"},
+                         {{"--watch", dir / "fehlt"}, dir / "fehlt does not exist"},
+                         {{"--watch", dir.path().string(), "-o", dir / "x.dxf"}, ""},
+                         {{"--settle", "1", dir.path().string()}, ""}}) {
+    const CommandRun run = Convert(c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.args.back();
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
 }
 
