@@ -3,6 +3,7 @@
 // where that is another one than the system's temporary folder; Linux only, hence _posix.
 #include "platform/file_move.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -85,6 +86,29 @@ TEST(MoveFileAcross, AnIncompleteCopyKeepsTheOriginal) {
       kContent.size() / 2);
   ASSERT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(ReadFileBytes(dir / "teil.fmc"), kContent);
+  EXPECT_TRUE(FolderEntryNames(other.path()).empty());
+}
+
+// A move killed in the middle of its copy (here by the signal of a file size limit), as by
+// SIGKILL, leaves the original and nothing in the target's folder: the copy has no name there
+// until it is complete, so that no hidden half of it stays behind for good.
+TEST(MoveFileAcross, AMoveKilledDuringItsCopyLeavesNothingBehind) {
+  TempFolder dir;
+  OtherFileSystemFolder other(dir.path());
+  if (other.path().empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+  WriteFileBytes(dir / "teil.fmc", kContent);
+  const std::string target = (other.path() / "teil.fmc").string();
+  const ChildOutcome outcome = RunInChild(
+      [&] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        std::string error;
+        MoveFileAcross(dir / "teil.fmc", target, error);
+        return 0;
+      },
+      kContent.size() / 2);
+  ASSERT_FALSE(outcome.exited);
+  EXPECT_EQ(outcome.signal, SIGXFSZ);
   EXPECT_EQ(ReadFileBytes(dir / "teil.fmc"), kContent);
   EXPECT_TRUE(FolderEntryNames(other.path()).empty());
 }
