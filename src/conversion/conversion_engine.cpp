@@ -148,6 +148,7 @@ void ConversionEngine::OpenSource() {
   ReadStatus status = ReadStatus::OpenFailed;
   if (stream_.OpenFile(fs_, request_.source)) {
     threaded_ = ConversionThreads > 1 && stream_.Stamp().size >= ChunkedFrom();
+    if (threaded_) stream_.SetWindowLimit(ChunkWindowBytes(0));
     status = stream_.Start(PassBufferBytes());
   } else if (stream_.NotRegular()) {
     status = ReadStatus::NotRegularFile;
@@ -260,10 +261,12 @@ void ConversionEngine::FirstPassThreaded(FmcCommand& command) {
   FirstPassJoin join(layers_);
   {
     OrderedPipeline<FirstPassChunk> pipeline(
-        ChunkThreads(), [this](FirstPassChunk& chunk) { SkimChunk(chunk, StopRequested); },
+        workers_, ChunkThreads(), first_chunks_,
+        [this](FirstPassChunk& chunk) { SkimChunk(chunk, StopRequested); },
         [&join](FirstPassChunk& chunk) { return join.Add(chunk); });
     result_code_ = DriveWindows([&] {
       NoteWindowEnd();
+      stream_.SetWindowLimit(ChunkWindowBytes(window_ends_.back()));
       std::unique_ptr<FirstPassChunk> chunk = pipeline.NewItem();
       chunk->first_byte = stream_.BytesBefore();
       chunk->source.size = stream_.Bytes().size();
@@ -277,6 +280,18 @@ void ConversionEngine::FirstPassThreaded(FmcCommand& command) {
   }
   command = join.Record();
   chunk_starts_ = join.TakeChunkStarts();
+}
+
+// The source bytes and line index of a chunk are the same kind of buffer in both passes: the
+// second pass borrows those of the first pass's chunks and gives them back, so that it touches
+// no fresh memory for them.
+void ConversionEngine::SwapChunkBuffers() {
+  while (second_chunks_.size() < first_chunks_.size())
+    second_chunks_.push_back(std::make_unique<SecondPassChunk>());
+  for (std::size_t i = 0; i < first_chunks_.size(); ++i) {
+    std::swap(first_chunks_[i]->source, second_chunks_[i]->source);
+    std::swap(first_chunks_[i]->lines, second_chunks_[i]->lines);
+  }
 }
 
 // The second pass reads the source again, unless its one window is still in the buffer, by
@@ -332,9 +347,10 @@ ResultCode ConversionEngine::SecondPassInline(FmcCommand& command, TextWriter& o
 ResultCode ConversionEngine::SecondPassThreaded(const FmcCommand& record, TextWriter& out) {
   ResultCode written = rc::kConverted;
   ResultCode read = rc::kConverted;
+  SwapChunkBuffers();
   {
     OrderedPipeline<SecondPassChunk> pipeline(
-        ChunkThreads(),
+        workers_, ChunkThreads(), second_chunks_,
         [this](SecondPassChunk& chunk) { ConvertChunk(chunk, layers_, StopRequested); },
         [&](SecondPassChunk& chunk) {
           written = WriteConvertedChunk(chunk, out, extents_);
@@ -353,6 +369,7 @@ ResultCode ConversionEngine::SecondPassThreaded(const FmcCommand& record, TextWr
     }));
     pipeline.Finish();
   }
+  SwapChunkBuffers();
   return written != rc::kConverted ? written : read;
 }
 
@@ -405,6 +422,17 @@ std::uint64_t ConversionEngine::ChunkedFrom() const {
   constexpr unsigned kManyWorkers = 4;
   return ChunkThreads() >= kManyWorkers ? kChunkedFromBytesManyWorkers
                                         : kChunkedFromBytesFewWorkers;
+}
+
+// The chunks at the start and the end of a pass are shorter, so that the workers get going
+// soon and the last chunks' conversion, which nothing overlaps, is short: an eighth of a chunk
+// at the start, then as long as the text before them; a quarter of what is left near the end.
+std::size_t ConversionEngine::ChunkWindowBytes(std::uint64_t first_byte) const {
+  const std::uint64_t shortest = std::max<std::uint64_t>(ChunkBytes / 8, 1);
+  const std::uint64_t size = stream_.Stamp().size;
+  const std::uint64_t left = size > first_byte ? size - first_byte : 0;
+  const std::uint64_t wanted = std::max(shortest, std::min(first_byte, left / 4));
+  return static_cast<std::size_t>(std::min<std::uint64_t>(wanted, ChunkBytes));
 }
 
 // With workers the windows are the chunks, so they are kept to the chunk size.

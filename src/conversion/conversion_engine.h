@@ -14,7 +14,9 @@
 #include "layer_table.h"
 #include "platform/text_lines.h"
 #include "result_code.h"
+#include "second_pass_chunk.h"
 #include "source_stream.h"
+#include "worker_pool.h"
 
 namespace korvane {
 
@@ -113,6 +115,7 @@ class ConversionEngine {
   bool SkimInPlace(const TextLines& lines, FmcCommand& command, SkimmedValues& skimmed);
   void FirstPassInline(FmcCommand& command);
   void FirstPassThreaded(FmcCommand& command);
+  void SwapChunkBuffers();
   bool ReadSourceAgain();
   void SecondPass(FmcCommand& command, class TextWriter& out);
   ResultCode ConvertInPlace(const TextLines& lines, FmcCommand& command, LayerIndexLookup& lookup,
@@ -127,6 +130,7 @@ class ConversionEngine {
   bool EventsAskToStop();
   unsigned ChunkThreads() const;
   std::size_t PassBufferBytes() const;
+  std::size_t ChunkWindowBytes(std::uint64_t first_byte) const;
   void PatchAndPublish(PendingFile& target);
   void CleanUpFailedTarget(std::unique_ptr<PendingFile>& target, bool target_is_source);
   void RunJob();
@@ -156,6 +160,10 @@ class ConversionEngine {
   // with workers, the record's texts where each began.
   std::vector<std::uint64_t> window_ends_;
   std::vector<ChunkStart> chunk_starts_;
+  // The threaded pipeline's workers and chunks, kept from pass to pass and from job to job.
+  WorkerPool workers_;
+  std::vector<std::unique_ptr<FirstPassChunk>> first_chunks_;
+  std::vector<std::unique_ptr<SecondPassChunk>> second_chunks_;
 };
 
 }  // namespace korvane

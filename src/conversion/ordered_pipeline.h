@@ -8,9 +8,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "worker_pool.h"
 
 namespace korvane {
 
@@ -19,21 +20,25 @@ namespace korvane {
 // results must come out as one thread going through the chunks would give them. Few items are
 // on their way at any time, so memory stays bounded whatever the number of items; finished
 // items are handed out again by NewItem, so that their buffers serve the next chunks instead of
-// fresh memory (Item::Clear empties an item and keeps its room).
+// fresh memory (Item::Clear empties an item and keeps its room). The items, and the threads of
+// the pool, outlive the pipeline for the next pass.
 template <typename Item>
 class OrderedPipeline {
  public:
-  // work runs on a worker thread, once per item; finish runs on the calling thread, in order,
-  // and returns false when the pass cannot go on: no item after that one is finished.
-  OrderedPipeline(unsigned threads, std::function<void(Item&)> work,
+  using Items = std::vector<std::unique_ptr<Item>>;
+
+  // work runs on threads of the pool, once per item; finish runs on the calling thread, in
+  // order, and returns false when the pass cannot go on: no item after that one is finished.
+  // The pipeline hands out the items of kept first, and puts every item back there when it
+  // ends.
+  OrderedPipeline(WorkerPool& pool, unsigned threads, Items& kept, std::function<void(Item&)> work,
                   std::function<bool(Item&)> finish)
       : work_(std::move(work)), finish_(std::move(finish)),
         // Enough to keep every worker busy while the oldest item is finished and the next one
         // is being filled.
-        most_on_their_way_(std::max(threads, 1u) + 3) {
-    for (unsigned t = 0; t < std::max(threads, 1u); ++t) {
-      workers_.emplace_back([this] { Work(); });
-    }
+        most_on_their_way_(std::max(threads, 1u) + 3), pool_(pool), kept_(kept),
+        spare_(std::move(kept)) {
+    pool.Run(std::max(threads, 1u), [this] { Work(); });
   }
   OrderedPipeline(const OrderedPipeline&) = delete;
   OrderedPipeline& operator=(const OrderedPipeline&) = delete;
@@ -45,7 +50,10 @@ class OrderedPipeline {
       given_up_ = true;
     }
     work_to_do_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
+    // The pool serves one pass at a time: its tasks are this pipeline's workers.
+    pool_.WaitForTasks();
+    kept_ = std::move(spare_);
+    for (Entry& entry : on_their_way_) kept_.push_back(std::move(entry.item));
   }
 
   // An empty item: a finished one cleared, or a new one.
@@ -132,6 +140,8 @@ class OrderedPipeline {
   std::function<void(Item&)> work_;
   std::function<bool(Item&)> finish_;
   const std::size_t most_on_their_way_;
+  WorkerPool& pool_;
+  Items& kept_;
 
   std::mutex mutex_;
   std::condition_variable work_to_do_;
@@ -139,11 +149,10 @@ class OrderedPipeline {
   // Items handed over and not finished yet, in order; workers take them from next_to_work_on_.
   std::deque<Entry> on_their_way_;
   std::size_t next_to_work_on_ = 0;
-  std::vector<std::unique_ptr<Item>> spare_;
+  Items spare_;
   bool closing_ = false;
   // Once set, no item is worked on or finished any more.
   bool given_up_ = false;
-  std::vector<std::thread> workers_;
 };
 
 }  // namespace korvane

@@ -205,7 +205,8 @@ void SourceStream::ReadMore() {
 // A read by planned windows reads no byte past the window's end, so that handing the window
 // over copies nothing.
 std::size_t SourceStream::ReadLimit() const {
-  return window_ends_ ? std::min(capacity_, PlannedCut()) : capacity_;
+  if (window_ends_) return std::min(capacity_, PlannedCut());
+  return window_limit_ > 0 ? std::min(capacity_, window_limit_) : capacity_;
 }
 
 // Where the current planned window ends, counted from the start of the buffer.
@@ -269,6 +270,11 @@ bool SourceStream::Fill(std::size_t min_lines) {
       TakeWindow(cut);
       return true;
     }
+    // The limit reached with no whole window: the rest of the buffer first.
+    if (used_ < capacity_) {
+      window_limit_ = 0;
+      continue;
+    }
     // The buffer is full and holds no whole window: a block (or line) larger than the buffer.
     if (!Grow()) {
       failed_ = true;
@@ -301,6 +307,7 @@ bool SourceStream::FillToPlannedEnd() {
 }
 
 void SourceStream::TakeWindow(std::size_t cut) {
+  window_limit_ = 0;
   cut_ = cut;
   at_end_ = end_of_text_;
   ++windows_;

@@ -62,6 +62,10 @@ class SourceStream {
   bool OpenFile(FileSystem& fs, const std::string& path);
   ReadStatus Start(std::size_t buffer_bytes,
                    const std::vector<std::uint64_t>* window_ends = nullptr);
+  // The next window (read by Start or Next) ends at the last block start within this many
+  // bytes where there is one, and holds no more than the buffer allows otherwise. 0: the
+  // buffer is the only limit. Windows planned by an earlier read ignore it.
+  void SetWindowLimit(std::size_t bytes) { window_limit_ = bytes; }
   // Moves to the next window. False after the last window, or when a read failed: then the
   // window holds the bytes read before the failure and Failed() is true.
   bool Next();
@@ -111,6 +115,7 @@ class SourceStream {
   std::unique_ptr<ReadingFile> file_;
   HugePageBuffer buffer_;
   std::size_t capacity_ = 0;
+  std::size_t window_limit_ = 0;
   std::size_t used_ = 0;  // bytes in the buffer
   std::size_t cut_ = 0;   // where the bytes after the window begin
   bool end_of_text_ = false;

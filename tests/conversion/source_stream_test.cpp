@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <ostream>
@@ -144,6 +145,50 @@ TEST_P(SourceStreamTest, ASecondReadByTheFirstReadsWindowEndsGivesTheSameWindows
       EXPECT_EQ(second.Content().Length(), first.Content().Length());
       EXPECT_EQ(second.Content().Value(), first.Content().Value());
     }
+  }
+}
+
+// Whether a line after the window's first begins a block within its first limit bytes: a
+// bracket after a line feed and any CR bytes.
+bool BlockStartWithin(std::string_view window, std::size_t limit) {
+  for (std::size_t i = 1; i < std::min(limit, window.size()); ++i) {
+    if (window[i] != '[') continue;
+    std::size_t start = i;
+    while (start > 0 && window[start - 1] == '\r') --start;
+    if (start > 0 && window[start - 1] == '\n') return true;
+  }
+  return false;
+}
+
+// With a window limit set before every window, whatever it is, the windows still hold the
+// lines of the whole text and start at blocks; after the first (which must hold three lines),
+// a window is longer than the limit only where no block begins within it.
+TEST_P(SourceStreamTest, AWindowLimitEndsWindowsAtABlockWithinIt) {
+  const std::string& text = GetParam().text;
+  fs.files[kPath] = text;
+  const std::vector<std::string> expected = LinesOf(text);
+  for (std::size_t limit = 1; limit <= text.size() + 1; ++limit) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    SourceStream stream;
+    ASSERT_TRUE(stream.OpenFile(fs, kPath));
+    stream.SetWindowLimit(limit);
+    ASSERT_EQ(stream.Start(text.size() + 2), ReadStatus::Ok);
+    std::string read;
+    bool first = true;
+    do {
+      const std::string_view window = stream.Bytes();
+      if (!first) {
+        EXPECT_TRUE(window.size() <= limit || !BlockStartWithin(window, limit))
+            << "window of " << window.size() << " bytes at " << stream.BytesBefore();
+      }
+      read += window;
+      first = false;
+      stream.SetWindowLimit(limit);
+    } while (stream.Next());
+    EXPECT_FALSE(stream.Failed());
+    EXPECT_EQ(read, text.substr(0, read.size()));
+    EXPECT_EQ(LinesOf(read), expected);
+    EXPECT_EQ(stream.LinesSoFar(), expected.size());
   }
 }
 
