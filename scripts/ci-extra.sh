@@ -136,9 +136,9 @@ stage_tsan() {
   in_lane "$share" "$tsan_build/tsan-cli_tests.log" "$tsan_build/tests/cli/cli_tests" --gtest_brief=1
   in_lane "$share" "$tsan_build/tsan-platform_tests.log" "$tsan_build/tests/platform_tests" \
     --gtest_brief=1
-  # The conversion's own threads: the chunked second pass.
+  # The conversion's own threads: the chunked passes and the pool they share.
   in_lane "$share" "$tsan_build/tsan-conversion_tests.log" "$tsan_build/tests/conversion_tests" \
-    --gtest_brief=1 --gtest_filter='*Chunked*:UnitRecorder*'
+    --gtest_brief=1 --gtest_filter='*Chunked*:UnitRecorder*:*OrderedPipeline*:WorkerPool*'
   lanes_done || status=1
   for program in cli_tests platform_tests conversion_tests; do
     echo "== ThreadSanitizer: $program"
