@@ -1,5 +1,6 @@
 #include "parallel_runner.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -136,7 +137,11 @@ class SerialStatusTexts {
 void Work(RunState& state, ConversionEngine& engine, bool overwrite) {
   std::size_t index = 0;
   while (state.TakeJob(index)) {
-    state.Finish(index, ConvertJob(engine, state.Jobs()[index], overwrite));
+    const auto started = std::chrono::steady_clock::now();
+    JobResult result = ConvertJob(engine, state.Jobs()[index], overwrite);
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    state.Finish(index, std::move(result));
   }
   state.WorkerEnded();
 }

@@ -24,6 +24,8 @@ struct JobResult {
   // last job before it in source order that read one.
   bool read_source = false;
   std::string last_source_line;
+  // How long the job took on its worker, from its start to its end.
+  double seconds = 0;
 };
 
 struct RunnerSettings {

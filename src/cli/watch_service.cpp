@@ -389,13 +389,10 @@ class WatchService {
     if (jobs.empty()) return false;
     RunnerSettings settings{options_.jobs, true, options_.debug};
     settings.sync = options_.sync;
-    const auto started = std::chrono::steady_clock::now();
     RunJobsInParallel(
         fs_, jobs, settings, interrupted_,
         [&](std::size_t index, const JobResult& result) {
-          const double seconds =
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-          AfterJob(jobs[index], stamps[index], result, seconds);
+          AfterJob(jobs[index], stamps[index], result);
         },
         [this] {
           // systemctl status follows a long block; the status line waits for its end, so that
@@ -407,7 +404,7 @@ class WatchService {
   }
 
   void AfterJob(const PlannedJob& job, const std::optional<FileStamp>& converted_stamp,
-                const JobResult& result, double seconds) {
+                const JobResult& result) {
     JobRow row;
     row.marked = true;
     ApplyJobOutcome(row, result.code);
@@ -416,7 +413,7 @@ class WatchService {
     auto arrived = arrived_.find(job.source);
     const auto at = arrived != arrived_.end() ? arrived->second : std::chrono::system_clock::now();
     status_.Clear();
-    printer_.PrintWatchedJob(job, result, UtcText(at), seconds);
+    printer_.PrintWatchedJob(job, result, UtcText(at), result.seconds);
     if (arrived != arrived_.end()) arrived_.erase(arrived);
     // A job stopped by an interrupt is done again at the next start.
     if (result.code == result_code::kStopped) return;

@@ -219,14 +219,21 @@ TEST_P(Watch, TheCatchUpConvertsFilesOlderThanTheSettleTimeInBlocksAsItWalks) {
   std::vector<std::string> args = {"--watch", "--settle", "3", "--format", "json"};
   args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
   args.push_back(dir / "in");
+  const auto started = std::chrono::steady_clock::now();
   WatchRun run(args);
   ASSERT_TRUE(WaitFor([&] { return Exists("in/frisch.dxf"); }, 30s));
   std::this_thread::sleep_for(300ms);
   run.Stop();
+  const std::chrono::duration<double> watched = std::chrono::steady_clock::now() - started;
 
   const std::vector<nlohmann::json> lines = JsonLines(run.Out());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back()["source"], dir / "in/frisch.fmc");
+  // Each line's time is its own job's, not the time its block had run: on two workers they
+  // add up to at most twice the time the watch ran.
+  double job_seconds = 0;
+  for (const nlohmann::json& line : lines) job_seconds += line["seconds"].get<double>();
+  EXPECT_LE(job_seconds, 2 * watched.count());
   const std::map<std::string, int> conversions = Conversions(run.Out());
   EXPECT_EQ(conversions.size(), static_cast<std::size_t>(kOld + 1));
   for (const auto& [source, count] : conversions) EXPECT_EQ(count, 1) << source;
