@@ -192,6 +192,7 @@ class WatchService {
     for (const WatchedRoot& root : roots_) {
       if (root.present) Walk(root.folder);
     }
+    ConvertWalkBlock();
   }
 
   void Walk(const std::string& folder) {
@@ -202,7 +203,37 @@ class WatchService {
           // A folder removed during the walk is no unreadable one.
           if (IsExistingFolder(unreadable)) ReportUnreadable(unreadable);
         });
-    if (ConvertBlock(std::exchange(walk_block_, {}))) GiveBackFreedMemory();
+  }
+
+  // The rest of the walks' block; one block after all the walks of a turn, so that a tree
+  // of many folders moved in is not converted in as many small blocks.
+  void ConvertWalkBlock() {
+    if (ConvertWalkBlockNow()) GiveBackFreedMemory();
+  }
+
+  bool ConvertWalkBlockNow() {
+    const std::vector<std::string> block(walk_block_.begin(), walk_block_.end());
+    walk_block_.clear();
+    return ConvertBlock(block);
+  }
+
+  // The folders that lie below none of the others: a walk of one covers those below it.
+  std::vector<std::string> OutermostFolders(const std::vector<std::string>& folders) const {
+    const std::set<std::string> all(folders.begin(), folders.end());
+    std::vector<std::string> outermost;
+    for (const std::string& folder : all) {
+      bool below_another = false;
+      for (std::string above = folder; !below_another;) {
+        const std::string parent(FolderPart(above, fs_.Style()));
+        std::string up = parent;
+        while (up.size() > 1 && EndsWithSeparator(up, fs_.Style())) up.pop_back();
+        if (up.empty() || up == above) break;
+        below_another = all.contains(up);
+        above = up;
+      }
+      if (!below_another) outermost.push_back(folder);
+    }
+    return outermost;
   }
 
   // Each folder that cannot be read is said once; the others go on.
@@ -233,8 +264,8 @@ class WatchService {
     arrived_.try_emplace(path, std::chrono::system_clock::now());
     if (walked && SettledByAge(*stamp)) {
       tracker_.Forget(path);
-      walk_block_.push_back(path);
-      if (walk_block_.size() >= kWalkBlockFiles) ConvertBlock(std::exchange(walk_block_, {}));
+      walk_block_.insert(path);
+      if (walk_block_.size() >= kWalkBlockFiles) ConvertWalkBlockNow();
       return;
     }
     tracker_.Saw(path, *stamp, SteadyMs());
@@ -291,7 +322,8 @@ class WatchService {
       Say("events were lost; the folders are walked again");
       CatchUp();
     }
-    for (const std::string& folder : events.new_folders) Walk(folder);
+    for (const std::string& folder : OutermostFolders(events.new_folders)) Walk(folder);
+    ConvertWalkBlock();
     for (const std::string& file : events.files) {
       if (IsFmcFileName(FileNamePart(file, fs_.Style()))) Consider(file);
     }
@@ -451,8 +483,9 @@ class WatchService {
   std::set<std::string> unreadable_;
   // Sources written again while their job ran: converted again whatever their target's age.
   std::set<std::string> rewritten_;
-  // Settled files found by the walk that runs, for its next block.
-  std::vector<std::string> walk_block_;
+  // Settled files found by the walks of a turn, for their next block; a file found by two
+  // walks is in it once.
+  std::set<std::string> walk_block_;
   // FIFOs, sockets and devices named like drawings, for the next block to refuse.
   std::set<std::string> refused_;
   const std::atomic<unsigned>* hangups_ = nullptr;

@@ -239,6 +239,28 @@ TEST_P(Watch, TheCatchUpConvertsFilesOlderThanTheSettleTimeInBlocksAsItWalks) {
   for (const auto& [source, count] : conversions) EXPECT_EQ(count, 1) << source;
 }
 
+// A tree moved in whole: its folders are new at once, each one walked, and every drawing in
+// them, complete since before the move, is converted once.
+TEST_P(Watch, ATreeMovedInIsConvertedOnceFileByFile) {
+  for (const char* folder : {"baum", "baum/a", "baum/a/b", "baum/c"}) {
+    for (const char* name : {"/eins.fmc", "/zwei.fmc"}) {
+      Put(std::string(folder) + name, kDrawing);
+      SetAge(dir / (std::string(folder) + name), 3600s);
+    }
+  }
+  fsys::create_directories(dir.path() / "in");
+  WatchRun run(WatchArgs({"--format", "json", dir / "in"}));
+  std::this_thread::sleep_for(200ms);
+  fsys::rename(dir / "baum", dir / "in/baum");
+  ASSERT_TRUE(
+      WaitFor([&] { return Exists("in/baum/a/b/zwei.dxf") && Exists("in/baum/c/eins.dxf"); }));
+  std::this_thread::sleep_for(500ms);
+  run.Stop();
+  const std::map<std::string, int> conversions = Conversions(run.Out());
+  EXPECT_EQ(conversions.size(), 8u) << run.Out();
+  for (const auto& [source, count] : conversions) EXPECT_EQ(count, 1) << source;
+}
+
 // A source exported again while its job read the one before: the target, published after the
 // new source landed, holds the old drawing. A watch that ends before the next job, as at a
 // SIGTERM or SIGKILL, leaves it such that the next start converts the new drawing.
