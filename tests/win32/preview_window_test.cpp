@@ -177,6 +177,50 @@ TEST_F(PreviewWindowTest, NamesTheFileAndListsItsLayersChecked) {
   EXPECT_EQ(TextOf(canvas_), L"");
 }
 
+// At 150 % the window's 900 x 640 become 1350 x 960, wider than a 1280 x 1024 screen: its close
+// box and status bar lay beyond the screen's edges.
+TEST(PreviewPlacementTest, ScaledButNeverBeyondTheWorkAreaAndCentredOnIt) {
+  struct Case {
+    int dpi;
+    RECT work_area;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {96, {0, 0, 1280, 984}, {190, 172, 1090, 812}},
+      {144, {0, 0, 1280, 984}, {0, 12, 1280, 972}},
+      {144, {0, 0, 1366, 728}, {8, 0, 1358, 728}},
+      // A second screen to the left of the first, its task bar at the top.
+      {96, {-1920, 40, 0, 1080}, {-1410, 240, -510, 880}},
+  };
+  for (const Case& c : cases) {
+    const RECT placed = PreviewPlacement(c.dpi, c.work_area);
+    EXPECT_TRUE(::EqualRect(&placed, &c.expected))
+        << c.dpi << " dpi in " << c.work_area.right - c.work_area.left << " x "
+        << c.work_area.bottom - c.work_area.top << ": " << placed.left << "," << placed.top << " "
+        << placed.right << "," << placed.bottom;
+  }
+}
+
+TEST_F(PreviewWindowTest, ANewPreviewOpensWhereItsPlacementSays) {
+  HWND owner = ::CreateWindowExW(0, L"STATIC", L"Korvane", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
+                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  OpenPreviewWindow(owner, path_);
+  HWND preview = ::FindWindowExW(nullptr, nullptr, kPreviewWindowClass, nullptr);
+  while (preview != nullptr && ::GetWindow(preview, GW_OWNER) != owner) {
+    preview = ::FindWindowExW(nullptr, preview, kPreviewWindowClass, nullptr);
+  }
+  ASSERT_NE(preview, nullptr);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT expected =
+      PreviewPlacement(static_cast<int>(::GetDpiForWindow(owner)), monitor.rcWork);
+  RECT placed{};
+  ::GetWindowRect(preview, &placed);
+  EXPECT_TRUE(::EqualRect(&placed, &expected));
+  ::DestroyWindow(owner);
+}
+
 // The drawing is twice as wide as high: fitted, it spans the canvas's width less the margin,
 // centred both ways, in its layers' colours.
 TEST_F(PreviewWindowTest, TheFittedDrawingFillsTheCanvas) {

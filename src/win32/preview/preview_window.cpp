@@ -94,11 +94,15 @@ PreviewFrame* PreviewFrame::Create(HWND owner) {
   RegisterFrameClass(instance, &PreviewFrame::Procedure);
   const int dpi = owner != nullptr ? static_cast<int>(::GetDpiForWindow(owner))
                                    : static_cast<int>(::GetDpiForSystem());
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT place = PreviewPlacement(dpi, monitor.rcWork);
   auto frame = std::make_unique<PreviewFrame>();
   HWND window =
       ::CreateWindowExW(0, kPreviewWindowClass, L"Vorschau", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                        CW_USEDEFAULT, CW_USEDEFAULT, ::MulDiv(kWindowWidth, dpi, 96),
-                        ::MulDiv(kWindowHeight, dpi, 96), owner, nullptr, instance, frame.get());
+                        place.left, place.top, place.right - place.left, place.bottom - place.top,
+                        owner, nullptr, instance, frame.get());
   if (window == nullptr) return nullptr;  // a window that failed half-way left the frame alone
   // From here the window owns the frame and deletes it when it goes.
   frame->owned_by_window_ = true;
@@ -310,6 +314,18 @@ void PreviewFrame::Show() {
 }
 
 }  // namespace
+
+// At 150 % the window is 1350 x 960, more than many a laptop's screen has room for; cut to the
+// work area, its title bar and status bar stay in reach.
+RECT PreviewPlacement(int dpi, const RECT& work_area) {
+  const int room_x = static_cast<int>(work_area.right - work_area.left);
+  const int room_y = static_cast<int>(work_area.bottom - work_area.top);
+  const int width = std::min(::MulDiv(kWindowWidth, dpi, 96), room_x);
+  const int height = std::min(::MulDiv(kWindowHeight, dpi, 96), room_y);
+  const int left = static_cast<int>(work_area.left) + (room_x - width) / 2;
+  const int top = static_cast<int>(work_area.top) + (room_y - height) / 2;
+  return {left, top, left + width, top + height};
+}
 
 void OpenPreviewWindow(HWND owner, const std::string& dxf_path) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};

@@ -13,4 +13,8 @@ namespace korvane::win32 {
 // until the user closes it.
 void OpenPreviewWindow(HWND owner, const std::string& dxf_path);
 
+// Where a new preview opens at dpi dots per inch: its size scaled, but no larger than the work
+// area of the screen it opens on, and centred on that area.
+RECT PreviewPlacement(int dpi, const RECT& work_area);
+
 }  // namespace korvane::win32
