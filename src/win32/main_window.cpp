@@ -330,6 +330,18 @@ LRESULT MainWindow::Message(UINT message, WPARAM wparam, LPARAM lparam) {
       if (grid_.OnNotify(*reinterpret_cast<const NMHDR*>(lparam), result)) return result;
       break;
     }
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) focus_before_ = focus;
+      }
+      break;
+    case WM_SETFOCUS:
+      // A plain window keeps the focus itself when it is activated again, after a modal window
+      // for one; the keys belong to the control that had them.
+      SetFocus(IsWindow(focus_before_) && IsWindowVisible(focus_before_) ? focus_before_
+                                                                         : grid_.Handle());
+      return 0;
     case WM_CTLCOLORSTATIC:
       if (reinterpret_cast<HWND>(lparam) == messages_pane_) {
         HDC dc = reinterpret_cast<HDC>(wparam);

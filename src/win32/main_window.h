@@ -90,6 +90,8 @@ class MainWindow {
   bool debug_panes_visible_ = true;
   bool progress_marquee_ = false;
   bool shown_ = false;
+  // The control that had the focus when the window was last deactivated: it gets it back.
+  HWND focus_before_ = nullptr;
 };
 
 }  // namespace korvane::win32

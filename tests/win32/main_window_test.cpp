@@ -556,6 +556,35 @@ TEST_F(MainWindowTest, OverwritePromptAnsweredAlleUeberschreibenAsksOncePerRun) 
   }
 }
 
+// After a modal window the keys must reach the grid again: Enter, the cursor keys and Tab act
+// only there, and a user cannot tell that the focus went to the bare window.
+TEST_F(MainWindowTest, TheGridHasTheFocusAgainAfterEachModalWindow) {
+  const std::string source = CopyExample("flansch.fmc", "a.fmc");
+  Start();
+  AnswerAddFiles({source});
+  Command(MenuItem::AddFiles);
+  Command(MenuItem::Start);
+  Command(MenuItem::MarkAllUnprocessed);
+  ASSERT_EQ(GetFocus(), Grid());
+
+  answerer_.Then([] { return FindThreadWindow(win32::kOverwritePromptClass); },
+                 [](HWND prompt) {
+                   SendMessageW(GetDlgItem(prompt, win32::overwrite_prompt_ids::kSkip), BM_CLICK, 0,
+                                0);
+                 });
+  Command(MenuItem::Start);
+  EXPECT_EQ(answerer_.Waiting(), 0u);
+  EXPECT_EQ(GetFocus(), Grid()) << "after the overwrite prompt";
+
+  answerer_.Then([] { return FindThreadWindow(win32::kHelpWindowClass); },
+                 [](HWND help) {
+                   SendMessageW(GetDlgItem(help, win32::help_window_ids::kOk), BM_CLICK, 0, 0);
+                 });
+  Command(MenuItem::ShortDescription);
+  EXPECT_EQ(answerer_.Waiting(), 0u);
+  EXPECT_EQ(GetFocus(), Grid()) << "after the help window";
+}
+
 TEST_F(MainWindowTest, EnterAndDoubleClickPreviewTheRowsTarget) {
   const std::string flange = CopyExample("flansch.fmc", "flansch.fmc");
   const std::string circles = CopyExample("punkte_und_kreise.fmc", "kreise.fmc");
