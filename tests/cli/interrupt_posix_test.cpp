@@ -28,6 +28,10 @@ std::string BigDrawing(int blocks) {
   return text;
 }
 
+// Enough jobs that some are still to come when the first target appears, however fast the
+// machine converts one and however late the signal arrives on a loaded one.
+constexpr int kJobs = 24;
+
 struct InterruptCase {
   int signal;
   const char* jobs;
@@ -43,7 +47,7 @@ TEST(Interrupt, StopsRunningJobsRemovesTheirTargetsAndExitsWithThree) {
     TempFolder dir;
     WriteFileBytes(dir / "gross0.fmc", BigDrawing(400000));
     std::vector<std::string> args = {"-j", c.jobs, "--no-progress"};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kJobs; ++i) {
       const std::string name = "gross" + std::to_string(i);
       if (i > 0) fsys::create_hard_link(dir / "gross0.fmc", dir / (name + ".fmc"));
       args.push_back(dir / (name + ".fmc"));
@@ -60,7 +64,7 @@ TEST(Interrupt, StopsRunningJobsRemovesTheirTargetsAndExitsWithThree) {
 
     const std::string out = ReadFileBytes(dir / "out.txt");
     int stopped = 0;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kJobs; ++i) {
       const std::string target = dir / ("gross" + std::to_string(i) + ".dxf");
       const std::string head = "Fehlerstatus: ";
       const std::size_t at = out.find(" Zieldatei:  " + target + "\r\n");
