@@ -58,12 +58,12 @@ std::optional<std::wstring> PathOf(IShellItem* item) {
 void Describe(IFileDialog& dialog, Kind kind, const FileDialogRequest& request,
               const std::wstring& folder) {
   const std::vector<FilterEntry> entries = FilterEntries(request.filter);
-  std::vector<COMDLG_FILTERSPEC> specs;
+  std::vector<COMDLG_FILTERSPEC> file_types;
   for (const FilterEntry& entry : entries) {
-    specs.push_back({entry.description.c_str(), entry.patterns.c_str()});
+    file_types.push_back({entry.description.c_str(), entry.patterns.c_str()});
   }
-  if (!specs.empty()) {
-    dialog.SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+  if (!file_types.empty()) {
+    dialog.SetFileTypes(static_cast<UINT>(file_types.size()), file_types.data());
     dialog.SetFileTypeIndex(1);
   }
   const std::wstring extension = WideFromUtf8(request.default_extension);
