@@ -20,8 +20,10 @@ void SecondPassChunk::Clear() {
 
 void ConvertChunk(SecondPassChunk& chunk, const LayerTable& layers,
                   const std::atomic<bool>& stop_requested) {
-  // DXF text is about one and a half times its FMC source.
-  chunk.units.Reserve(chunk.source.size + chunk.source.size / 2);
+  // DXF text is about one and a half times its FMC source, more in some stretches: room for
+  // twice the source spares most chunks a copy of their text into grown room. Room never
+  // written costs no memory.
+  chunk.units.Reserve(2 * chunk.source.size);
   TextLines& lines = chunk.lines;
   lines.AssignBorrowedContent(chunk.source.data(), chunk.source.size);
   LayerIndexLookup lookup(layers);
