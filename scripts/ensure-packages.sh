@@ -20,7 +20,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev libdxflib-dev qt6-translations-l10n poppler-utils
-  libcli11-dev nlohmann-json3-dev libsystemd-dev
+  libcli11-dev nlohmann-json3-dev
   python3 python3-ezdxf python3-yaml locales
   slurmctld slurmd slurm-client munge jq
   clang-14 clang-format-14 libclang-rt-14-dev libfuzzer-14-dev valgrind

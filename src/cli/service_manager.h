@@ -6,8 +6,9 @@
 namespace korvane {
 
 // The bare messages to the service manager that started this process as a notify service
-// (systemd's Type=notify): libsystemd on Linux, nothing elsewhere. Both read the environment the
-// manager set (NOTIFY_SOCKET, WATCHDOG_USEC, WATCHDOG_PID).
+// (systemd's Type=notify): a datagram to its notify socket on Linux, nothing elsewhere. Both read
+// the environment the manager set (NOTIFY_SOCKET, WATCHDOG_USEC, WATCHDOG_PID) and leave it as
+// it is.
 
 // Sends state lines such as "READY=1" or "STATUS=…"; false when no manager listens.
 bool NotifyServiceManager(const std::string& state);
