@@ -2,9 +2,9 @@
 # Times korvane-convert against the least work of any two-pass converter (bench/io_floor: the
 # same file read twice, its line ends found, as many bytes written as korvane's document has),
 # against an ezdxf script that writes the same entities, against itself on the large file with
-# -j 1 and every core, on files of several sizes with -j 1 and the default -j (every core), and
-# on many small files with -j 1 and -j 2; prints throughput, ratios, the -j speed-ups, peak
-# memory and a linearity check, each from the median of its runs.
+# -j 1 and every core, on files of several sizes with -j 1 and the default -j (every core it
+# may use), and on many small files with -j 1 and -j 2; prints throughput, ratios, the -j
+# speed-ups, peak memory and a linearity check, each from the median of its runs.
 #
 #   bench/compare.sh [BUILD_DIR] [WORK_DIR]
 #

@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <thread>
 
 #include "cli/command_run_log.h"
 #include "cli/config_arguments.h"
@@ -19,13 +18,14 @@
 #include "persistence/run_log.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
+#include "platform/usable_cores.h"
 
 namespace korvane {
 namespace {
 
 unsigned DefaultJobs(const ConvertEnvironment& env) {
   if (env.default_jobs != 0) return env.default_jobs;
-  return std::max(1u, std::thread::hardware_concurrency());
+  return UsableCores();
 }
 
 // The run of the planned jobs with everything that follows each job, on the calling thread and

@@ -160,7 +160,7 @@ std::optional<int> ParseConvertOptions(const std::vector<std::string>& args, uns
   app.add_option("-j,--jobs", options.jobs,
                  "convert N files at once, or one large file on N cores; jobs\n"
                  "with the same target run one after the other in source order;\n"
-                 "default: the number of cores (e.g. -j 4)")
+                 "default: the number of cores this process may use (e.g. -j 4)")
       ->check(CLI::Range(1u, 1024u))
       ->option_text("N");
   app.add_option("--shard", shard_text,

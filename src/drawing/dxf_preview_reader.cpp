@@ -23,6 +23,7 @@
 #include "platform/file_system.h"
 #include "platform/memory_read_stream.h"
 #include "platform/text_path.h"
+#include "platform/usable_cores.h"
 
 namespace korvane {
 namespace {
@@ -341,7 +342,7 @@ constexpr std::size_t kBytesPerReader = 4'000'000;
 constexpr unsigned kMostReaders = 4;
 
 int ReadersFor(std::size_t bytes) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = UsableCores();
   const std::size_t by_size = bytes / kBytesPerReader;
   return static_cast<int>(
       std::min<std::size_t>({cores, kMostReaders, std::max<std::size_t>(by_size, 1)}));

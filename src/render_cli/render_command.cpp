@@ -14,6 +14,7 @@
 #include "persistence/target_path.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
+#include "platform/usable_cores.h"
 
 namespace korvane {
 namespace {
@@ -215,10 +216,9 @@ std::optional<int> PlanRenderJobs(const RenderOptions& options, FileSystem& fs,
 
 int RunRenderCommand(const std::vector<std::string>& args, FileSystem& fs, std::ostream& out,
                      std::ostream& err, const RenderEnvironment& env) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   RenderOptions options;
-  if (auto status = ParseRenderOptions(args, env.default_jobs ? env.default_jobs : cores, options,
-                                       out, err)) {
+  if (auto status = ParseRenderOptions(args, env.default_jobs ? env.default_jobs : UsableCores(),
+                                       options, out, err)) {
     return *status;
   }
   if (options.thumbnail && env.cap_thumbnail) env.cap_thumbnail();

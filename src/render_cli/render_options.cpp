@@ -196,7 +196,8 @@ std::optional<int> ParseRenderOptions(const std::vector<std::string>& args, unsi
                "-s pixels (up to 1024), within tighter limits of size, time\n"
                "and memory (e.g. --thumbnail -s 256 teil.fmc out.png)");
   app.add_option("-j,--jobs", options.jobs,
-                 "draw N files at once; default: the number of cores (e.g. -j 4)")
+                 "draw N files at once; default: the number of cores this\n"
+                 "process may use (e.g. -j 4)")
       ->check(CLI::Range(1u, 1024u))
       ->option_text("N");
   app.add_option("--report", report,
