@@ -464,6 +464,14 @@ wine_folder() {
 # Explorer does) and ends the program through its "Beenden" menu command once its job grid shows
 # ROWS rows ("": as soon as its window is there); fails when it does not end within a minute.
 # Usage: run_desktop_program WINE HELPER ROWS COMMAND...
+# Where xvfb-run -a starts looking for a free display. Two runs that start at the same number at
+# the same moment may both take it (its check and the server's start are not one step), and the
+# program of one then loses its display when the other's server ends ("X connection to :99
+# broken"); starting each run at a number of its own makes that unlikely.
+xvfb_first_server() {
+  echo $((100 + BASHPID % 800))
+}
+
 run_desktop_program() {
   local wine="$1" helper="$2" rows="$3" wineserver
   shift 3
@@ -473,7 +481,7 @@ run_desktop_program() {
   # program's own have. Every wait is bounded, so that a program that hangs fails the check
   # instead of holding up the stage.
   timeout 60 "$wineserver" -w || return 1
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  xvfb-run -a -n "$(xvfb_first_server)" -s "-screen 0 1280x1024x24" bash -c '
     wine="$1" helper="$2" rows="$3" wineserver="$4"
     shift 4
     timeout 60 "$wine" "$@" &
@@ -607,7 +615,8 @@ windows_gui_tests() {
   rm -rf "$windows_build/scenario"
   mkdir -p "$windows_build/scenario/windows"
   KORVANE_SCENARIO_DIR="$(wine_path "$windows_build/scenario/windows")" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$windows_build/tests/win32/win32_tests.exe" \
+    xvfb-run -a -n "$(xvfb_first_server)" -s "-screen 0 1280x1024x24" "$wine" \
+    "$windows_build/tests/win32/win32_tests.exe" \
     --gtest_brief=1
 }
 
