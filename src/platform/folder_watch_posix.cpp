@@ -28,7 +28,10 @@ constexpr long kSmbMagic = 0x517B;
 constexpr long kCifsMagic = 0xFF534D42;
 constexpr long kSmb2Magic = 0xFE534D42;
 
-constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR;
+// Moves out are watched as well: a watch follows its folder wherever it goes, so a folder moved
+// out of the tree would otherwise go on reporting under its old path and hold its watches.
+constexpr std::uint32_t kFolderEvents =
+    IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_MOVE_SELF | IN_CREATE | IN_ONLYDIR;
 
 std::string Join(const std::string& folder, const char* name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
@@ -136,9 +139,22 @@ class NotifyingWatcher : public FolderWatcher {
       return;
     }
     auto folder = folders_.find(event.wd);
-    if (folder == folders_.end() || event.len == 0) return;
+    if (folder == folders_.end()) return;
+    if (event.mask & IN_MOVE_SELF) {
+      // A folder below a root is let go by its parent's event; a root itself is gone from its
+      // place, even if a folder of the same name is made there at once.
+      const std::string moved = folder->second;
+      if (!roots_.contains(moved)) return;
+      Unwatch(moved);
+      events.gone_roots.push_back(moved);
+      return;
+    }
+    if (event.len == 0) return;
     const std::string path = Join(folder->second, event.name);
     if (event.mask & IN_ISDIR) {
+      // Moved within the tree, it is watched again under its new name by the IN_MOVED_TO that
+      // follows, and walked there.
+      if (event.mask & IN_MOVED_FROM) Unwatch(path);
       if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
         events.new_folders.push_back(path);
         WatchTree(path, &events.new_folders);
@@ -148,6 +164,20 @@ class NotifyingWatcher : public FolderWatcher {
     } else if ((event.mask & IN_CREATE) && IsSpecialEntry(path)) {
       // A FIFO made in place is never written and closed; the caller refuses it.
       events.files.push_back(path);
+    }
+  }
+
+  // Ends the watches of folder and of every folder below it.
+  void Unwatch(const std::string& folder) {
+    const std::string below = folder.ends_with('/') ? folder : folder + "/";
+    for (auto it = folders_.begin(); it != folders_.end();) {
+      if (it->second == folder || it->second.starts_with(below)) {
+        // Its IN_IGNORED then finds no folder and is passed over.
+        ::inotify_rm_watch(fd_, it->first);
+        it = folders_.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
 

@@ -386,6 +386,24 @@ TEST_P(Watch, ARemovedWatchedFolderIsWaitedForAndWatchedWhenItIsBack) {
   EXPECT_EQ(Occurrences(err, folder + " is gone"), Occurrences(err, folder + " is back")) << err;
 }
 
+// A watched folder moved away and made anew at once, before the watch looked for it: the new
+// one is watched, and what is written into the old one in its new place is not converted.
+TEST_P(Watch, AWatchedFolderMovedAwayAndMadeAgainAtOnceIsWatchedAnew) {
+  Put("in/erst.fmc", kDrawing);
+  WatchRun run(WatchArgs({dir / "in"}));
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/erst.dxf"); }));
+  fsys::rename(dir.path() / "in", dir.path() / "alt");
+  fsys::create_directories(dir.path() / "in");
+  std::this_thread::sleep_for(300ms);
+  Put("alt/spaet.fmc", kDrawing);
+  Put("in/neu.fmc", kOtherDrawing);
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/neu.dxf"); })) << run.Err();
+  std::this_thread::sleep_for(500ms);
+  run.Stop();
+  EXPECT_FALSE(Exists("alt/spaet.dxf"));
+  EXPECT_FALSE(Exists("in/spaet.dxf"));
+}
+
 // SIGHUP reads the settings file again: the next targets follow its new rule.
 TEST_P(Watch, AHangupReadsTheSettingsFileAgain) {
   const std::string settings_file = dir / "korvane.set";
