@@ -120,7 +120,9 @@ class WatchService {
              << " or a folder above it\n";
         return kExitUsage;
       }
-      roots_.push_back({folder, true});
+      // A folder given twice is watched once, and counted once.
+      const auto same = [&folder](const WatchedRoot& root) { return root.folder == folder; };
+      if (std::none_of(roots_.begin(), roots_.end(), same)) roots_.push_back({folder, true});
     }
     return std::nullopt;
   }

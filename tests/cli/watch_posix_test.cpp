@@ -177,6 +177,23 @@ TEST_P(Watch, CatchesUpThenConvertsEachArrivalOnceItIsComplete) {
       << run.Out();
 }
 
+// The same folder given twice, once with a closing slash, is one watched folder: counted once,
+// each file converted once.
+TEST_P(Watch, AFolderGivenTwiceIsWatchedOnce) {
+  Put("in/teil.fmc", kDrawing);
+  WatchRun run(WatchArgs({"--format", "json", dir / "in", dir / "in/"}));
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/teil.dxf"); }));
+  Put("in/danach.fmc", kOtherDrawing);
+  ASSERT_TRUE(WaitFor([&] { return Exists("in/danach.dxf"); }));
+  std::this_thread::sleep_for(300ms);
+  run.Stop();
+  EXPECT_NE(run.Err().find("watching 1 folder"), std::string::npos) << run.Err();
+  EXPECT_EQ(run.Err().find("watching 2 folders"), std::string::npos) << run.Err();
+  EXPECT_EQ(Conversions(run.Out()),
+            (std::map<std::string, int>{{"in/teil.fmc", 1}, {"in/danach.fmc", 1}}))
+      << run.Out();
+}
+
 // A file that is exported again after its conversion is converted again; one removed before it
 // settled is forgotten.
 TEST_P(Watch, ARewrittenFileIsConvertedAgainAndARemovedOneForgotten) {
